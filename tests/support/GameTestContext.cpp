@@ -1,0 +1,23 @@
+#include "support/GameTestContext.h"
+
+#include <cmath>
+
+#include "platform/random/Random.h"
+
+GameTestContext::GameTestContext() : _engine(std::make_unique<Engine>(_clock)) { Random::InitState(12345); }
+
+GameTestContext::~GameTestContext() { _engine.reset(); }
+
+void GameTestContext::Frame(double realSeconds) {
+  _clock.Advance(realSeconds);
+  _engine->RunFrame();
+}
+
+void GameTestContext::Simulate(double realSeconds) {
+  int frames = static_cast<int>(std::llround(realSeconds / FrameStep));
+  Frames(frames);
+}
+
+void GameTestContext::Frames(int count) {
+  for (int i = 0; i < count; ++i) Frame();
+}
