@@ -1,2 +1,66 @@
+// build/rollcrash-bench: Google Benchmark over the engine and the game, plus --summary.
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "Summary.h"
+#include "platform/log/Log.h"
+
+namespace {
+std::multimap<std::string, SummaryProbe>& Probes() {
+  static std::multimap<std::string, SummaryProbe> probes;
+  return probes;
+}
+
+const char* KindName(SummaryLine::Kind kind) {
+  switch (kind) {
+    case SummaryLine::Kind::Ratio: return "ratio";
+    case SummaryLine::Kind::Rate: return "rate";
+    case SummaryLine::Kind::Time: return "time";
+  }
+  return "?";
+}
+
+int RunSummary() {
+  for (const auto& [group, probe] : Probes()) {
+    for (const SummaryLine& line : probe()) {
+      const char* unit = line.Type == SummaryLine::Kind::Time ? " ms" : "";
+      std::printf("%s %s: %.4g%s\n", KindName(line.Type), line.Name.c_str(), line.Value, unit);
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+bool RegisterSummaryProbe(std::string group, SummaryProbe probe) {
+  Probes().emplace(std::move(group), std::move(probe));
+  return true;
+}
+
+double BestSeconds(int repeats, const std::function<void()>& body) {
+  using Clock = std::chrono::steady_clock;
+  body();
+  double best = 1e300;
+  for (int i = 0; i < repeats; ++i) {
+    auto start = Clock::now();
+    body();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+int main(int argc, char** argv) {
+  Log::SetEcho(false);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--summary") == 0) return RunSummary();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
