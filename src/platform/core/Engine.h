@@ -162,6 +162,19 @@ std::vector<T*> Engine::FindComponents(bool includeInactive) const {
   return found;
 }
 
+// Holds back creation hooks while objects are assembled and their fields set, like a scene build:
+// `{ DeferredCreation batch(engine); auto* c = obj->AddComponent<C>(); c->Field = 1; }`.
+class DeferredCreation {
+ public:
+  explicit DeferredCreation(Engine& engine) : _engine(engine) { _engine.BeginDeferredCreation(); }
+  ~DeferredCreation() { _engine.EndDeferredCreation(); }
+  DeferredCreation(const DeferredCreation&) = delete;
+  DeferredCreation& operator=(const DeferredCreation&) = delete;
+
+ private:
+  Engine& _engine;
+};
+
 // Game code's shortcuts to the current engine.
 inline SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr, bool keepWorld = false) {
   return Engine::Current().Instantiate(original, parent, keepWorld);
