@@ -2,11 +2,21 @@
 // A headless engine on a manual clock, stepped by exact amounts. Reseeds the random generator so
 // every test starts from the same state.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
 #include "platform/time/Clock.h"
+
+// Readable failure messages for the engine's maths types.
+inline void PrintTo(const Vector2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+inline void PrintTo(const Quaternion& q, std::ostream* os) {
+  *os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
+}
 
 class GameTestContext {
  public:
