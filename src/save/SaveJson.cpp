@@ -80,8 +80,16 @@ Save DefaultRecord() {
   return record;
 }
 
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
+  try {
+    return Files::ReadAll(path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
-  auto bytes = Files::ReadAll(path);
+  auto bytes = ReadFile(path);
   if (!bytes) {
     err << "rollcrash: cannot read " << path << "\n";
     return 2;

@@ -3,7 +3,10 @@
 // Keys: XP, Money, CurrentSkin, Skins, CurrentMap, Maps, Upgrades, Settings {Vibration, TriedSignIn, SignedIn}.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "save/Save.h"
@@ -15,6 +18,10 @@ Save FromJson(const nlohmann::json& json);
 
 // The default record of assets/save/DefaultSave.json (built into the program).
 Save DefaultRecord();
+
+// The file's bytes, or nothing when it cannot be read (Files::ReadAll, with its stream exceptions,
+// such as reading a directory, turned into "cannot be read").
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
 
 // Prints the save file at `path` as one line of JSON to `out` and returns 0; a file that cannot be
 // read or does not decode gets one line on `err` and 2.

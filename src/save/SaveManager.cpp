@@ -54,7 +54,7 @@ void SaveManager::TakeDefault() {
 bool SaveManager::Load() {
   std::string path = Path();
   if (!Files::Exists(path)) return false;
-  auto bytes = Files::ReadAll(path);
+  auto bytes = SaveJson::ReadFile(path);
   if (!bytes) {
     SetAside(path, "it cannot be read");
     return false;
