@@ -1,0 +1,142 @@
+#include "upgrades/Upgrades.h"
+
+#include <nlohmann/json.hpp>
+
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/math/Mathf.h"
+#include "save/SaveManager.h"
+#include "services/Vibrations.h"
+#include "upgrades/UpgradesAsset.h"
+
+Ref<Upgrades> Upgrades::Instance;
+
+namespace {
+SaveManager* Manager() { return SaveManager::Instance.Get(); }
+
+// Float to int by truncation toward zero, clamped to the int range (no undefined conversion).
+int32_t Truncate(float value) {
+  if (!(value > static_cast<float>(INT32_MIN))) return INT32_MIN;
+  if (!(value < static_cast<float>(INT32_MAX))) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+Vector2 PairFrom(const nlohmann::json& json) {
+  if (!json.is_array() || json.size() != 2) throw std::runtime_error("a min/max pair needs two numbers");
+  return {json.at(0).get<float>(), json.at(1).get<float>()};
+}
+
+// A curve as a list of [time, value, inTangent, outTangent] keys.
+Curve CurveFrom(const nlohmann::json& json) {
+  if (!json.is_array() || json.empty()) throw std::runtime_error("a curve needs at least one key");
+  std::vector<Keyframe> keys;
+  for (const nlohmann::json& key : json) {
+    if (!key.is_array() || key.size() != 4) throw std::runtime_error("a curve key is [time, value, in, out]");
+    keys.push_back({key.at(0).get<float>(), key.at(1).get<float>(), key.at(2).get<float>(), key.at(3).get<float>()});
+  }
+  return Curve(std::move(keys));
+}
+}  // namespace
+
+void Upgrades::Awake() { Instance = this; }
+
+void Upgrades::Start() {
+  _cheatMoneySequence = 0;
+  _currentUpgradeIndex = -1;
+}
+
+float Upgrades::LevelProgress(int index) const {
+  SaveManager* save = Manager();
+  float level = save ? static_cast<float>(save->GetUpgradeLvl(index)) : 0.0f;
+  if (Settings._maxLevel < 1) return 1.0f;  // a malformed setting: treat every level as the top
+  return level / static_cast<float>(Settings._maxLevel);
+}
+
+int32_t Upgrades::GetUpgradePrice(int index) const {
+  float progress = Settings._priceProgression.Evaluate(LevelProgress(index));
+  return Truncate(Mathf::Lerp(Settings._priceMinMax.x, Settings._priceMinMax.y, progress));
+}
+
+float Upgrades::GetUpgradeValue(int index) const {
+  if (index < 0 || index >= static_cast<int>(UpgradeDescs.size())) return 0.0f;
+  const UpgradeDesc& desc = UpgradeDescs[static_cast<size_t>(index)];
+  return Mathf::Lerp(desc._valueMinMax.x, desc._valueMinMax.y, desc._valueProgression.Evaluate(LevelProgress(index)));
+}
+
+void Upgrades::BuySelectedUpgrade() {
+  SaveManager* save = Manager();
+  int index = _currentUpgradeIndex;
+  if (index < 0 || !save) return;
+  if (save->GetUpgradeLvl(index) >= Settings._maxLevel) return;
+  int32_t price = GetUpgradePrice(index);
+  if (save->Money() >= price) {
+    save->SetMoney(save->Money() - price);
+    save->AddUpgradeLvl(index, 1);
+    save->Save();
+    if (ShowUpgradeResume) ShowUpgradeResume(true, index);
+    if (index < static_cast<int>(UpgradeDescs.size())) {
+      // Copied first: a bound call may change the descriptions.
+      std::vector<std::function<void()>> calls = UpgradeDescs[static_cast<size_t>(index)]._event;
+      for (const auto& call : calls) {
+        if (call) call();
+      }
+    }
+  }
+  Vibrations::Vibrate(VibrationMode::Tiny);
+}
+
+void Upgrades::UpdateCheats(int index) {
+  if (!CheatsOn || CheatMoneySequence.empty()) return;
+  if (_cheatMoneySequence < static_cast<int32_t>(CheatMoneySequence.size()) &&
+      index == CheatMoneySequence[static_cast<size_t>(_cheatMoneySequence)]) {
+    ++_cheatMoneySequence;
+    if (_cheatMoneySequence == static_cast<int32_t>(CheatMoneySequence.size())) {
+      if (SaveManager* save = Manager()) {
+        // Saturating: money near the int limit stays at the limit instead of wrapping negative.
+        int32_t money = save->Money();
+        save->SetMoney(money > INT32_MAX - CheatMoney ? INT32_MAX : money + CheatMoney);
+        save->Save();
+      }
+      Vibrations::Vibrate(VibrationMode::Big);
+      _cheatMoneySequence = 0;
+    }
+  } else {
+    _cheatMoneySequence = 0;
+  }
+}
+
+void Upgrades::LoadSettings(const nlohmann::json& json) {
+  try {
+    GeneralSettings settings;
+    const nlohmann::json& general = json.at("Settings");
+    settings._maxLevel = general.at("MaxLevel").get<int32_t>();
+    if (settings._maxLevel < 1) throw std::runtime_error("MaxLevel must be at least 1");
+    settings._priceMinMax = PairFrom(general.at("PriceMinMax"));
+    settings._priceProgression = CurveFrom(general.at("PriceProgression"));
+
+    std::vector<UpgradeDesc> descs;
+    for (const nlohmann::json& entry : json.at("UpgradeDescs")) {
+      UpgradeDesc desc;
+      desc._index = entry.at("Index").get<int32_t>();
+      desc._name = entry.at("Name").get<std::string>();
+      desc._desc = entry.at("Desc").get<std::string>();
+      desc._valueMinMax = PairFrom(entry.at("ValueMinMax"));
+      desc._valueProgression = CurveFrom(entry.at("ValueProgression"));
+      descs.push_back(std::move(desc));
+    }
+    bool cheatsOn = json.at("CheatsOn").get<bool>();
+    auto sequence = json.at("CheatMoneySequence").get<std::vector<int32_t>>();
+    if (cheatsOn && sequence.empty()) throw std::runtime_error("the cheat sequence needs an entry when cheats are on");
+
+    Settings = std::move(settings);
+    UpgradeDescs = std::move(descs);
+    CheatsOn = cheatsOn;
+    CheatMoneySequence = std::move(sequence);
+  } catch (const nlohmann::json::exception& error) {
+    throw std::runtime_error(std::string("upgrade settings: ") + error.what());
+  }
+}
+
+void Upgrades::LoadDefaultSettings() { LoadSettings(nlohmann::json::parse(kUpgradesJson)); }
