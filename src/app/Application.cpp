@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/WindowRun.h"
 #include "content/EngineDemo.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -41,6 +42,7 @@ int RunHeadless(const AppOptions& options) {
 
 int RunApplication(const AppOptions& options) {
   SetUpDevice(options);
-  // The window build arrives with the renderer; until then every run is headless.
-  return RunHeadless(options);
+  if (!options.Screenshot.empty()) return RunScreenshot(options);
+  if (options.Headless) return RunHeadless(options);
+  return RunWindowed(options);
 }

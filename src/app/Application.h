@@ -10,6 +10,12 @@ struct AppOptions {
   std::optional<int64_t> Frames;
   uint64_t Seed = 0;
   std::string DataDir;
+  // --screenshot FILE.png: render Frames frames (default 30) of scene Scene and write the last one.
+  std::string Screenshot;
+  int Scene = 0;
+  // Window or screenshot size in pixels (--size WxH).
+  int Width = 1280;
+  int Height = 720;
 };
 
 // Returns the process exit code.

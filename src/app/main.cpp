@@ -2,9 +2,22 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/Application.h"
+
+namespace {
+// "WxH" with both sides from 16 to 8192 pixels.
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+  if (width < 16 || height < 16 || width > 8192 || height > 8192) return std::nullopt;
+  return std::make_pair(width, height);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   AppOptions options;
@@ -14,6 +27,14 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", options.Frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", options.Seed, "Seed of the random generator");
   cli.add_option("--data-dir", options.DataDir, "Directory for the save file and the log");
+  auto* screenshot = cli.add_option("--screenshot", options.Screenshot, "Render frames and write the last one as PNG");
+  cli.add_option("--scene", options.Scene, "Build index of the scene to show")->check(CLI::NonNegativeNumber);
+  std::string size;
+  cli.add_option("--size", size, "Window or screenshot size, WxH (e.g. 1280x720)")
+      ->check(CLI::Validator(
+          [](std::string& text) { return ParseSize(text).has_value() ? std::string() : "expected WxH, e.g. 1280x720"; },
+          "WxH"));
+  screenshot->excludes(cli.get_option("--headless"));
 
   try {
     cli.parse(argc, argv);
@@ -24,6 +45,10 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     std::fprintf(stderr, "rollcrash: %s (see --help)\n", error.what());
     return 2;
+  }
+  if (auto parsed = ParseSize(size)) {
+    options.Width = parsed->first;
+    options.Height = parsed->second;
   }
   return RunApplication(options);
 }

@@ -1,0 +1,98 @@
+#include "app/WindowRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "app/Application.h"
+#include "content/RenderDemo.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/render/DebugOverlay.h"
+#include "platform/render/GlDevice.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/time/Clock.h"
+
+namespace {
+constexpr double kScreenshotFrameStep = 1.0 / 60.0;
+constexpr int64_t kDefaultScreenshotFrames = 30;
+
+// The scenes a window shows. Until the map scenes exist: the render demo.
+void AddScenes(Engine& engine) { RenderDemo::AddScene(engine); }
+
+// Attaches a GL device to the engine's renderer; false (with an error line) when it cannot draw.
+GlDevice* AttachDevice(Engine& engine) {
+  auto device = std::make_unique<GlDevice>();
+  if (!device->Ready()) {
+    Log::Error("Renderer: the GL ES 3 shaders did not build");
+    return nullptr;
+  }
+  GlDevice* raw = device.get();
+  engine.Require<Renderer>().AttachDevice(std::move(device));
+  return raw;
+}
+
+bool LoadStartScene(Engine& engine, int scene) {
+  if (scene < 0 || scene >= engine.SceneCount()) {
+    Log::Error("rollcrash: no scene {} (there are {})", scene, engine.SceneCount());
+    return false;
+  }
+  engine.LoadSceneNow(scene);
+  return true;
+}
+}  // namespace
+
+int RunWindowed(const AppOptions& options) {
+  // Declared first so that it is closed last: the engine's renderer frees GL objects in its context.
+  std::unique_ptr<Window> window = Window::Open({"Rollcrash", options.Width, options.Height, true, true});
+  if (!window) return 1;
+  Log::Info("Window: {}x{}, {}", window->DrawableWidth(), window->DrawableHeight(), window->GlVersion());
+  SystemClock clock;
+  Engine engine(clock);
+  if (!AttachDevice(engine)) return 1;
+  DebugOverlay overlay(engine.Require<Renderer>());
+  window->OnPointer = [&overlay](const PointerInput& input) { return overlay.HandlePointer(input); };
+  AddScenes(engine);
+  if (!LoadStartScene(engine, options.Scene)) return 2;
+
+  for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
+    if (!window->PumpEvents(engine)) break;
+    engine.RunFrame();
+    window->SwapBuffers();
+    overlay.CountFrame(engine.GetClock().RealDeltaTime());
+    // Without focus the clock is paused; do not spin a core while nobody looks.
+    if (engine.GetClock().Paused()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return 0;
+}
+
+int RunScreenshot(const AppOptions& options) {
+  // The offscreen driver renders with no display at all; an explicit SDL_VIDEODRIVER wins.
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::unique_ptr<Window> window = Window::Open({"Rollcrash", options.Width, options.Height, false, false});
+  if (!window) return 1;
+  ManualClock clock;
+  Engine engine(clock);
+  GlDevice* device = AttachDevice(engine);
+  if (!device) return 1;
+  AddScenes(engine);
+  if (!LoadStartScene(engine, options.Scene)) return 2;
+
+  int64_t frames = std::max<int64_t>(options.Frames.value_or(kDefaultScreenshotFrames), 1);
+  for (int64_t i = 0; i < frames; ++i) {
+    window->PumpEvents(engine);
+    clock.Advance(kScreenshotFrameStep);
+    engine.RunFrame();
+    if (i + 1 < frames) window->SwapBuffers();
+  }
+  // The last frame is still in the back buffer.
+  Image image{window->DrawableWidth(), window->DrawableHeight(), {}};
+  image.Pixels = device->ReadPixels(image.Width, image.Height);
+  if (!Png::Write(options.Screenshot, image)) return 1;
+  Log::Info("Screenshot: {} ({}x{}, frame {})", options.Screenshot, image.Width, image.Height, engine.FrameCount());
+  return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// A small lit scene for the window and for screenshots until the map scenes exist: a floor that
+// takes shadows, a few shaded primitives, a row of repeated boxes (drawn instanced) and a pad whose
+// arrow texture scrolls.
+class Engine;
+
+namespace RenderDemo {
+// Registers the demo scene and returns its build index.
+int AddScene(Engine& engine);
+// Builds the demo scene into `engine` (the scene builder).
+void Build(Engine& engine);
+}  // namespace RenderDemo

@@ -1,0 +1,51 @@
+#pragma once
+// Debug overlays: a frame-rate counter and two on-screen buttons, one showing the renderer's
+// statistics and one switching its batching mode. Drawn as a screen-space UI draw list with a small
+// built-in vector font, so it needs no UI canvas and works on any GL ES 3 context.
+#include <string>
+
+#include "platform/render/WindowInput.h"
+#include "platform/ui/UiDrawList.h"
+
+class Renderer;
+
+class DebugOverlay {
+ public:
+  // Registers itself as a UI source of `renderer` (both must outlive frames drawn with it).
+  explicit DebugOverlay(Renderer& renderer);
+  ~DebugOverlay();
+  DebugOverlay(const DebugOverlay&) = delete;
+  DebugOverlay& operator=(const DebugOverlay&) = delete;
+
+  bool Visible = true;
+  bool ShowStats() const { return _showStats; }
+
+  // Counts one frame of `realSeconds` for the frame-rate counter.
+  void CountFrame(double realSeconds);
+  float FramesPerSecond() const { return _fps; }
+
+  // A press on one of the buttons toggles it and is consumed (true); other events pass.
+  bool HandlePointer(const PointerInput& input);
+
+  // Lays the overlay out for a screen of `width` x `height` pixels.
+  const UiDrawList& Build(int width, int height);
+
+ private:
+  struct Box {
+    float X = 0, Y = 0, Width = 0, Height = 0;  // top-left origin, y down
+    bool Contains(float x, float y) const { return x >= X && y >= Y && x < X + Width && y < Y + Height; }
+  };
+  void AddRect(const Box& box, float r, float g, float b, float a);
+  void AddText(float x, float y, const std::string& text, float scale);
+  float Scale() const;
+
+  Renderer& _renderer;
+  int _sourceId = 0;
+  UiDrawList _list;
+  bool _showStats = false;
+  Box _statsButton, _batchButton;
+  int _screenHeight = 720;
+  double _window = 0;
+  int _framesInWindow = 0;
+  float _fps = 0;
+};

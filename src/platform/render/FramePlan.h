@@ -1,0 +1,63 @@
+#pragma once
+// What one frame draws, worked out on the CPU from the scene's renderers: the camera, the light,
+// and the draw batches of each pass with their instance matrices. The GPU device only executes a
+// plan, so grouping and statistics are the same (and testable) without a window.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+struct RenderStats {
+  // Draw calls of the main (camera) pass; each batch is one call.
+  int DrawCalls = 0;
+  // Of those, calls that drew several instances at once.
+  int Batches = 0;
+  // Triangles drawn by the main pass (instances included).
+  int64_t Triangles = 0;
+  int ShadowDrawCalls = 0;
+  // Mesh renderers drawn (before batching).
+  int Renderers = 0;
+  // UI draw calls, counted by the device.
+  int UiDrawCalls = 0;
+};
+
+// One draw call: InstanceCount instances of one sub-mesh with one material.
+struct DrawBatch {
+  const Mesh* MeshData = nullptr;
+  int SubMesh = 0;
+  const Material* MaterialData = nullptr;  // nullptr in the shadow pass
+  uint32_t FirstInstance = 0;              // into FramePlan::Instances
+  uint32_t InstanceCount = 0;
+  bool Instanced = false;                  // drawn with instancing (batching on, any count)
+  bool ReceiveShadows = true;
+};
+
+// Transient: the pointers are valid only until the scene changes (use within the frame).
+struct FramePlan {
+  bool HasCamera = false;
+  glm::mat4 View{1.0f}, Projection{1.0f};
+  Vector3 CameraPosition;
+  float FarClip = 1000;
+  Color Background;
+  bool ClearWithSky = true;
+
+  bool HasLight = false;
+  Vector3 LightDirection{0, -1, 0};  // the way the light travels
+  Color LightColor;
+  bool Shadows = false;
+  float ShadowStrength = 0;
+  glm::mat4 LightViewProjection{1.0f};
+
+  // Model matrices of every instance of every batch, of all passes.
+  std::vector<glm::mat4> Instances;
+  std::vector<DrawBatch> Opaque;
+  // Back to front, never instanced (their order matters).
+  std::vector<DrawBatch> Transparent;
+  std::vector<DrawBatch> ShadowCasters;
+  RenderStats Stats;
+};

@@ -1,0 +1,692 @@
+#include "platform/render/GlDevice.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/device/Device.h"
+#include "platform/log/Log.h"
+#include "platform/render/RenderMath.h"
+
+namespace {
+// Attribute locations shared by the mesh programs.
+enum Attribute : GLuint { APosition = 0, ANormal = 1, AUv = 2, AColor = 3, AModel = 4 /* 4..7 */ };
+constexpr int kVertexFloats = 12;  // position 3, normal 3, uv 2, colour 4
+// Cached GPU data that no frame has used for this long is freed.
+constexpr int64_t kEvictAfterFrames = 600;
+
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec4 uUvTransform;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+out vec4 vShadow;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Cofactor matrix: the normal matrix up to scale, right for non-uniform scales.
+  mat3 m = mat3(model);
+  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vNormal = cofactor * aNormal * sign(dot(m[0], cross(m[1], m[2])));
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vColor = aColor;
+  vWorld = world.xyz;
+  vShadow = uLightViewProjection * world;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+in vec4 vShadow;
+uniform vec4 uColor;
+uniform sampler2D uBaseMap;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+uniform vec3 uCameraPosition;
+uniform float uShadowStrength;  // 0 when this draw receives no shadows
+uniform float uUnlit;
+uniform vec2 uShadowTexel;
+out vec4 fragColor;
+
+float ShadowFactor(vec3 n) {
+  if (uShadowStrength <= 0.0) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
+  float depth = p.z - (0.0008 + 0.002 * slope);
+  float sum = 0.0;
+  for (int x = -1; x <= 1; ++x) {
+    for (int y = -1; y <= 1; ++y) {
+      sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, depth));
+    }
+  }
+  return sum / 9.0;
+}
+
+void main() {
+  vec4 base = uColor * vColor * texture(uBaseMap, vUv);
+  vec3 color = base.rgb;
+  if (uUnlit < 0.5) {
+    vec3 n = normalize(vNormal);
+    float direct = max(dot(n, uToLight), 0.0);
+    float lit = mix(1.0, ShadowFactor(n), uShadowStrength);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    color = base.rgb * (ambient + uLightColor * direct * lit);
+  }
+  if (uFog.z > 0.5) {
+    float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    color = mix(color, uFogColor, f);
+  }
+  fragColor = vec4(color, base.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() {
+  gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* kSkyVertex = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 color = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uBottom, min(-dir.y * 4.0, 1.0));
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uTransform * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+GLuint Compile(GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    Log::Error("Renderer: shader does not compile: {}", log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+  if (!vs || !fs) return 0;
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    Log::Error("Renderer: shader program does not link: {}", log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+struct GpuMesh {
+  uint64_t Version = 0;
+  int64_t LastUsed = 0;
+  GLuint Vao = 0, Vbo = 0, Ibo = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> SubMeshes;  // first index, count
+};
+
+struct GpuTexture {
+  uint64_t Version = 0;
+  int64_t LastUsed = 0;
+  GLuint Handle = 0;
+};
+
+struct LitUniforms {
+  GLint ViewProjection, LightViewProjection, UvTransform, Color, BaseMap, ShadowMap, ToLight, LightColor, AmbientSky,
+      AmbientGround, FogColor, Fog, CameraPosition, ShadowStrength, Unlit, ShadowTexel;
+};
+
+std::vector<float> Interleave(const Mesh& mesh) {
+  size_t n = mesh.Vertices().size();
+  std::vector<float> data(n * kVertexFloats);
+  const auto& normals = mesh.Normals();
+  const auto& uvs = mesh.Uv(0);
+  const auto& colors = mesh.Colors();
+  for (size_t i = 0; i < n; ++i) {
+    float* v = &data[i * kVertexFloats];
+    Vector3 p = mesh.Vertices()[i];
+    Vector3 nrm = i < normals.size() ? normals[i] : Vector3::Up();
+    Vector2 uv = i < uvs.size() ? uvs[i] : Vector2::Zero();
+    Color c = i < colors.size() ? colors[i] : Color::White();
+    const float values[kVertexFloats] = {p.x, p.y, p.z, nrm.x, nrm.y, nrm.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+    std::memcpy(v, values, sizeof values);
+  }
+  return data;
+}
+
+void SetInstanceAttributes(GLsizeiptr offsetBytes) {
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(AModel + i);
+    glVertexAttribPointer(AModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<const void*>(offsetBytes + static_cast<GLsizeiptr>(i * sizeof(glm::vec4))));
+    glVertexAttribDivisor(AModel + i, 1);
+  }
+}
+
+void SetConstantModel(const glm::mat4& model) {
+  for (GLuint i = 0; i < 4; ++i) {
+    glDisableVertexAttribArray(AModel + i);
+    glVertexAttrib4fv(AModel + i, glm::value_ptr(model[static_cast<int>(i)]));
+  }
+}
+
+void Uniform(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+}  // namespace
+
+struct GlDevice::State {
+  GLuint Lit = 0, Depth = 0, Sky = 0, Ui = 0;
+  LitUniforms U{};
+  GLint DepthViewProjection = -1;
+  GLint SkyInverse = -1, SkyTop = -1, SkyHorizon = -1, SkyBottom = -1;
+  GLint UiTransform = -1, UiSampler = -1;
+  GLuint EmptyVao = 0;
+  GLuint InstanceBuffer = 0;
+  GLsizeiptr InstanceCapacity = 0;
+  GLuint ShadowFbo = 0, ShadowMap = 0;
+  int ShadowSize = 0;
+  GLuint WhiteTexture = 0;
+  GLuint UiVao = 0, UiVbo = 0, UiIbo = 0;
+  int64_t Frame = 0;
+  std::unordered_map<uint64_t, GpuMesh> Meshes;
+  std::unordered_map<uint64_t, GpuTexture> Textures;
+  std::unordered_map<uint32_t, GpuTexture> UiTextures;
+
+  GpuMesh& MeshFor(const Mesh& mesh) {
+    GpuMesh& gpu = Meshes[mesh.Id()];
+    gpu.LastUsed = Frame;
+    if (gpu.Version == mesh.Version()) return gpu;
+    if (!gpu.Vao) {
+      glGenVertexArrays(1, &gpu.Vao);
+      glGenBuffers(1, &gpu.Vbo);
+      glGenBuffers(1, &gpu.Ibo);
+    }
+    gpu.Version = mesh.Version();
+    glBindVertexArray(gpu.Vao);
+    std::vector<float> vertices = Interleave(mesh);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    glEnableVertexAttribArray(APosition);
+    glVertexAttribPointer(APosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(ANormal);
+    glVertexAttribPointer(ANormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(AUv);
+    glVertexAttribPointer(AUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(AColor);
+    glVertexAttribPointer(AColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
+    std::vector<uint32_t> indices;
+    gpu.SubMeshes.clear();
+    for (int i = 0; i < mesh.SubMeshCount(); ++i) {
+      const SubMesh& sub = mesh.GetSubMesh(i);
+      gpu.SubMeshes.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(sub.Indices.size()));
+      // Indices past the vertex list would read outside the buffer: draw them as vertex 0.
+      for (uint32_t index : sub.Indices) indices.push_back(index < vertices.size() / kVertexFloats ? index : 0);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return gpu;
+  }
+
+  GLuint Upload(GpuTexture& gpu, uint64_t version, int width, int height, const uint8_t* pixels, bool flipRows,
+                bool nearest, bool repeat) {
+    gpu.LastUsed = Frame;
+    if (gpu.Handle && gpu.Version == version) return gpu.Handle;
+    if (!gpu.Handle) glGenTextures(1, &gpu.Handle);
+    gpu.Version = version;
+    glBindTexture(GL_TEXTURE_2D, gpu.Handle);
+    std::vector<uint8_t> flipped;
+    if (flipRows) {
+      size_t row = static_cast<size_t>(width) * 4;
+      flipped.resize(row * static_cast<size_t>(height));
+      for (int y = 0; y < height; ++y) {
+        std::memcpy(&flipped[static_cast<size_t>(y) * row], pixels + static_cast<size_t>(height - 1 - y) * row, row);
+      }
+      pixels = flipped.data();
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    bool mipmaps = !nearest;
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return gpu.Handle;
+  }
+
+  // Material textures: v = 0 is the bottom row of the picture.
+  GLuint TextureFor(const Texture2D* texture) {
+    if (!texture) return WhiteTexture;
+    return Upload(Textures[texture->Id()], texture->Version(), texture->Width(), texture->Height(),
+                  texture->Pixels().data(), true, texture->Filter == TextureFilter::Nearest,
+                  texture->Wrap == TextureWrap::Repeat);
+  }
+
+  // UI textures: v = 0 is the top row, as the UI lays out its atlases.
+  GLuint UiTextureFor(const UiTexture* texture) {
+    if (!texture || texture->Id == 0 || texture->Pixels.size() < static_cast<size_t>(texture->Width) * texture->Height * 4 ||
+        texture->Width <= 0 || texture->Height <= 0) {
+      return WhiteTexture;
+    }
+    return Upload(UiTextures[texture->Id], texture->Version, texture->Width, texture->Height, texture->Pixels.data(),
+                  false, false, false);
+  }
+
+  void EnsureShadowMap(int size) {
+    if (ShadowSize == size) return;
+    if (!ShadowFbo) {
+      glGenFramebuffers(1, &ShadowFbo);
+      glGenTextures(1, &ShadowMap);
+    }
+    ShadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, ShadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowMap, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Error("Renderer: the shadow map framebuffer is incomplete");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void UploadInstances(const std::vector<glm::mat4>& instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+    auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4));
+    if (bytes > InstanceCapacity) {
+      InstanceCapacity = std::max<GLsizeiptr>(bytes, InstanceCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, InstanceCapacity, nullptr, GL_DYNAMIC_DRAW);
+    } else {
+      // Orphan the old storage so the driver need not wait for last frame's draws.
+      glBufferData(GL_ARRAY_BUFFER, InstanceCapacity, nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+  }
+
+  // Binds the batch's mesh and instance data and issues its draw call.
+  void DrawBatchGeometry(const DrawBatch& batch, const std::vector<glm::mat4>& instances) {
+    GpuMesh& gpu = MeshFor(*batch.MeshData);
+    glBindVertexArray(gpu.Vao);
+    auto [first, count] = gpu.SubMeshes[static_cast<size_t>(batch.SubMesh)];
+    const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t));
+    if (batch.Instanced) {
+      glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+      SetInstanceAttributes(static_cast<GLsizeiptr>(batch.FirstInstance * sizeof(glm::mat4)));
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset,
+                              static_cast<GLsizei>(batch.InstanceCount));
+    } else {
+      SetConstantModel(instances[batch.FirstInstance]);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset);
+    }
+  }
+
+  void Evict() {
+    for (auto it = Meshes.begin(); it != Meshes.end();) {
+      if (Frame - it->second.LastUsed > kEvictAfterFrames) {
+        glDeleteVertexArrays(1, &it->second.Vao);
+        glDeleteBuffers(1, &it->second.Vbo);
+        glDeleteBuffers(1, &it->second.Ibo);
+        it = Meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto evictTextures = [this](auto& map) {
+      for (auto it = map.begin(); it != map.end();) {
+        if (Frame - it->second.LastUsed > kEvictAfterFrames) {
+          glDeleteTextures(1, &it->second.Handle);
+          it = map.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    };
+    evictTextures(Textures);
+    evictTextures(UiTextures);
+  }
+};
+
+GlDevice::GlDevice() : _state(std::make_unique<State>()) {
+  State& s = *_state;
+  s.Lit = Link(kLitVertex, kLitFragment);
+  s.Depth = Link(kDepthVertex, kDepthFragment);
+  s.Sky = Link(kSkyVertex, kSkyFragment);
+  s.Ui = Link(kUiVertex, kUiFragment);
+  if (!Ready()) return;
+  auto lit = [&](const char* name) { return glGetUniformLocation(s.Lit, name); };
+  s.U = {lit("uViewProjection"), lit("uLightViewProjection"), lit("uUvTransform"), lit("uColor"), lit("uBaseMap"),
+         lit("uShadowMap"), lit("uToLight"), lit("uLightColor"), lit("uAmbientSky"), lit("uAmbientGround"),
+         lit("uFogColor"), lit("uFog"), lit("uCameraPosition"), lit("uShadowStrength"), lit("uUnlit"),
+         lit("uShadowTexel")};
+  s.DepthViewProjection = glGetUniformLocation(s.Depth, "uViewProjection");
+  s.SkyInverse = glGetUniformLocation(s.Sky, "uInverseViewProjection");
+  s.SkyTop = glGetUniformLocation(s.Sky, "uTop");
+  s.SkyHorizon = glGetUniformLocation(s.Sky, "uHorizon");
+  s.SkyBottom = glGetUniformLocation(s.Sky, "uBottom");
+  s.UiTransform = glGetUniformLocation(s.Ui, "uTransform");
+  s.UiSampler = glGetUniformLocation(s.Ui, "uTexture");
+  glGenVertexArrays(1, &s.EmptyVao);
+  glGenBuffers(1, &s.InstanceBuffer);
+  glGenTextures(1, &s.WhiteTexture);
+  glBindTexture(GL_TEXTURE_2D, s.WhiteTexture);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenVertexArrays(1, &s.UiVao);
+  glGenBuffers(1, &s.UiVbo);
+  glGenBuffers(1, &s.UiIbo);
+  glBindVertexArray(s.UiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.UiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.UiIbo);
+  const GLsizei stride = sizeof(UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, X)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, U)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, R)));
+  glBindVertexArray(0);
+}
+
+GlDevice::~GlDevice() {
+  State& s = *_state;
+  for (auto& [id, mesh] : s.Meshes) {
+    glDeleteVertexArrays(1, &mesh.Vao);
+    glDeleteBuffers(1, &mesh.Vbo);
+    glDeleteBuffers(1, &mesh.Ibo);
+  }
+  for (auto& [id, texture] : s.Textures) glDeleteTextures(1, &texture.Handle);
+  for (auto& [id, texture] : s.UiTextures) glDeleteTextures(1, &texture.Handle);
+  for (GLuint program : {s.Lit, s.Depth, s.Sky, s.Ui}) {
+    if (program) glDeleteProgram(program);
+  }
+  glDeleteVertexArrays(1, &s.EmptyVao);
+  glDeleteVertexArrays(1, &s.UiVao);
+  glDeleteBuffers(1, &s.UiVbo);
+  glDeleteBuffers(1, &s.UiIbo);
+  glDeleteBuffers(1, &s.InstanceBuffer);
+  glDeleteTextures(1, &s.WhiteTexture);
+  if (s.ShadowFbo) {
+    glDeleteFramebuffers(1, &s.ShadowFbo);
+    glDeleteTextures(1, &s.ShadowMap);
+  }
+}
+
+bool GlDevice::Ready() const { return _state->Lit && _state->Depth && _state->Sky && _state->Ui; }
+
+void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const std::vector<const UiDrawList*>& ui,
+                    RenderStats& stats) {
+  State& s = *_state;
+  if (!Ready()) return;
+  ++s.Frame;
+  Device::ScreenSize screen = Device::Screen();
+  glm::mat4 viewProjection = plan.Projection * plan.View;
+
+  s.UploadInstances(plan.Instances);
+
+  // --- Shadow map ---
+  bool shadows = plan.HasCamera && plan.Shadows && !plan.ShadowCasters.empty();
+  if (shadows) {
+    s.EnsureShadowMap(settings.ShadowMapSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.ShadowFbo);
+    glViewport(0, 0, s.ShadowSize, s.ShadowSize);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(s.Depth);
+    glUniformMatrix4fv(s.DepthViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
+    for (const DrawBatch& batch : plan.ShadowCasters) s.DrawBatchGeometry(batch, plan.Instances);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  // --- Background ---
+  glViewport(0, 0, screen.Width, screen.Height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  Color clear = plan.Background;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (plan.HasCamera && plan.ClearWithSky) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(s.Sky);
+    glUniformMatrix4fv(s.SkyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+    Uniform(s.SkyTop, settings.SkyTop);
+    Uniform(s.SkyHorizon, settings.SkyHorizon);
+    Uniform(s.SkyBottom, settings.SkyBottom);
+    glBindVertexArray(s.EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+
+  // --- Meshes ---
+  if (plan.HasCamera) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Triangles are wound so that (b - a) x (c - a) points outwards; with the engine's left-handed
+    // axes that makes front faces clockwise on screen.
+    glFrontFace(GL_CW);
+    glUseProgram(s.Lit);
+    const LitUniforms& u = s.U;
+    glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(u.LightViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
+    Vector3 toLight = plan.HasLight ? -plan.LightDirection : Vector3(0, 1, 0);
+    glUniform3f(u.ToLight, toLight.x, toLight.y, toLight.z);
+    Color lightColor = plan.HasLight ? plan.LightColor : Color::Black();
+    Uniform(u.LightColor, lightColor);
+    Uniform(u.AmbientSky, settings.AmbientSky * settings.AmbientIntensity);
+    Uniform(u.AmbientGround, settings.AmbientGround * settings.AmbientIntensity);
+    Uniform(u.FogColor, settings.FogColor);
+    glUniform3f(u.Fog, settings.FogStart, settings.FogEnd, settings.Fog ? 1.0f : 0.0f);
+    glUniform3f(u.CameraPosition, plan.CameraPosition.x, plan.CameraPosition.y, plan.CameraPosition.z);
+    glUniform2f(u.ShadowTexel, 1.0f / static_cast<float>(std::max(s.ShadowSize, 1)),
+                1.0f / static_cast<float>(std::max(s.ShadowSize, 1)));
+    glUniform1i(u.BaseMap, 0);
+    glUniform1i(u.ShadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? s.ShadowMap : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto drawPass = [&](const std::vector<DrawBatch>& batches) {
+      for (const DrawBatch& batch : batches) {
+        const Material& material = *batch.MaterialData;
+        Color c = material.GetColor();
+        glUniform4f(u.Color, c.r, c.g, c.b, c.a);
+        Vector2 scale = material.GetTextureScale(Material::BaseMap), offset = material.GetTextureOffset(Material::BaseMap);
+        glUniform4f(u.UvTransform, scale.x, scale.y, offset.x, offset.y);
+        glBindTexture(GL_TEXTURE_2D, s.TextureFor(material.MainTexture().get()));
+        glUniform1f(u.ShadowStrength, shadows && batch.ReceiveShadows ? plan.ShadowStrength : 0.0f);
+        glUniform1f(u.Unlit, material.Unlit ? 1.0f : 0.0f);
+        s.DrawBatchGeometry(batch, plan.Instances);
+      }
+    };
+    glDisable(GL_BLEND);
+    drawPass(plan.Opaque);
+    if (!plan.Transparent.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      drawPass(plan.Transparent);
+      glDepthMask(GL_TRUE);
+    }
+  }
+
+  // --- UI: world-space canvases with the scene's depth, then screen-space ones on top ---
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUseProgram(s.Ui);
+  glUniform1i(s.UiSampler, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(s.UiVao);
+  glm::mat4 screenToClip(1.0f);
+  screenToClip[0][0] = 2.0f / static_cast<float>(std::max(screen.Width, 1));
+  screenToClip[1][1] = -2.0f / static_cast<float>(std::max(screen.Height, 1));
+  screenToClip[3][0] = -1;
+  screenToClip[3][1] = 1;
+  for (bool worldPass : {true, false}) {
+    for (const UiDrawList* list : ui) {
+      if (list->WorldSpace != worldPass || list->Indices.empty() || list->Vertices.empty()) continue;
+      if (worldPass && !plan.HasCamera) continue;
+      glm::mat4 transform = worldPass ? viewProjection * glm::make_mat4(list->CanvasToWorld) : screenToClip;
+      if (worldPass) {
+        glEnable(GL_DEPTH_TEST);
+      } else {
+        glDisable(GL_DEPTH_TEST);
+      }
+      glUniformMatrix4fv(s.UiTransform, 1, GL_FALSE, glm::value_ptr(transform));
+      glBindBuffer(GL_ARRAY_BUFFER, s.UiVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->Vertices.size() * sizeof(UiVertex)),
+                   list->Vertices.data(), GL_STREAM_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->Indices.size() * sizeof(uint32_t)),
+                   list->Indices.data(), GL_STREAM_DRAW);
+      for (const UiDrawCommand& command : list->Commands) {
+        if (command.IndexCount == 0 ||
+            static_cast<size_t>(command.FirstIndex) + command.IndexCount > list->Indices.size()) {
+          continue;
+        }
+        bool clip = !worldPass && command.Clip.Width > 0;
+        if (clip) {
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(static_cast<GLint>(command.Clip.X),
+                    static_cast<GLint>(static_cast<float>(screen.Height) - command.Clip.Y - command.Clip.Height),
+                    static_cast<GLsizei>(std::max(command.Clip.Width, 0.0f)),
+                    static_cast<GLsizei>(std::max(command.Clip.Height, 0.0f)));
+        } else {
+          glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, s.UiTextureFor(command.Texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.IndexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(command.FirstIndex) * sizeof(uint32_t)));
+        ++stats.UiDrawCalls;
+      }
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  s.Evict();
+}
+
+std::vector<uint8_t> GlDevice::ReadPixels(int width, int height) const {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL's first row is the bottom one.
+  size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> top(pixels.size());
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(&top[static_cast<size_t>(y) * row], &pixels[static_cast<size_t>(height - 1 - y) * row], row);
+  }
+  return top;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The GL ES 3.0 render device: executes frame plans (shadow map, sky, lit instanced meshes, fog,
+// transparent meshes) and draws UI draw lists. Needs a current GL ES 3 context (see Window) for
+// its whole life; never made in headless runs.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+
+class GlDevice final : public RenderDevice {
+ public:
+  GlDevice();
+  ~GlDevice() override;
+  GlDevice(const GlDevice&) = delete;
+  GlDevice& operator=(const GlDevice&) = delete;
+
+  // False (with an error line) when the shaders did not build.
+  bool Ready() const;
+
+  void Draw(const FramePlan& plan, const RenderSettings& settings, const std::vector<const UiDrawList*>& ui,
+            RenderStats& stats) override;
+
+  // The default framebuffer's current contents, RGBA8, top row first.
+  std::vector<uint8_t> ReadPixels(int width, int height) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> _state;
+};

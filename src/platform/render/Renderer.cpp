@@ -1,0 +1,200 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderMath.h"
+
+namespace {
+const Material& DefaultMaterial() {
+  static const Material material("Default", Color::Hex(0xE0E0E0));
+  return material;
+}
+
+glm::vec3 Translation(const glm::mat4& m) { return glm::vec3(m[3]); }
+
+// Radius of the sphere around a mesh's bounds under a model matrix (for shadow depth ranges).
+float BoundingRadius(const Mesh& mesh, const glm::mat4& m) {
+  glm::vec3 e = RenderMath::ToGlm(mesh.GetBounds().Extents);
+  glm::vec3 world = glm::vec3(m[0]) * e.x + glm::vec3(m[1]) * e.y + glm::vec3(m[2]) * e.z;
+  float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+  return std::max(glm::length(world), glm::length(e) * scale);
+}
+
+// Orthographic light projection around the part of the scene the camera sees best.
+glm::mat4 LightViewProjection(Vector3 lightDir, glm::vec3 focus, float radius, float depthNear, float depthFar,
+                              int mapSize) {
+  glm::vec3 dir = glm::normalize(RenderMath::ToGlm(lightDir));
+  glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::vec3 right = glm::normalize(glm::cross(up, dir));
+  up = glm::cross(dir, right);
+  // Snap the focus to whole shadow-map texels so shadows do not shimmer as the camera moves.
+  float texel = 2 * radius / static_cast<float>(std::max(mapSize, 1));
+  float x = std::floor(glm::dot(focus, right) / texel) * texel;
+  float y = std::floor(glm::dot(focus, up) / texel) * texel;
+  float z = glm::dot(focus, dir);
+  // Light space: x = right, y = up, looking along dir (GL: -z forward).
+  glm::mat4 view(1.0f);
+  view[0] = glm::vec4(right.x, up.x, -dir.x, 0);
+  view[1] = glm::vec4(right.y, up.y, -dir.y, 0);
+  view[2] = glm::vec4(right.z, up.z, -dir.z, 0);
+  view[3] = glm::vec4(-x, -y, z, 1);
+  // Light distance d (from the focus, along dir) in [depthNear, depthFar] maps to clip z -1..1.
+  float range = std::max(depthFar - depthNear, 1e-3f);
+  glm::mat4 ortho(1.0f);
+  ortho[0][0] = 1 / radius;
+  ortho[1][1] = 1 / radius;
+  ortho[2][2] = -2 / range;
+  ortho[3][2] = -(2 * depthNear) / range - 1;
+  return ortho * view;
+}
+}  // namespace
+
+namespace Batcher {
+void Build(std::vector<Item>& items, bool batching, std::vector<DrawBatch>& out, std::vector<glm::mat4>& instances) {
+  if (!batching) {
+    for (const Item& item : items) {
+      out.push_back({item.MeshData, item.SubMesh, item.MaterialData, static_cast<uint32_t>(instances.size()), 1, false,
+                     item.ReceiveShadows});
+      instances.push_back(item.Model);
+    }
+    return;
+  }
+  // Group by key in order of first appearance, keeping each group's items in scene order.
+  using Key = std::tuple<const Mesh*, int, const Material*, bool>;
+  std::map<Key, size_t> groupOf;
+  std::vector<std::vector<const Item*>> groups;
+  for (const Item& item : items) {
+    Key key{item.MeshData, item.SubMesh, item.MaterialData, item.ReceiveShadows};
+    auto [it, added] = groupOf.emplace(key, groups.size());
+    if (added) groups.emplace_back();
+    groups[it->second].push_back(&item);
+  }
+  for (const auto& group : groups) {
+    const Item& first = *group.front();
+    out.push_back({first.MeshData, first.SubMesh, first.MaterialData, static_cast<uint32_t>(instances.size()),
+                   static_cast<uint32_t>(group.size()), true, first.ReceiveShadows});
+    for (const Item* item : group) instances.push_back(item->Model);
+  }
+}
+
+void BuildSorted(std::vector<Item>& items, std::vector<DrawBatch>& out, std::vector<glm::mat4>& instances) {
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.Distance > b.Distance; });
+  Build(items, false, out, instances);
+}
+}  // namespace Batcher
+
+FramePlan Renderer::PlanFrame(const Camera* camera) const {
+  FramePlan plan;
+  if (!camera) camera = Camera::Main();
+  if (!camera) return plan;
+  Engine& engine = camera->GetEngine();
+
+  plan.HasCamera = true;
+  plan.View = camera->ViewMatrix();
+  plan.Projection = camera->ProjectionMatrix();
+  plan.CameraPosition = camera->GetTransform().Position();
+  plan.FarClip = camera->FarClipPlane;
+  plan.Background = camera->BackgroundColor;
+  plan.ClearWithSky = camera->ClearWithSky;
+  glm::vec3 cameraPos = RenderMath::ToGlm(plan.CameraPosition);
+  glm::vec3 cameraForward = RenderMath::ToGlm(camera->GetTransform().Forward());
+
+  const Light* light = Light::Main();
+  plan.HasLight = light != nullptr;
+  if (light) {
+    plan.LightDirection = light->Direction();
+    plan.LightColor = light->LightColor * light->Intensity;
+    plan.Shadows = light->Shadows && Settings.ShadowMapSize > 0;
+    plan.ShadowStrength = light->ShadowStrength;
+  }
+  glm::vec3 lightDir = RenderMath::ToGlm(plan.LightDirection);
+  float radius = std::max(Settings.ShadowDistance * 0.5f, 1.0f);
+  glm::vec3 focus = cameraPos + cameraForward * radius;
+
+  std::vector<Batcher::Item> opaque, transparent, casters;
+  float depthMin = -radius, depthMax = radius;
+  for (MeshRenderer* renderer : engine.FindComponents<MeshRenderer>()) {
+    if (!renderer->Enabled()) continue;
+    const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
+    if (!filter || !filter->SharedMesh) continue;
+    const Mesh* mesh = filter->SharedMesh.get();
+    glm::mat4 model = RenderMath::WorldMatrix(renderer->GetTransform());
+    ++plan.Stats.Renderers;
+    float distance = glm::length(Translation(model) - cameraPos);
+    bool casts = false;
+    for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
+      if (mesh->GetSubMesh(sub).Topology != MeshTopology::Triangles || mesh->GetSubMesh(sub).Indices.empty()) continue;
+      const Material* material = renderer->MaterialFor(sub);
+      if (!material) material = &DefaultMaterial();
+      Batcher::Item item{mesh, sub, material, model, renderer->ReceiveShadows, distance};
+      if (material->Transparent) {
+        transparent.push_back(item);
+      } else {
+        opaque.push_back(item);
+        if (renderer->CastShadows && !material->Unlit) {
+          casters.push_back({mesh, sub, nullptr, model, false, 0});
+          casts = true;
+        }
+      }
+    }
+    if (casts && plan.Shadows) {
+      float d = glm::dot(Translation(model) - focus, lightDir);
+      float r = BoundingRadius(*mesh, model);
+      depthMin = std::min(depthMin, d - r);
+      depthMax = std::max(depthMax, d + r);
+    }
+  }
+
+  Batcher::Build(opaque, _batching, plan.Opaque, plan.Instances);
+  Batcher::BuildSorted(transparent, plan.Transparent, plan.Instances);
+  if (plan.Shadows) {
+    Batcher::Build(casters, _batching, plan.ShadowCasters, plan.Instances);
+    plan.LightViewProjection =
+        LightViewProjection(plan.LightDirection, focus, radius, depthMin, depthMax, Settings.ShadowMapSize);
+  }
+
+  for (const auto* pass : {&plan.Opaque, &plan.Transparent}) {
+    for (const DrawBatch& batch : *pass) {
+      ++plan.Stats.DrawCalls;
+      if (batch.InstanceCount > 1) ++plan.Stats.Batches;
+      plan.Stats.Triangles += batch.MeshData->TriangleCount(batch.SubMesh) * batch.InstanceCount;
+    }
+  }
+  plan.Stats.ShadowDrawCalls = static_cast<int>(plan.ShadowCasters.size());
+  return plan;
+}
+
+void Renderer::SubmitUi(const UiDrawList& list) { _submitted.push_back(&list); }
+
+int Renderer::AddUiSource(UiSource source) {
+  int id = _nextSourceId++;
+  _uiSources.emplace_back(id, std::move(source));
+  return id;
+}
+
+void Renderer::RemoveUiSource(int id) {
+  std::erase_if(_uiSources, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Renderer::OnRender() {
+  if (!_device) {
+    _submitted.clear();
+    return;
+  }
+  FramePlan plan = PlanFrame();
+  std::vector<const UiDrawList*> lists = _submitted;
+  for (auto& [id, source] : _uiSources) source(lists);
+  std::erase(lists, nullptr);
+  std::stable_sort(lists.begin(), lists.end(),
+                   [](const UiDrawList* a, const UiDrawList* b) { return a->SortOrder < b->SortOrder; });
+  RenderStats stats = plan.Stats;
+  _device->Draw(plan, Settings, lists, stats);
+  _stats = stats;
+  _submitted.clear();
+}

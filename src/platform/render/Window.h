@@ -1,0 +1,59 @@
+#pragma once
+// The one SDL2 window with its OpenGL ES 3.0 context, and the one event pump of the process.
+// The window handles quitting, resizing (Device::SetScreen follows the drawable size), F11
+// (fullscreen toggle) and focus (losing it pauses the engine's clock) itself. Pointer and key
+// events go first to the callbacks (a callback may consume a pointer event), then into the
+// engine's WindowEvents for the frame that follows.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/WindowInput.h"
+
+class Engine;
+
+struct WindowOptions {
+  std::string Title = "Rollcrash";
+  int Width = 1280;
+  int Height = 720;
+  bool Resizable = true;
+  bool VSync = true;
+};
+
+class Window {
+ public:
+  // Opens the window and makes its GL context current; nullptr with an error line when SDL has no
+  // video or no GL ES 3 context can be made.
+  static std::unique_ptr<Window> Open(const WindowOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles every pending event. False once the window was asked to close.
+  bool PumpEvents(Engine& engine);
+  void SwapBuffers();
+  void ToggleFullscreen();
+  bool Fullscreen() const;
+  int DrawableWidth() const { return _drawableWidth; }
+  int DrawableHeight() const { return _drawableHeight; }
+  // The GL version string, for the log.
+  std::string GlVersion() const;
+
+  // Called for each pointer event; return true to consume it (debug overlay buttons).
+  std::function<bool(const PointerInput&)> OnPointer;
+  // Called for each key event (F11 excepted).
+  std::function<void(const KeyInput&)> OnKey;
+
+ private:
+  Window() = default;
+  void RefreshDrawableSize();
+  int TouchPointer(int64_t fingerId, bool release);
+
+  void* _window = nullptr;   // SDL_Window
+  void* _context = nullptr;  // SDL_GLContext
+  int _drawableWidth = 0, _drawableHeight = 0;
+  bool _quit = false;
+  std::unordered_map<int64_t, int> _fingers;
+  int _nextPointer = 1;
+};

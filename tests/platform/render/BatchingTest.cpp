@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "support/GameTestContext.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+class BatchingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SceneObject* cameraObject = engine().CreateObject("Camera");
+    cameraObject->AddComponent<Camera>();
+    cameraObject->GetTransform().SetPosition({0, 10, -30});
+    SceneObject* sun = engine().CreateObject("Sun");
+    sun->AddComponent<Light>();
+    sun->GetTransform().SetEulerAngles({50, 30, 0});
+  }
+  Engine& engine() { return context.GetEngine(); }
+  Renderer& renderer() { return engine().Require<Renderer>(); }
+  SceneObject* Add(const MeshPtr& mesh, const MaterialPtr& material, Vector3 at = Vector3::Zero()) {
+    SceneObject* object = engine().CreateObject("Shape");
+    object->GetTransform().SetPosition(at);
+    AddMeshRenderer(*object, mesh, material);
+    return object;
+  }
+
+  GameTestContext context;
+  MeshPtr box = Primitives::Box();
+  MaterialPtr red = std::make_shared<Material>("Red", Color(1, 0, 0));
+};
+}  // namespace
+
+TEST_F(BatchingTest, TwoHundredIdenticalMeshesDrawInOneInstancedCall) {
+  for (int i = 0; i < 200; ++i) Add(box, red, {static_cast<float>(i % 20), 0, static_cast<float>(i / 20)});
+  FramePlan plan = renderer().PlanFrame();
+  ASSERT_TRUE(plan.HasCamera);
+  EXPECT_EQ(plan.Stats.DrawCalls, 1);
+  EXPECT_EQ(plan.Stats.Batches, 1);
+  EXPECT_EQ(plan.Stats.Renderers, 200);
+  EXPECT_EQ(plan.Stats.Triangles, 200 * 12);
+  ASSERT_EQ(plan.Opaque.size(), 1u);
+  EXPECT_TRUE(plan.Opaque[0].Instanced);
+  EXPECT_EQ(plan.Opaque[0].InstanceCount, 200u);
+  // The instances keep the scene order and their own placement.
+  glm::mat4 fifth = plan.Instances[plan.Opaque[0].FirstInstance + 5];
+  EXPECT_FLOAT_EQ(fifth[3].x, 5);
+  EXPECT_EQ(plan.Stats.ShadowDrawCalls, 1);
+}
+
+TEST_F(BatchingTest, WithBatchingOffEachRendererIsOneCall) {
+  for (int i = 0; i < 200; ++i) Add(box, red, {static_cast<float>(i), 0, 0});
+  renderer().SetBatching(false);
+  FramePlan plan = renderer().PlanFrame();
+  EXPECT_EQ(plan.Stats.DrawCalls, 200);
+  EXPECT_EQ(plan.Stats.Batches, 0);
+  EXPECT_EQ(plan.Stats.Triangles, 200 * 12);
+  EXPECT_EQ(plan.Stats.ShadowDrawCalls, 200);
+  for (const DrawBatch& batch : plan.Opaque) {
+    EXPECT_FALSE(batch.Instanced);
+    EXPECT_EQ(batch.InstanceCount, 1u);
+  }
+}
+
+TEST_F(BatchingTest, GroupsByMeshAndMaterial) {
+  MeshPtr sphere = Primitives::Sphere();
+  auto blue = std::make_shared<Material>("Blue", Color(0, 0, 1));
+  // A copy of a material is a different material, even with the same values.
+  auto redCopy = std::make_shared<Material>(*red);
+  Add(box, red);
+  Add(sphere, red);
+  Add(box, blue);
+  Add(box, red);
+  Add(sphere, red);
+  Add(box, redCopy);
+  FramePlan plan = renderer().PlanFrame();
+  ASSERT_EQ(plan.Opaque.size(), 4u);
+  // First appearance order: box+red (2), sphere+red (2), box+blue (1), box+redCopy (1).
+  EXPECT_EQ(plan.Opaque[0].InstanceCount, 2u);
+  EXPECT_EQ(plan.Opaque[1].InstanceCount, 2u);
+  EXPECT_EQ(plan.Opaque[1].MeshData, sphere.get());
+  EXPECT_EQ(plan.Opaque[2].MaterialData, blue.get());
+  EXPECT_EQ(plan.Opaque[3].MaterialData, redCopy.get());
+  EXPECT_EQ(plan.Stats.Batches, 2);
+  EXPECT_EQ(plan.Stats.Triangles, 4 * 12 + 2 * sphere->TriangleCount());
+  // Depth needs no material: the shadow pass groups by mesh alone.
+  EXPECT_EQ(plan.ShadowCasters.size(), 2u);
+}
+
+TEST_F(BatchingTest, SubMeshesDrawWithTheirOwnMaterials) {
+  auto mesh = std::make_shared<Mesh>(*box);
+  std::vector<uint32_t> all = mesh->GetTriangles(0);
+  mesh->SetTriangles(std::vector<uint32_t>(all.begin(), all.begin() + 6), 0);
+  mesh->SetTriangles(std::vector<uint32_t>(all.begin() + 6, all.end()), 1);
+  auto blue = std::make_shared<Material>("Blue", Color(0, 0, 1));
+  SceneObject* object = Add(mesh, red);
+  object->GetComponent<MeshRenderer>()->SharedMaterials.push_back(blue);
+  FramePlan plan = renderer().PlanFrame();
+  ASSERT_EQ(plan.Opaque.size(), 2u);
+  EXPECT_EQ(plan.Opaque[0].MaterialData, red.get());
+  EXPECT_EQ(plan.Opaque[1].MaterialData, blue.get());
+  EXPECT_EQ(plan.Stats.Triangles, 12);
+}
+
+TEST_F(BatchingTest, SkipsDisabledInactiveAndMeshlessRenderers) {
+  Add(box, red);
+  Add(box, red)->GetComponent<MeshRenderer>()->SetEnabled(false);
+  Add(box, red)->SetActive(false);
+  engine().CreateObject("No mesh")->AddComponent<MeshRenderer>(red);
+  FramePlan plan = renderer().PlanFrame();
+  EXPECT_EQ(plan.Stats.Renderers, 1);
+  EXPECT_EQ(plan.Stats.DrawCalls, 1);
+}
+
+TEST_F(BatchingTest, TransparentMeshesAreSortedBackToFrontAndNeverInstanced) {
+  auto glass = std::make_shared<Material>("Glass", Color(1, 1, 1, 0.5f));
+  glass->Transparent = true;
+  Add(box, glass, {0, 0, 0});
+  Add(box, glass, {0, 0, 40});
+  Add(box, glass, {0, 0, 20});
+  FramePlan plan = renderer().PlanFrame();
+  ASSERT_EQ(plan.Transparent.size(), 3u);
+  float previous = 1e9f;
+  for (const DrawBatch& batch : plan.Transparent) {
+    EXPECT_FALSE(batch.Instanced);
+    float z = plan.Instances[batch.FirstInstance][3].z;
+    EXPECT_LT(z, previous);
+    previous = z;
+  }
+  EXPECT_EQ(plan.Stats.DrawCalls, 3);
+  // Transparent meshes cast no shadows.
+  EXPECT_TRUE(plan.ShadowCasters.empty());
+}
+
+TEST_F(BatchingTest, NothingIsPlannedWithoutACamera) {
+  Add(box, red);
+  engine().FindComponents<Camera>().front()->SetEnabled(false);
+  FramePlan plan = renderer().PlanFrame();
+  EXPECT_FALSE(plan.HasCamera);
+  EXPECT_EQ(plan.Stats.DrawCalls, 0);
+}
+
+TEST_F(BatchingTest, HeadlessFramesDrawNothingAndKeepStatisticsAtZero) {
+  Add(box, red);
+  UiDrawList list;
+  renderer().SubmitUi(list);
+  context.Frames(3);
+  EXPECT_FALSE(renderer().HasDevice());
+  EXPECT_EQ(renderer().Stats().DrawCalls, 0);
+}
+
+TEST_F(BatchingTest, ChildrenDrawAtTheirWorldPlacement) {
+  SceneObject* parent = engine().CreateObject("Parent");
+  parent->GetTransform().SetPosition({10, 0, 0});
+  parent->GetTransform().SetLocalScale({2, 2, 2});
+  SceneObject* child = engine().CreateObject("Child", &parent->GetTransform());
+  child->GetTransform().SetLocalPosition({1, 0, 0});
+  AddMeshRenderer(*child, box, red);
+  FramePlan plan = renderer().PlanFrame();
+  ASSERT_EQ(plan.Opaque.size(), 1u);
+  glm::mat4 m = plan.Instances[plan.Opaque[0].FirstInstance];
+  EXPECT_FLOAT_EQ(m[3].x, 12);
+  EXPECT_FLOAT_EQ(m[0].x, 2);
+  Bounds bounds = child->GetComponent<MeshRenderer>()->WorldBounds();
+  EXPECT_EQ(bounds.Center, Vector3(12, 0, 0));
+  EXPECT_EQ(bounds.Size(), Vector3(2, 2, 2));
+}

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/render/Primitives.h"
+
+namespace {
+struct PrimitiveCase {
+  std::string Name;
+  std::function<MeshPtr()> Make;
+  int Vertices;
+  int Indices;
+  Vector3 Size;
+};
+
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.Name; }
+
+class PrimitivesTest : public ::testing::TestWithParam<PrimitiveCase> {};
+
+const PrimitiveCase kCases[] = {
+    {"Box", [] { return Primitives::Box({2, 3, 4}); }, 24, 36, {2, 3, 4}},
+    // Poles: one triangle per segment instead of a quad.
+    {"Sphere", [] { return Primitives::Sphere(0.5f, 16, 10); }, 11 * 17, 16 * 8 * 6 + 2 * 16 * 3, {1, 1, 1}},
+    // Side grid of 2 x 17, two caps of 1 + 17.
+    {"Cylinder", [] { return Primitives::Cylinder(0.5f, 2, 16); }, 34 + 2 * 18, 16 * 6 + 2 * 16 * 3, {1, 2, 1}},
+    // Two hemispheres of 4 rings: 10 profile rings; poles as single triangles.
+    {"Capsule", [] { return Primitives::Capsule(0.5f, 3, 16, 4); }, 10 * 17, 16 * 7 * 6 + 2 * 16 * 3, {1, 3, 1}},
+    {"Plane", [] { return Primitives::Plane(10, 6, 4); }, 25, 4 * 4 * 6, {10, 0, 6}},
+    {"RoundedBox", [] { return Primitives::RoundedBox({2, 1, 1}, 0.2f, 2); }, 6 * 36, 6 * 25 * 6, {2, 1, 1}},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<PrimitiveCase>& info) { return info.param.Name; }
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PrimitivesTest, ::testing::ValuesIn(kCases), CaseName);
+
+TEST_P(PrimitivesTest, HasTheExpectedCountsAndBounds) {
+  MeshPtr mesh = GetParam().Make();
+  EXPECT_EQ(mesh->VertexCount(), GetParam().Vertices);
+  ASSERT_EQ(mesh->SubMeshCount(), 1);
+  EXPECT_EQ(static_cast<int>(mesh->GetTriangles(0).size()), GetParam().Indices);
+  EXPECT_EQ(mesh->GetBounds().Size(), GetParam().Size);
+  EXPECT_EQ(mesh->GetBounds().Center, Vector3::Zero());
+  // Every channel the renderer and the mesh tools read is filled for every vertex.
+  EXPECT_EQ(mesh->Normals().size(), mesh->Vertices().size());
+  EXPECT_EQ(mesh->Uv(0).size(), mesh->Vertices().size());
+  EXPECT_EQ(mesh->Tangents().size(), mesh->Vertices().size());
+}
+
+TEST_P(PrimitivesTest, NormalsAreUnitAndFacesPointOutwards) {
+  MeshPtr mesh = GetParam().Make();
+  for (Vector3 n : mesh->Normals()) EXPECT_NEAR(n.Magnitude(), 1, 1e-4f);
+  const auto& v = mesh->Vertices();
+  const auto& n = mesh->Normals();
+  std::vector<uint32_t> t = mesh->GetTriangles(0);
+  for (size_t i = 0; i < t.size(); i += 3) {
+    Vector3 face = Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+    ASSERT_GT(face.SqrMagnitude(), 0) << "degenerate triangle " << i / 3;
+    Vector3 centroid = (v[t[i]] + v[t[i + 1]] + v[t[i + 2]]) / 3;
+    // Convex shapes around the origin (the plane faces up): the winding's normal points away.
+    Vector3 outwards = GetParam().Name == "Plane" ? Vector3::Up() : centroid;
+    EXPECT_GT(Vector3::Dot(face, outwards), 0) << "triangle " << i / 3 << " is wound inwards";
+    EXPECT_GT(Vector3::Dot(face, n[t[i]] + n[t[i + 1]] + n[t[i + 2]]), 0) << "triangle " << i / 3;
+  }
+}
+
+TEST(Primitives, BoxFacesAreFlat) {
+  MeshPtr box = Primitives::Box();
+  for (size_t i = 0; i < box->Normals().size(); ++i) {
+    Vector3 n = box->Normals()[i];
+    // Each face normal is one axis, and the vertex lies on that face.
+    EXPECT_NEAR(std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z), 1, 1e-6f);
+    EXPECT_NEAR(Vector3::Dot(box->Vertices()[i], n), 0.5f, 1e-6f);
+  }
+}
+
+TEST(Primitives, RoundedBoxRadiusIsClampedToTheSmallestHalfSide) {
+  MeshPtr mesh = Primitives::RoundedBox({2, 0.4f, 2}, 5, 2);
+  EXPECT_EQ(mesh->GetBounds().Size(), Vector3(2, 0.4f, 2));
+  for (Vector3 n : mesh->Normals()) EXPECT_NEAR(n.Magnitude(), 1, 1e-4f);
+}
+
+TEST(Primitives, CapsuleIsNeverShorterThanItsDiameter) {
+  EXPECT_EQ(Primitives::Capsule(0.5f, 0.2f)->GetBounds().Size(), Vector3(1, 1, 1));
+}
