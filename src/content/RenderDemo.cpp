@@ -5,6 +5,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
 #include "platform/time/GameClock.h"
 
 namespace {
@@ -53,6 +54,10 @@ SceneObject* Shape(Engine& engine, const char* name, MeshPtr mesh, MaterialPtr m
 
 namespace RenderDemo {
 void Build(Engine& engine) {
+  RenderSettings& look = engine.Require<Renderer>().Settings;
+  look.FogStart = 35;
+  look.FogEnd = 140;
+
   SceneObject* cameraObject = engine.CreateObject("Main Camera");
   cameraObject->Tag = Camera::MainCameraTag;
   cameraObject->AddComponent<Camera>()->FieldOfView = 50;
@@ -67,7 +72,7 @@ void Build(Engine& engine) {
 
   SceneObject* floor = Shape(engine, "Floor", Primitives::Plane(400, 400, 8), Flat("Grass", 0x8CCB6E), {0, 0, 0});
   floor->GetComponent<MeshRenderer>()->CastShadows = false;
-  Shape(engine, "Road", Primitives::Box({4, 0.1f, 40}), Flat("Asphalt", 0x5B6270), {0, 0.05f, 0})->GetComponent<MeshRenderer>()->CastShadows = false;
+  Shape(engine, "Road", Primitives::Box({4, 0.1f, 400}), Flat("Asphalt", 0x5B6270), {0, 0.05f, 0})->GetComponent<MeshRenderer>()->CastShadows = false;
 
   Shape(engine, "Box", Primitives::Box({1.6f, 1.6f, 1.6f}), Flat("Red", 0xE8483B), {-4.5f, 0.8f, 1});
   Shape(engine, "Sphere", Primitives::Sphere(1, 20, 12), Flat("Yellow", 0xFFC83D), {-1.5f, 1, 2.5f});

@@ -80,13 +80,12 @@ float ShadowFactor(vec3 n) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
   float depth = p.z - (0.0008 + 0.002 * slope);
-  float sum = 0.0;
-  for (int x = -1; x <= 1; ++x) {
-    for (int y = -1; y <= 1; ++y) {
-      sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, depth));
-    }
-  }
-  return sum / 9.0;
+  // Four bilinear comparisons (each a 2x2 filter with GL_LINEAR) give a soft 4x4 footprint.
+  float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, depth));
+  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, depth));
+  sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, depth));
+  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, depth));
+  return sum * 0.25;
 }
 
 void main() {
@@ -677,6 +676,8 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
   glBindVertexArray(0);
   s.Evict();
 }
+
+void GlDevice::Finish() const { glFinish(); }
 
 std::vector<uint8_t> GlDevice::ReadPixels(int width, int height) const {
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);

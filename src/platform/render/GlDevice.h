@@ -21,6 +21,9 @@ class GlDevice final : public RenderDevice {
   void Draw(const FramePlan& plan, const RenderSettings& settings, const std::vector<const UiDrawList*>& ui,
             RenderStats& stats) override;
 
+  // Waits until every GL command issued so far has completed (for timing).
+  void Finish() const;
+
   // The default framebuffer's current contents, RGBA8, top row first.
   std::vector<uint8_t> ReadPixels(int width, int height) const;
 

@@ -1,0 +1,104 @@
+// Renders a small scene through SDL's offscreen video driver (no display needed) and checks the
+// pixels: lit geometry where the camera maths says it is, a shadow under a floating box, and a UI
+// quad in the top-left corner.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/device/Device.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlDevice.h"
+#include "platform/render/Image.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Window.h"
+#include "support/GameTestContext.h"
+
+namespace {
+constexpr int kWidth = 320, kHeight = 240;
+
+struct Rgb {
+  int R, G, B;
+  int Sum() const { return R + G + B; }
+};
+
+Rgb PixelAt(const Image& image, Vector3 screen) {
+  // Screen points have y up; image rows run top-down.
+  int x = static_cast<int>(screen.x), y = image.Height - 1 - static_cast<int>(screen.y);
+  size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.Width) + static_cast<size_t>(x)) * 4;
+  return {image.Pixels[i], image.Pixels[i + 1], image.Pixels[i + 2]};
+}
+
+SceneObject* Shape(Engine& engine, MeshPtr mesh, Color color, Vector3 at) {
+  SceneObject* object = engine.CreateObject("Shape");
+  object->GetTransform().SetPosition(at);
+  AddMeshRenderer(*object, std::move(mesh), std::make_shared<Material>("", color));
+  return object;
+}
+}  // namespace
+
+TEST(Screenshot, OffscreenFrameShowsLitShadowedShapesAndUi) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::unique_ptr<Window> window = Window::Open({"test", kWidth, kHeight, false, false});
+  if (!window) GTEST_SKIP() << "SDL's offscreen video driver could not create a GL ES 3 context";
+  Device::ScreenSize saved = Device::Screen();
+  ASSERT_EQ(window->DrawableWidth(), kWidth);
+  ASSERT_EQ(window->DrawableHeight(), kHeight);
+
+  {
+    GameTestContext context;
+    Engine& engine = context.GetEngine();
+    auto device = std::make_unique<GlDevice>();
+    ASSERT_TRUE(device->Ready());
+    GlDevice* gl = device.get();
+    Renderer& renderer = engine.Require<Renderer>();
+    renderer.AttachDevice(std::move(device));
+    renderer.Settings.Fog = false;
+
+    SceneObject* cameraObject = engine.CreateObject("Camera");
+    Camera* camera = cameraObject->AddComponent<Camera>();
+    cameraObject->GetTransform().SetPosition({0, 6, -8});
+    cameraObject->GetTransform().LookAt({0, 0, 0});
+    SceneObject* sun = engine.CreateObject("Sun");
+    Light* light = sun->AddComponent<Light>();
+    light->ShadowStrength = 1;
+    sun->GetTransform().SetEulerAngles({90, 0, 0});
+    ASSERT_LT(light->Direction().y, -0.99f) << "Euler x 90 points the light straight down";
+
+    Shape(engine, Primitives::Plane(30, 30), Color(0.8f, 0.8f, 0.8f), {0, 0, 0})->GetComponent<MeshRenderer>()->CastShadows =
+        false;
+    Shape(engine, Primitives::Box({1.5f, 0.5f, 1.5f}), Color(0.9f, 0.1f, 0.1f), {0, 2.5f, 0});
+
+    UiDrawList ui;
+    ui.Vertices = {{0, 0, 0, 0, 0, 1, 0, 1}, {20, 0, 1, 0, 0, 1, 0, 1}, {20, 20, 1, 1, 0, 1, 0, 1}, {0, 20, 0, 1, 0, 1, 0, 1}};
+    ui.Indices = {0, 1, 2, 0, 2, 3};
+    ui.Commands = {{nullptr, 0, 6, {}}};
+    renderer.SubmitUi(ui);
+    context.Frame();
+    EXPECT_EQ(renderer.Stats().DrawCalls, 2);
+    EXPECT_EQ(renderer.Stats().UiDrawCalls, 1);
+
+    Image image{kWidth, kHeight, gl->ReadPixels(kWidth, kHeight)};
+    auto path = (std::filesystem::temp_directory_path() / "rollcrash_screenshot_test.png").string();
+    ASSERT_TRUE(Png::Write(path, image));
+    std::optional<Image> read = Png::Read(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Width, kWidth);
+    EXPECT_EQ(read->Height, kHeight);
+    EXPECT_GT(read->DistinctColors(), 20) << "not a flat image";
+
+    Rgb box = PixelAt(*read, camera->WorldToScreenPoint({0, 2.75f, 0}));
+    EXPECT_GT(box.R, box.G + 80) << "the red box is where the camera projects it";
+    Rgb shadowed = PixelAt(*read, camera->WorldToScreenPoint({0, 0, 0}));
+    Rgb lit = PixelAt(*read, camera->WorldToScreenPoint({3, 0, 0}));
+    EXPECT_LT(shadowed.Sum() + 60, lit.Sum()) << "the floor under the box is in its shadow";
+    Rgb corner = PixelAt(*read, {5, static_cast<float>(kHeight) - 5, 0});
+    EXPECT_GT(corner.G, 200);
+    EXPECT_LT(corner.R + corner.B, 40) << "the UI quad is drawn on top, top-left";
+  }
+  window.reset();
+  Device::SetScreen(saved);
+}
