@@ -53,6 +53,7 @@ TEST_F(FilesTest, UnwritableDirectoryAndMissingFilesFailCleanly) {
   LogCapture capture;
   EXPECT_FALSE(Files::WriteTextAtomic(Path("missing-dir/0.save"), "x"));
   EXPECT_FALSE(Files::ReadAll(Path("nothing-here")).has_value());
+  EXPECT_FALSE(Files::ReadAll(_dir.string()).has_value()) << "a directory is not a readable file";
   EXPECT_FALSE(Files::Exists(Path("nothing-here")));
 }
 
