@@ -346,7 +346,7 @@ void Engine::LoadSceneNow(int buildIndex) {
   BeginDeferredCreation();
   _scenes[static_cast<size_t>(buildIndex)].Build(*this);
   EndDeferredCreation();
-  for (auto& system : _systems) system->OnSceneLoaded(buildIndex);
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnSceneLoaded(buildIndex);
 }
 
 void Engine::LoadPendingScene() {
@@ -369,13 +369,15 @@ void Engine::LoadPendingScene() {
 //   6. late        LateUpdate hooks, then the systems' OnLateFrame
 //   7. render      OnRender
 //   8. end         deferred destroys take effect, then a requested scene load
+// Systems are walked by index: a stage may make a new system (Require) while they are walked, and
+// the new one takes part at once.
 void Engine::RunFrame() {
   MakeCurrent();
   double now = _realClock.Now();
   int steps = _clock.BeginFrame(now - _lastClockReading);
   _lastClockReading = now;
 
-  for (auto& system : _systems) system->OnInput();
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnInput();
 
   RunPendingStarts();
 
@@ -384,19 +386,19 @@ void Engine::RunFrame() {
     _clock.BeginPhysicsStep();
     RunPendingStarts();
     RunHooks(_fixedUpdaters, &ComponentBase::FixedUpdate);
-    for (auto& system : _systems) system->OnPhysicsStep(step);
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnPhysicsStep(step);
     _clock.EndPhysicsStep();
   }
 
   RunPendingStarts();
   RunHooks(_updaters, &ComponentBase::Update);
 
-  for (auto& system : _systems) system->OnAnimate();
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnAnimate();
 
   RunHooks(_lateUpdaters, &ComponentBase::LateUpdate);
-  for (auto& system : _systems) system->OnLateFrame();
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnLateFrame();
 
-  for (auto& system : _systems) system->OnRender();
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnRender();
 
   ProcessDestroys();
   LoadPendingScene();

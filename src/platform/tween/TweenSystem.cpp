@@ -146,11 +146,12 @@ void TweenSystem::OnAnimate() {
 }
 
 void TweenSystem::UpdateTween(TweenRecord& tween, int64_t frame) {
-  if (tween.Dead || tween.Paused) return;
+  if (tween.Dead) return;
   if (!tween.Bound) {
     Kill(tween);
     return;
   }
+  if (tween.Paused) return;
   // A tween's clock starts when it is made: the frame that makes it adds no time.
   double delta = tween.StartFrame == frame ? 0.0 : (tween.RealTime ? Time::RealDeltaTime() : Time::DeltaTime());
   bool finished = Advance(tween, delta);
@@ -181,15 +182,14 @@ bool TweenSystem::Advance(TweenRecord& tween, double delta) {
   }
   tween.Elapsed += delta;
   double completed = std::floor(tween.Elapsed / tween.Duration);
-  if (!endless) completed = std::min(completed, static_cast<double>(tween.Loops - tween.PlaysDone));
-  if (completed > 0) {
-    tween.PlaysDone += static_cast<int>(completed);
-    tween.Elapsed -= completed * tween.Duration;
-    if (!endless && tween.PlaysDone >= tween.Loops) {
-      tween.Elapsed = tween.Duration;
-      Show(tween, ProgressAt(tween, tween.PlaysDone - 1, 1.0f));
-      return true;
-    }
+  if (!endless) completed = std::clamp(completed, 0.0, static_cast<double>(tween.Loops - tween.PlaysDone));
+  tween.PlaysDone += static_cast<int>(completed);
+  tween.Elapsed -= completed * tween.Duration;
+  // (Loops may have been lowered below the plays already done.)
+  if (!endless && tween.PlaysDone >= tween.Loops) {
+    tween.Elapsed = tween.Duration;
+    Show(tween, ProgressAt(tween, std::max(0, tween.PlaysDone - 1), 1.0f));
+    return true;
   }
   float t = static_cast<float>(tween.Elapsed / tween.Duration);
   Show(tween, ProgressAt(tween, tween.PlaysDone, t));
@@ -197,11 +197,12 @@ bool TweenSystem::Advance(TweenRecord& tween, double delta) {
 }
 
 void TweenSystem::UpdateTimer(TimerRecord& timer, int64_t frame) {
-  if (timer.Dead || timer.Paused) return;
+  if (timer.Dead) return;
   if (timer.IsBound && !timer.Bound) {
     Kill(timer);
     return;
   }
+  if (timer.Paused) return;
   timer.Waited += timer.StartFrame == frame ? 0.0 : (timer.RealTime ? Time::RealDeltaTime() : Time::DeltaTime());
   if (timer.Waited < timer.Interval) return;
   // At most one call per update. A timer that fell more than an interval behind (a long frame, a

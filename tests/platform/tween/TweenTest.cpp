@@ -399,6 +399,38 @@ TEST_F(TweenTest, EasedRotationAndOvershootGoBeyondTheEndsAndLandExactly) {
   EXPECT_EQ(PositionOf(object), Vector3(10, 0, 0));
 }
 
+// An engine stage (input, contacts) that starts the engine's very first tween, which makes the tween
+// system while the engine walks its systems.
+class StartsATweenOnInput final : public EngineSystem {
+ public:
+  SceneObject* Target = nullptr;
+  void OnInput() override {
+    if (Target) Tween::Move(*std::exchange(Target, nullptr), {1, 0, 0}, 0.1f);
+  }
+};
+
+TEST_F(TweenTest, TheFirstTweenMayStartInsideAnotherSystemsStage) {
+  auto system = std::make_unique<StartsATweenOnInput>();
+  StartsATweenOnInput& starter = *system;
+  ctx.GetEngine().AddSystem(std::move(system));
+  ctx.GetEngine().AddSystem(std::make_unique<StartsATweenOnInput>());  // walked after the starter
+  SceneObject& object = MakeObject();
+  starter.Target = &object;
+  ctx.Simulate(0.2);
+  EXPECT_EQ(PositionOf(object), Vector3(1, 0, 0));
+}
+
+TEST_F(TweenTest, PausedTweensAndTimersOfADestroyedTargetAreDroppedToo) {
+  SceneObject& object = MakeObject();
+  Tween::Scale(object, {2, 2, 2}, 1).Pause();
+  Timer::Every(object, 0.5f, [] {}).Pause();
+  ctx.Frame();
+  Destroy(&object);
+  ctx.Frames(2);
+  EXPECT_EQ(Tween::Count(), 0u);
+  EXPECT_EQ(Timer::Count(), 0u);
+}
+
 TEST_F(TweenTest, HandlesOfFinishedTweensAndWithoutAnEngineDoNothing) {
   TweenHandle none;
   none.SetEase(Ease::InQuad).SetDelay(1).Pause();
