@@ -7,7 +7,6 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
-#include "platform/render/WindowEvents.h"
 
 namespace {
 SDL_Window* Sdl(void* window) { return static_cast<SDL_Window*>(window); }
@@ -96,11 +95,8 @@ bool Window::PumpEvents(Engine& engine) {
     float sy = static_cast<float>(_drawableHeight) / static_cast<float>(std::max(windowHeight, 1));
     return Vector2(static_cast<float>(x) * sx, static_cast<float>(_drawableHeight) - static_cast<float>(y) * sy);
   };
-  WindowEvents& events = engine.Require<WindowEvents>();
-  events.Clear();
   auto pointer = [&](PointerInput input) {
-    if (OnPointer && OnPointer(input)) return;
-    events.Pointers.push_back(input);
+    if (OnPointer) OnPointer(input);
   };
 
   SDL_Event event;
@@ -121,9 +117,11 @@ bool Window::PumpEvents(Engine& engine) {
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             engine.GetClock().SetPaused(true);
+            if (OnFocusChanged) OnFocusChanged(false);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             engine.GetClock().SetPaused(false);
+            if (OnFocusChanged) OnFocusChanged(true);
             break;
           default:
             break;
@@ -135,16 +133,12 @@ bool Window::PumpEvents(Engine& engine) {
           ToggleFullscreen();
           break;
         }
-        {
-          KeyInput key{SDL_GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN, event.key.repeat != 0};
-          if (OnKey) OnKey(key);
-          events.Keys.push_back(std::move(key));
-        }
+        if (OnKey) OnKey({SDL_GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN, event.key.repeat != 0});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events
-        pointer({event.type == SDL_MOUSEBUTTONDOWN ? PointerInput::Phase::Down : PointerInput::Phase::Up, 0,
+        pointer({event.type == SDL_MOUSEBUTTONDOWN ? PointerInput::Phase::Down : PointerInput::Phase::Up, PointerInput::MouseId,
                  mousePixels(event.button.x, event.button.y), event.button.button});
         break;
       case SDL_MOUSEMOTION: {
@@ -153,7 +147,7 @@ bool Window::PumpEvents(Engine& engine) {
                      : (event.motion.state & SDL_BUTTON_RMASK) ? 3
                      : (event.motion.state & SDL_BUTTON_MMASK) ? 2
                                                                : 0;
-        pointer({PointerInput::Phase::Move, 0, mousePixels(event.motion.x, event.motion.y), button});
+        pointer({PointerInput::Phase::Move, PointerInput::MouseId, mousePixels(event.motion.x, event.motion.y), button});
         break;
       }
       case SDL_FINGERDOWN:

@@ -1,9 +1,8 @@
 #pragma once
 // The one SDL2 window with its OpenGL ES 3.0 context, and the one event pump of the process.
 // The window handles quitting, resizing (Device::SetScreen follows the drawable size), F11
-// (fullscreen toggle) and focus (losing it pauses the engine's clock) itself. Pointer and key
-// events go first to the callbacks (a callback may consume a pointer event), then into the
-// engine's WindowEvents for the frame that follows.
+// (fullscreen toggle) and focus (losing it pauses the engine's clock) itself, and hands pointer,
+// key and focus events on through the callbacks.
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +43,9 @@ class Window {
   std::function<bool(const PointerInput&)> OnPointer;
   // Called for each key event (F11 excepted).
   std::function<void(const KeyInput&)> OnKey;
+  // Called when the window gains (true) or loses (false) the keyboard focus, after the clock was
+  // resumed or paused.
+  std::function<void(bool focused)> OnFocusChanged;
 
  private:
   Window() = default;

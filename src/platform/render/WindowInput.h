@@ -6,10 +6,11 @@
 #include "platform/math/Vector.h"
 
 struct PointerInput {
+  static constexpr int MouseId = -1;
   enum class Phase { Down, Move, Up };
   Phase Kind = Phase::Move;
-  // 0: the mouse; touches: 1, 2, ... (a finger keeps its id from down to up).
-  int PointerId = 0;
+  // MouseId for the mouse; touches: 1, 2, ... (a finger keeps its id from down to up).
+  int PointerId = MouseId;
   Vector2 Position;
   // Mouse button (1 left, 2 middle, 3 right); 1 for touches; 0 for moves with no button held.
   int Button = 0;
