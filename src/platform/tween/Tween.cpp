@@ -196,6 +196,9 @@ TweenHandle Rotate(Transform& target, Quaternion to, float duration) {
 TweenHandle Rotate(Transform& target, Vector3 eulerDegrees, float duration) {
   return Rotate(target, Quaternion::Euler(eulerDegrees), duration);
 }
+TweenHandle Rotate(SceneObject& target, Quaternion to, float duration) {
+  return Rotate(target.GetTransform(), to, duration);
+}
 TweenHandle Rotate(SceneObject& target, Vector3 eulerDegrees, float duration) {
   return Rotate(target.GetTransform(), eulerDegrees, duration);
 }

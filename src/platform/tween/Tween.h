@@ -13,8 +13,8 @@
 //   capture the bound object by reference.
 // - Time: a tween started at game time t0 with delay d and duration D holds still until t0 + d,
 //   reads its start value then (a Value tween is given its own), and lands exactly on its end
-//   value at t0 + d + D. A tween's first update comes in the frame that starts it, after the Update hooks
-//   (without delay it shows its start value then); a duration of 0 lands on the end value there.
+//   value at t0 + d + D. Its first update comes in the frame that starts it, after the Update
+//   hooks (without delay it shows its start value there; a duration of 0 lands on the end value).
 //   Tweens started from a tween or timer callback get their first update in the next frame.
 //   Scaled game time by default; SetRealTime() follows the unscaled clock (slow motion and a time
 //   scale of 0 do not slow it).
@@ -25,7 +25,8 @@
 // - Two tweens on the same value both write it; the one started later writes last.
 //
 // UI values (anchored position of a rect transform, alpha of a canvas group or a graphic) are
-// tweened through the generic accessor forms, bound to the UI component, for example:
+// tweened through the generic accessor forms, bound to the UI component (a canvas group's alpha
+// through FloatOf, a graphic's colour alpha through AlphaOf), for example:
 //
 //   TweenHandle AnchoredMove(RectTransform& rect, Vector3 to, float duration) {
 //     return Tween::Vector3Of(rect, [&rect] { return rect.AnchoredPosition3D(); },
@@ -34,6 +35,8 @@
 //
 // Timers call a function every interval seconds until cancelled; Timer::After calls it once.
 // Tween::CancelAll() drops every tween and every timer (the scene reload between games does this).
+// Tweens and timers live in the current engine's TweenSystem; started without an engine, they log
+// an error and return an empty handle.
 #include <cstdint>
 #include <functional>
 
@@ -110,6 +113,7 @@ TweenHandle Scale(SceneObject& target, Vector3 to, float duration);
 // World rotation, along the shortest arc; the Vector3 forms take Euler angles in degrees.
 TweenHandle Rotate(Transform& target, Quaternion to, float duration);
 TweenHandle Rotate(Transform& target, Vector3 eulerDegrees, float duration);
+TweenHandle Rotate(SceneObject& target, Quaternion to, float duration);
 TweenHandle Rotate(SceneObject& target, Vector3 eulerDegrees, float duration);
 TweenHandle RotateLocal(Transform& target, Quaternion to, float duration);
 
