@@ -35,17 +35,19 @@ void DebugOverlay::CountFrame(double realSeconds) {
 }
 
 bool DebugOverlay::HandlePointer(const PointerInput& input) {
+  if (_capturing && input.PointerId == _capturedPointer) {
+    if (input.Kind == PointerInput::Phase::Up) _capturing = false;
+    return true;
+  }
   if (!Visible || input.Kind != PointerInput::Phase::Down) return false;
   float x = input.Position.x, y = static_cast<float>(_screenHeight) - input.Position.y;
-  if (_statsButton.Contains(x, y)) {
-    _showStats = !_showStats;
-    return true;
-  }
-  if (_batchButton.Contains(x, y)) {
-    _renderer.SetBatching(!_renderer.Batching());
-    return true;
-  }
-  return false;
+  bool onStats = _statsButton.Contains(x, y), onBatching = _batchButton.Contains(x, y);
+  if (!onStats && !onBatching) return false;
+  if (onStats) _showStats = !_showStats;
+  if (onBatching) _renderer.SetBatching(!_renderer.Batching());
+  _capturing = true;
+  _capturedPointer = input.PointerId;
+  return true;
 }
 
 float DebugOverlay::Scale() const { return std::max(1.0f, std::round(static_cast<float>(_screenHeight) / 360.0f)); }

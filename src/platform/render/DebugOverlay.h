@@ -24,7 +24,8 @@ class DebugOverlay {
   void CountFrame(double realSeconds);
   float FramesPerSecond() const { return _fps; }
 
-  // A press on one of the buttons toggles it and is consumed (true); other events pass.
+  // A press on one of the buttons toggles it and is consumed (true), and so are that pointer's
+  // moves and release; other events pass.
   bool HandlePointer(const PointerInput& input);
 
   // Lays the overlay out for a screen of `width` x `height` pixels.
@@ -43,6 +44,8 @@ class DebugOverlay {
   int _sourceId = 0;
   UiDrawList _list;
   bool _showStats = false;
+  bool _capturing = false;
+  int _capturedPointer = 0;
   Box _statsButton, _batchButton;
   int _screenHeight = 720;
   double _window = 0;

@@ -29,7 +29,12 @@ struct IgnoreDriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
   IgnoreDriverAllocations() { __lsan_disable(); }
   ~IgnoreDriverAllocations() { __lsan_enable(); }
+#else
+  IgnoreDriverAllocations() {}
+  ~IgnoreDriverAllocations() {}
 #endif
+  IgnoreDriverAllocations(const IgnoreDriverAllocations&) = delete;
+  IgnoreDriverAllocations& operator=(const IgnoreDriverAllocations&) = delete;
 };
 
 constexpr int kWidth = 320, kHeight = 240;
