@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/device/Device.h"
-#include "save/DefaultSaveAsset.h"
+#include "assets/DefaultSaveJson.h"
 #include "save/Serialization.h"
 
 namespace {
@@ -76,7 +76,7 @@ Save FromJson(const nlohmann::json& json) {
 }
 
 Save DefaultRecord() {
-  static const Save record = FromJson(nlohmann::json::parse(kDefaultSaveJson));
+  static const Save record = FromJson(nlohmann::json::parse(DefaultSaveJson));
   return record;
 }
 

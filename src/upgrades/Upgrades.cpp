@@ -9,7 +9,7 @@
 #include "platform/math/Mathf.h"
 #include "save/SaveManager.h"
 #include "services/Vibrations.h"
-#include "upgrades/UpgradesAsset.h"
+#include "assets/UpgradesJson.h"
 
 Ref<Upgrades> Upgrades::Instance;
 
@@ -139,4 +139,4 @@ void Upgrades::LoadSettings(const nlohmann::json& json) {
   }
 }
 
-void Upgrades::LoadDefaultSettings() { LoadSettings(nlohmann::json::parse(kUpgradesJson)); }
+void Upgrades::LoadDefaultSettings() { LoadSettings(nlohmann::json::parse(UpgradesJson)); }
