@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/device/Device.h"
+#include "platform/render/DebugOverlay.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/Image.h"
@@ -99,17 +100,20 @@ TEST(Screenshot, OffscreenFrameShowsLitShadowedShapesAndUi) {
         false;
     Shape(engine, Primitives::Box({1.5f, 0.5f, 1.5f}), Color(0.9f, 0.1f, 0.1f), {0, 2.5f, 0});
 
+    // A green quad at the top-right corner (UI lists are top-left, y down).
     UiDrawList ui;
-    ui.Vertices = {{0, 0, 0, 0, 0, 1, 0, 1}, {20, 0, 1, 0, 0, 1, 0, 1}, {20, 20, 1, 1, 0, 1, 0, 1}, {0, 20, 0, 1, 0, 1, 0, 1}};
+    const float r = kWidth;
+    ui.Vertices = {{r - 20, 0, 0, 0, 0, 1, 0, 1}, {r, 0, 1, 0, 0, 1, 0, 1}, {r, 20, 1, 1, 0, 1, 0, 1}, {r - 20, 20, 0, 1, 0, 1, 0, 1}};
     ui.Indices = {0, 1, 2, 0, 2, 3};
     ui.Commands = {{nullptr, 0, 6, {}}};
     renderer.SubmitUi(ui);
+    DebugOverlay overlay(renderer);
     {
       IgnoreDriverAllocations ignore;
       context.Frame();
     }
     EXPECT_EQ(renderer.Stats().DrawCalls, 2);
-    EXPECT_EQ(renderer.Stats().UiDrawCalls, 1);
+    EXPECT_EQ(renderer.Stats().UiDrawCalls, 2) << "the submitted list and the overlay";
 
     Image image{kWidth, kHeight, gl->ReadPixels(kWidth, kHeight)};
     auto path = (std::filesystem::temp_directory_path() / "rollcrash_screenshot_test.png").string();
@@ -126,9 +130,14 @@ TEST(Screenshot, OffscreenFrameShowsLitShadowedShapesAndUi) {
     Rgb shadowed = PixelAt(*read, camera->WorldToScreenPoint({0, 0, 0}));
     Rgb lit = PixelAt(*read, camera->WorldToScreenPoint({3, 0, 0}));
     EXPECT_LT(shadowed.Sum() + 60, lit.Sum()) << "the floor under the box is in its shadow";
-    Rgb corner = PixelAt(*read, {5, static_cast<float>(kHeight) - 5, 0});
+    Rgb corner = PixelAt(*read, {kWidth - 5, static_cast<float>(kHeight) - 5, 0});
     EXPECT_GT(corner.G, 200);
-    EXPECT_LT(corner.R + corner.B, 40) << "the UI quad is drawn on top, top-left";
+    EXPECT_LT(corner.R + corner.B, 40) << "the UI quad is drawn on top, top-right";
+    // The overlay's blue statistics button sits below the frame-rate counter, at the top-left.
+    Rgb button = PixelAt(*read, {5, static_cast<float>(kHeight) - 25, 0});
+    EXPECT_GT(button.B, button.R + 80) << "the debug overlay is drawn";
+    // RC_KEEP_SCREENSHOT=FILE.png keeps the picture for a look.
+    if (const char* keep = std::getenv("RC_KEEP_SCREENSHOT")) Png::Write(keep, *read);
   }
   window.reset();
   Device::SetScreen(saved);
