@@ -1,0 +1,177 @@
+#include "platform/ui/SpritePainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+
+// Signed distance to a rounded rectangle centred at (cx, cy) with half extents (hx, hy).
+float RoundedBox(float x, float y, float cx, float cy, float hx, float hy, float r) {
+  float qx = std::fabs(x - cx) - (hx - r);
+  float qy = std::fabs(y - cy) - (hy - r);
+  float outside = Length(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  return outside + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// Signed distance to a segment of half thickness `h`.
+float Segment(float x, float y, float ax, float ay, float bx, float by, float h) {
+  float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+  float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return Length(px - dx * t, py - dy * t) - h;
+}
+
+// Signed distance to a convex or star-shaped polygon, approximate (exact at the edges): the
+// distance to the boundary, negative inside by the even-odd rule.
+float Polygon(float x, float y, const std::vector<Vector2>& points) {
+  float best = 1e9f;
+  bool inside = false;
+  for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+    Vector2 a = points[j], b = points[i];
+    best = std::min(best, Segment(x, y, a.x, a.y, b.x, b.y, 0));
+    if (((a.y > y) != (b.y > y)) && (x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)) inside = !inside;
+  }
+  return inside ? -best : best;
+}
+
+std::shared_ptr<const Sprite> Finish(const PixelCanvas& canvas, Vector4 border = {}) {
+  return Sprite::Whole(canvas.ToTexture(), border);
+}
+}  // namespace
+
+PixelCanvas::PixelCanvas(int width, int height)
+    : _width(std::max(width, 1)), _height(std::max(height, 1)), _rgba(static_cast<size_t>(_width * _height) * 4, 0) {}
+
+void PixelCanvas::Blend(int x, int y, Color color, float coverage) {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  float* p = &_rgba[(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4];
+  float a = color.a * coverage;
+  p[0] = color.r * a + p[0] * (1 - a);
+  p[1] = color.g * a + p[1] * (1 - a);
+  p[2] = color.b * a + p[2] * (1 - a);
+  p[3] = a + p[3] * (1 - a);
+}
+
+Color PixelCanvas::At(int x, int y) const {
+  const float* p = &_rgba[(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4];
+  if (p[3] <= 0) return Color::Clear();
+  return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
+}
+
+std::shared_ptr<UiTexture> PixelCanvas::ToTexture() const {
+  std::vector<uint8_t> pixels(_rgba.size());
+  auto toByte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  for (int y = 0; y < _height; ++y) {
+    for (int x = 0; x < _width; ++x) {
+      Color c = At(x, y);
+      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4;
+      pixels[i] = toByte(c.r);
+      pixels[i + 1] = toByte(c.g);
+      pixels[i + 2] = toByte(c.b);
+      pixels[i + 3] = toByte(c.a);
+    }
+  }
+  return MakeUiTexture(_width, _height, std::move(pixels));
+}
+
+namespace SpritePainter {
+
+std::shared_ptr<const Sprite> RoundedRect(int width, int height, float radius, Color fill, float borderWidth,
+                                          Color borderColor) {
+  PixelCanvas canvas(width, height);
+  float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
+  radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
+  auto outer = [&](float x, float y) { return RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, radius); };
+  if (borderWidth > 0) {
+    canvas.Fill(outer, borderColor);
+    float inner = std::max(radius - borderWidth, 0.0f);
+    canvas.Fill([&](float x, float y) {
+      return RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - borderWidth, h * 0.5f - borderWidth, inner);
+    }, fill);
+  } else {
+    canvas.Fill(outer, fill);
+  }
+  float b = std::min(std::ceil(radius + borderWidth) + 1, std::min(w, h) * 0.5f);
+  return Finish(canvas, {b, b, b, b});
+}
+
+std::shared_ptr<const Sprite> Circle(int diameter, Color fill) {
+  PixelCanvas canvas(diameter, diameter);
+  float r = static_cast<float>(canvas.Width()) * 0.5f;
+  canvas.Fill([&](float x, float y) { return Length(x - r, y - r) - r; }, fill);
+  return Finish(canvas);
+}
+
+std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill) {
+  PixelCanvas canvas(diameter, diameter);
+  float r = static_cast<float>(canvas.Width()) * 0.5f;
+  canvas.Fill([&](float x, float y) { return std::fabs(Length(x - r, y - r) - (r - thickness * 0.5f)) - thickness * 0.5f; },
+              fill);
+  return Finish(canvas);
+}
+
+std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
+  PixelCanvas canvas(size, size);
+  float s = static_cast<float>(canvas.Width());
+  float stroke = s * 0.07f;  // half thickness of line icons
+  auto line = [&](float ax, float ay, float bx, float by) {
+    canvas.Fill([&](float x, float y) { return Segment(x, y, ax * s, ay * s, bx * s, by * s, stroke); }, fill);
+  };
+  auto polygon = [&](std::vector<Vector2> points) {
+    for (Vector2& p : points) p = p * s;
+    canvas.Fill([&](float x, float y) { return Polygon(x, y, points); }, fill);
+  };
+  switch (icon) {
+    case UiIcon::Check:
+      line(0.18f, 0.52f, 0.42f, 0.76f);
+      line(0.42f, 0.76f, 0.84f, 0.26f);
+      break;
+    case UiIcon::Cross:
+      line(0.22f, 0.22f, 0.78f, 0.78f);
+      line(0.78f, 0.22f, 0.22f, 0.78f);
+      break;
+    case UiIcon::Plus:
+      line(0.5f, 0.18f, 0.5f, 0.82f);
+      line(0.18f, 0.5f, 0.82f, 0.5f);
+      break;
+    case UiIcon::ArrowLeft:
+      polygon({{0.68f, 0.14f}, {0.68f, 0.86f}, {0.22f, 0.5f}});
+      break;
+    case UiIcon::ArrowRight:
+      polygon({{0.32f, 0.14f}, {0.78f, 0.5f}, {0.32f, 0.86f}});
+      break;
+    case UiIcon::Play:
+      polygon({{0.28f, 0.16f}, {0.84f, 0.5f}, {0.28f, 0.84f}});
+      break;
+    case UiIcon::Pause:
+      line(0.36f, 0.22f, 0.36f, 0.78f);
+      line(0.64f, 0.22f, 0.64f, 0.78f);
+      break;
+    case UiIcon::Lock: {
+      // Shackle: the upper half of a ring; body: a rounded box.
+      float cx = 0.5f * s, cy = 0.42f * s, r = 0.2f * s;
+      canvas.Fill([&](float x, float y) {
+        float ring = std::fabs(Length(x - cx, y - cy) - r) - stroke * 0.8f;
+        float legs = std::min(Segment(x, y, cx - r, cy, cx - r, 0.6f * s, stroke * 0.8f),
+                              Segment(x, y, cx + r, cy, cx + r, 0.6f * s, stroke * 0.8f));
+        return y <= cy ? ring : legs;
+      }, fill);
+      canvas.Fill([&](float x, float y) { return RoundedBox(x, y, 0.5f * s, 0.66f * s, 0.3f * s, 0.2f * s, 0.05f * s); },
+                  fill);
+      break;
+    }
+    case UiIcon::Star: {
+      std::vector<Vector2> points;
+      for (int i = 0; i < 10; ++i) {
+        float angle = static_cast<float>(i) * 3.14159265f / 5.0f - 3.14159265f / 2.0f;
+        float radius = (i % 2 == 0) ? 0.46f : 0.19f;
+        points.push_back({0.5f + std::cos(angle) * radius, 0.54f + std::sin(angle) * radius});
+      }
+      polygon(points);
+      break;
+    }
+  }
+  return Finish(canvas);
+}
+
+}  // namespace SpritePainter
