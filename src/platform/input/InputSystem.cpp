@@ -49,7 +49,7 @@ void InputSystem::OnInput() {
     for (const Press& press : _presses) ids.push_back(press.Id);
     for (int64_t id : ids) {
       auto it = std::find_if(_presses.begin(), _presses.end(), [&](const Press& p) { return p.Id == id; });
-      if (it != _presses.end()) PointerUp(id, it->Position);
+      if (it != _presses.end()) PointerUp(id, it->Position, false);
     }
     _keysHeld.fill(false);
     if (primaryBefore || _primaryDown) _primaryUp = true;
@@ -63,14 +63,14 @@ void InputSystem::ProcessPointer(const PointerSample& sample) {
   switch (sample.Phase) {
     case PointerPhase::Down:
       // A second down without an up (a lost release): finish the old press first.
-      if (it != _presses.end()) PointerUp(sample.Id, it->Position);
+      if (it != _presses.end()) PointerUp(sample.Id, it->Position, false);
       PointerDown(sample);
       break;
     case PointerPhase::Move:
       if (it != _presses.end()) PointerMove(*it, sample.Position);
       break;
     case PointerPhase::Up:
-      if (it != _presses.end()) PointerUp(sample.Id, sample.Position);
+      if (it != _presses.end()) PointerUp(sample.Id, sample.Position, true);
       break;
   }
   if (const Press* primary = PrimaryPress()) _lastPrimaryPosition = primary->Position;
@@ -114,7 +114,7 @@ void InputSystem::PointerMove(Press& press, Vector2 position) {
   }
 }
 
-void InputSystem::PointerUp(int64_t id, Vector2 position) {
+void InputSystem::PointerUp(int64_t id, Vector2 position, bool mayClick) {
   auto it = std::find_if(_presses.begin(), _presses.end(), [&](const Press& p) { return p.Id == id; });
   if (it == _presses.end()) return;
   Press press = *it;
@@ -128,7 +128,7 @@ void InputSystem::PointerUp(int64_t id, Vector2 position) {
   Deliver(target, [](ComponentBase& c, const PointerEvent& e) { c.OnPointerUp(e); }, event);
   // The up handler may have destroyed or moved things: look again.
   target = press.Target.Get();
-  if (!target) return;
+  if (!target || !mayClick) return;
   bool overUi = false;
   if (Pick(position, overUi) == target) {
     Deliver(target, [](ComponentBase& c, const PointerEvent& e) { c.OnPointerClick(e); }, event);

@@ -39,7 +39,8 @@ class InputSystem final : public EngineSystem {
   // Queue a sample for the next input stage.
   void FeedPointer(const PointerSample& sample);
   void FeedKey(KeyCode key, bool down);
-  // Releases every held pointer and key at the next input stage (focus lost, window hidden).
+  // Releases every held pointer and key at the next input stage (focus lost, window hidden): the
+  // pressed objects get OnPointerUp but no click.
   void ReleaseAll();
 
   // Replaces the 3D fallback; an empty function turns it off.
@@ -75,7 +76,8 @@ class InputSystem final : public EngineSystem {
   void ProcessPointer(const PointerSample& sample);
   void PointerDown(const PointerSample& sample);
   void PointerMove(Press& press, Vector2 position);
-  void PointerUp(int64_t id, Vector2 position);
+  // mayClick: false for presses ended without a real release (ReleaseAll, a lost up).
+  void PointerUp(int64_t id, Vector2 position, bool mayClick);
   // The UI element, else the world object, under the point; overUi tells which.
   SceneObject* Pick(Vector2 screen, bool& overUi);
   void Deliver(SceneObject* target, void (*hook)(ComponentBase&, const PointerEvent&), const PointerEvent& event);
