@@ -4,11 +4,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "app/Application.h"
 #include "content/RenderDemo.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/GlDevice.h"
@@ -16,6 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 constexpr double kScreenshotFrameStep = 1.0 / 60.0;
@@ -34,6 +39,60 @@ GlDevice* AttachDevice(Engine& engine) {
   GlDevice* raw = device.get();
   engine.Require<Renderer>().AttachDevice(std::move(device));
   return raw;
+}
+
+// SDL's key names ("A", "7", "Space", "Left", "F5") to the engine's key codes.
+std::optional<KeyCode> KeyFromName(std::string_view name) {
+  auto offset = [](KeyCode first, int by) { return static_cast<KeyCode>(static_cast<int>(first) + by); };
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return offset(KeyCode::A, name[0] - 'A');
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return offset(KeyCode::Alpha0, name[0] - '0');
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    int number = 0;
+    for (char c : name.substr(1)) number = c >= '0' && c <= '9' ? number * 10 + (c - '0') : -100;
+    if (number >= 1 && number <= 12) return offset(KeyCode::F1, number - 1);
+  }
+  static const std::pair<std::string_view, KeyCode> named[] = {
+      {"Space", KeyCode::Space},      {"Return", KeyCode::Return},       {"Escape", KeyCode::Escape},
+      {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},          {"Left", KeyCode::LeftArrow},
+      {"Right", KeyCode::RightArrow}, {"Up", KeyCode::UpArrow},          {"Down", KeyCode::DownArrow},
+  };
+  for (const auto& [keyName, code] : named) {
+    if (name == keyName) return code;
+  }
+  return std::nullopt;
+}
+
+PointerPhase PhaseOf(PointerInput::Phase phase) {
+  switch (phase) {
+    case PointerInput::Phase::Down:
+      return PointerPhase::Down;
+    case PointerInput::Phase::Up:
+      return PointerPhase::Up;
+    case PointerInput::Phase::Move:
+      break;
+  }
+  return PointerPhase::Move;
+}
+
+// The window's events go to the debug overlay first (when there is one), then to the input system;
+// the UI system's draw lists go to the renderer.
+void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
+  window.OnPointer = [&engine, overlay](const PointerInput& input) {
+    if (overlay && overlay->HandlePointer(input)) return true;
+    int64_t id = input.PointerId == PointerInput::MouseId ? PointerEvent::MouseId : input.PointerId;
+    engine.Require<InputSystem>().FeedPointer({id, PhaseOf(input.Kind), input.Position});
+    return true;
+  };
+  window.OnKey = [&engine](const KeyInput& key) {
+    if (key.Repeat) return;
+    if (std::optional<KeyCode> code = KeyFromName(key.Name)) engine.Require<InputSystem>().FeedKey(*code, key.Down);
+  };
+  window.OnFocusChanged = [&engine](bool focused) {
+    if (!focused) engine.Require<InputSystem>().ReleaseAll();
+  };
+  engine.Require<Renderer>().AddUiSource([](std::vector<const UiDrawList*>& lists) {
+    if (UiSystem* ui = UiSystem::Existing()) lists.insert(lists.end(), ui->DrawLists().begin(), ui->DrawLists().end());
+  });
 }
 
 bool LoadStartScene(Engine& engine, int scene) {
@@ -55,7 +114,7 @@ int RunWindowed(const AppOptions& options) {
   Engine engine(clock);
   if (!AttachDevice(engine)) return 1;
   DebugOverlay overlay(engine.Require<Renderer>());
-  window->OnPointer = [&overlay](const PointerInput& input) { return overlay.HandlePointer(input); };
+  Connect(*window, engine, &overlay);
   AddScenes(engine);
   if (!LoadStartScene(engine, options.Scene)) return 2;
 
@@ -79,6 +138,7 @@ int RunScreenshot(const AppOptions& options) {
   Engine engine(clock);
   GlDevice* device = AttachDevice(engine);
   if (!device) return 1;
+  Connect(*window, engine, nullptr);
   AddScenes(engine);
   if (!LoadStartScene(engine, options.Scene)) return 2;
 

@@ -7,6 +7,12 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/GameClock.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SpritePainter.h"
+#include "platform/ui/Text.h"
 
 namespace {
 // Turns its object about y at a steady rate.
@@ -42,6 +48,47 @@ TexturePtr ArrowTexture() {
   }
   texture->Name = "Arrows";
   return texture;
+}
+
+RectTransform* UiRectangle(Engine& engine, const char* name, Transform* parent, Vector2 anchor, Vector2 size,
+                           Vector2 position) {
+  SceneObject* object = engine.CreateObject(name, parent);
+  auto* rect = object->AddComponent<RectTransform>();
+  rect->Place(anchor, size, position);
+  return rect;
+}
+
+Text* AddText(SceneObject& object, std::string value, float size, TextAnchor alignment, Color color) {
+  auto* text = object.AddComponent<Text>();
+  text->Value = std::move(value);
+  text->FontSize = size;
+  text->Alignment = alignment;
+  text->SetColor(color);
+  return text;
+}
+
+// A title at the top and a button at the bottom that turns the rounded box faster at each click.
+void BuildUi(Engine& engine, Turntable& turntable) {
+  SceneObject* canvasObject = engine.CreateObject("Canvas");
+  canvasObject->AddComponent<RectTransform>();
+  canvasObject->AddComponent<Canvas>()->ReferenceResolution = {1280, 720};
+  Transform* canvas = &canvasObject->GetTransform();
+
+  RectTransform* title = UiRectangle(engine, "Title", canvas, {0.5f, 1}, {900, 90}, {0, -70});
+  AddText(title->GetSceneObject(), "Rollcrash render demo", 56, TextAnchor::MiddleCenter, Color::White());
+
+  RectTransform* button = UiRectangle(engine, "Spin Button", canvas, {0.5f, 0}, {300, 84}, {0, 80});
+  auto* image = button->GetSceneObject().AddComponent<UiImage>();
+  image->SpriteRef = SpritePainter::RoundedRect(96, 96, 28);
+  image->Type = ImageType::Sliced;
+  image->SetColor(Color::Hex(0xFF7A2F));
+  auto* clicks = button->GetSceneObject().AddComponent<Button>();
+  Turntable* spinning = &turntable;
+  clicks->AddListener([spinning] { spinning->DegreesPerSecond += 60; });
+  RectTransform* label = UiRectangle(engine, "Label", &button->GetTransform(), {0.5f, 0.5f}, {300, 84}, {0, 0});
+  label->SetAnchors({0, 0}, {1, 1});
+  label->SizeDelta = {0, 0};
+  AddText(label->GetSceneObject(), "Spin faster", 36, TextAnchor::MiddleCenter, Color::White());
 }
 
 SceneObject* Shape(Engine& engine, const char* name, MeshPtr mesh, MaterialPtr material, Vector3 position) {
@@ -80,7 +127,7 @@ void Build(Engine& engine) {
   Shape(engine, "Capsule", Primitives::Capsule(0.6f, 2.4f, 18, 5), Flat("Purple", 0xA05CE0), {4.5f, 1.2f, 1});
   SceneObject* rounded =
       Shape(engine, "Rounded Box", Primitives::RoundedBox({2.2f, 1.2f, 1.4f}, 0.3f, 3), Flat("Orange", 0xFF8A3D), {0, 0.6f, -1});
-  rounded->AddComponent<Turntable>();
+  Turntable* turntable = rounded->AddComponent<Turntable>();
 
   // Repeated boxes with one mesh and one material: one instanced draw call.
   MeshPtr crate = Primitives::Box({0.7f, 0.7f, 0.7f});
@@ -96,6 +143,8 @@ void Build(Engine& engine) {
   SceneObject* pad = Shape(engine, "Speed Pad", Primitives::Box({2.4f, 0.06f, 3.2f}), padMaterial, {0, 0.13f, -5});
   pad->GetComponent<MeshRenderer>()->CastShadows = false;
   pad->AddComponent<ScrollingTexture>();
+
+  BuildUi(engine, *turntable);
 }
 
 int AddScene(Engine& engine) { return engine.AddScene("RenderDemo", Build); }

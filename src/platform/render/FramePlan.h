@@ -12,6 +12,11 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
+// A rectangle of screen pixels, origin top-left, y down.
+struct UiClipRectPixels {
+  float X = 0, Y = 0, Width = 0, Height = 0;
+};
+
 struct RenderStats {
   // Draw calls of the main (camera) pass; each batch is one call.
   int DrawCalls = 0;
@@ -45,6 +50,9 @@ struct FramePlan {
   float FarClip = 1000;
   Color Background;
   bool ClearWithSky = true;
+  // Off for 3D previews inside the UI: they keep the UI behind them and clear only depth.
+  bool ClearColor = true;
+  bool Fog = true;
 
   bool HasLight = false;
   Vector3 LightDirection{0, -1, 0};  // the way the light travels
@@ -60,4 +68,11 @@ struct FramePlan {
   std::vector<DrawBatch> Transparent;
   std::vector<DrawBatch> ShadowCasters;
   RenderStats Stats;
+};
+
+// A 3D preview drawn inside a screen-space UI list (shop slots, unlock pop-up).
+struct PreviewPlan {
+  UiClipRectPixels Rect;       // screen pixels, origin top-left, y down
+  uint32_t AfterCommand = 0;   // drawn after this many of the list's commands
+  FramePlan View;
 };

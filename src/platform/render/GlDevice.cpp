@@ -517,7 +517,24 @@ GlDevice::~GlDevice() {
 
 bool GlDevice::Ready() const { return _state->Lit && _state->Depth && _state->Sky && _state->Ui; }
 
-void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const std::vector<const UiDrawList*>& ui,
+namespace {
+glm::mat4 ScreenToClip(Device::ScreenSize screen) {
+  glm::mat4 m(1.0f);
+  m[0][0] = 2.0f / static_cast<float>(std::max(screen.Width, 1));
+  m[1][1] = -2.0f / static_cast<float>(std::max(screen.Height, 1));
+  m[3][0] = -1;
+  m[3][1] = 1;
+  return m;
+}
+
+// GL's viewport and scissor rectangles start at the bottom-left.
+void SetRect(void (*set)(GLint, GLint, GLsizei, GLsizei), const UiClipRectPixels& r, int screenHeight) {
+  set(static_cast<GLint>(r.X), static_cast<GLint>(static_cast<float>(screenHeight) - r.Y - r.Height),
+      static_cast<GLsizei>(std::max(r.Width, 0.0f)), static_cast<GLsizei>(std::max(r.Height, 0.0f)));
+}
+}  // namespace
+
+void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const std::vector<UiLayer>& ui,
                     RenderStats& stats) {
   State& s = *_state;
   if (!Ready()) return;
@@ -526,155 +543,197 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
   glm::mat4 viewProjection = plan.Projection * plan.View;
 
   s.UploadInstances(plan.Instances);
-
-  // --- Shadow map ---
   bool shadows = plan.HasCamera && plan.Shadows && !plan.ShadowCasters.empty();
-  if (shadows) {
-    s.EnsureShadowMap(settings.ShadowMapSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.ShadowFbo);
-    glViewport(0, 0, s.ShadowSize, s.ShadowSize);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(s.Depth);
-    glUniformMatrix4fv(s.DepthViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
-    for (const DrawBatch& batch : plan.ShadowCasters) s.DrawBatchGeometry(batch, plan.Instances);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  if (shadows) DrawShadowMap(plan, settings);
 
-  // --- Background ---
   glViewport(0, 0, screen.Width, screen.Height);
   glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  Color clear = plan.Background;
-  glClearColor(clear.r, clear.g, clear.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (plan.HasCamera && plan.ClearWithSky) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(s.Sky);
-    glUniformMatrix4fv(s.SkyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
-    Uniform(s.SkyTop, settings.SkyTop);
-    Uniform(s.SkyHorizon, settings.SkyHorizon);
-    Uniform(s.SkyBottom, settings.SkyBottom);
-    glBindVertexArray(s.EmptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+  DrawBackground(plan, settings);
+  if (plan.HasCamera) DrawMeshes(plan, settings, shadows);
+
+  // World-space canvases with the scene's depth, then screen-space ones on top.
+  for (const UiLayer& layer : ui) {
+    const UiDrawList& list = *layer.List;
+    if (!list.WorldSpace || !plan.HasCamera) continue;
+    BeginUiList(list, viewProjection * glm::make_mat4(list.CanvasToWorld), true);
+    DrawUiCommands(list, 0, list.Commands.size(), false, stats);
   }
-
-  // --- Meshes ---
-  if (plan.HasCamera) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // Triangles are wound so that (b - a) x (c - a) points outwards; with the engine's left-handed
-    // axes that makes front faces clockwise on screen.
-    glFrontFace(GL_CW);
-    glUseProgram(s.Lit);
-    const LitUniforms& u = s.U;
-    glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(u.LightViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
-    Vector3 toLight = plan.HasLight ? -plan.LightDirection : Vector3(0, 1, 0);
-    glUniform3f(u.ToLight, toLight.x, toLight.y, toLight.z);
-    Color lightColor = plan.HasLight ? plan.LightColor : Color::Black();
-    Uniform(u.LightColor, lightColor);
-    Uniform(u.AmbientSky, settings.AmbientSky * settings.AmbientIntensity);
-    Uniform(u.AmbientGround, settings.AmbientGround * settings.AmbientIntensity);
-    Uniform(u.FogColor, settings.FogColor);
-    glUniform3f(u.Fog, settings.FogStart, settings.FogEnd, settings.Fog ? 1.0f : 0.0f);
-    glUniform3f(u.CameraPosition, plan.CameraPosition.x, plan.CameraPosition.y, plan.CameraPosition.z);
-    glUniform2f(u.ShadowTexel, 1.0f / static_cast<float>(std::max(s.ShadowSize, 1)),
-                1.0f / static_cast<float>(std::max(s.ShadowSize, 1)));
-    glUniform1i(u.BaseMap, 0);
-    glUniform1i(u.ShadowMap, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? s.ShadowMap : 0);
-    glActiveTexture(GL_TEXTURE0);
-
-    auto drawPass = [&](const std::vector<DrawBatch>& batches) {
-      for (const DrawBatch& batch : batches) {
-        const Material& material = *batch.MaterialData;
-        Color c = material.GetColor();
-        glUniform4f(u.Color, c.r, c.g, c.b, c.a);
-        Vector2 scale = material.GetTextureScale(Material::BaseMap), offset = material.GetTextureOffset(Material::BaseMap);
-        glUniform4f(u.UvTransform, scale.x, scale.y, offset.x, offset.y);
-        glBindTexture(GL_TEXTURE_2D, s.TextureFor(material.MainTexture().get()));
-        glUniform1f(u.ShadowStrength, shadows && batch.ReceiveShadows ? plan.ShadowStrength : 0.0f);
-        glUniform1f(u.Unlit, material.Unlit ? 1.0f : 0.0f);
-        s.DrawBatchGeometry(batch, plan.Instances);
-      }
-    };
-    glDisable(GL_BLEND);
-    drawPass(plan.Opaque);
-    if (!plan.Transparent.empty()) {
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      drawPass(plan.Transparent);
-      glDepthMask(GL_TRUE);
+  for (const UiLayer& layer : ui) {
+    const UiDrawList& list = *layer.List;
+    if (list.WorldSpace) continue;
+    glm::mat4 toClip = ScreenToClip(screen);
+    BeginUiList(list, toClip, false);
+    size_t next = 0;
+    for (const PreviewPlan& preview : layer.Previews) {
+      size_t upTo = std::min<size_t>(preview.AfterCommand, list.Commands.size());
+      if (upTo > next) DrawUiCommands(list, next, upTo, true, stats);
+      next = std::max(next, upTo);
+      DrawPreview(preview, settings, screen);
+      ResumeUiList(toClip, false);
     }
-  }
-
-  // --- UI: world-space canvases with the scene's depth, then screen-space ones on top ---
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  glUseProgram(s.Ui);
-  glUniform1i(s.UiSampler, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(s.UiVao);
-  glm::mat4 screenToClip(1.0f);
-  screenToClip[0][0] = 2.0f / static_cast<float>(std::max(screen.Width, 1));
-  screenToClip[1][1] = -2.0f / static_cast<float>(std::max(screen.Height, 1));
-  screenToClip[3][0] = -1;
-  screenToClip[3][1] = 1;
-  for (bool worldPass : {true, false}) {
-    for (const UiDrawList* list : ui) {
-      if (list->WorldSpace != worldPass || list->Indices.empty() || list->Vertices.empty()) continue;
-      if (worldPass && !plan.HasCamera) continue;
-      glm::mat4 transform = worldPass ? viewProjection * glm::make_mat4(list->CanvasToWorld) : screenToClip;
-      if (worldPass) {
-        glEnable(GL_DEPTH_TEST);
-      } else {
-        glDisable(GL_DEPTH_TEST);
-      }
-      glUniformMatrix4fv(s.UiTransform, 1, GL_FALSE, glm::value_ptr(transform));
-      glBindBuffer(GL_ARRAY_BUFFER, s.UiVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->Vertices.size() * sizeof(UiVertex)),
-                   list->Vertices.data(), GL_STREAM_DRAW);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->Indices.size() * sizeof(uint32_t)),
-                   list->Indices.data(), GL_STREAM_DRAW);
-      for (const UiDrawCommand& command : list->Commands) {
-        if (command.IndexCount == 0 ||
-            static_cast<size_t>(command.FirstIndex) + command.IndexCount > list->Indices.size()) {
-          continue;
-        }
-        bool clip = !worldPass && command.Clip.Width > 0;
-        if (clip) {
-          glEnable(GL_SCISSOR_TEST);
-          glScissor(static_cast<GLint>(command.Clip.X),
-                    static_cast<GLint>(static_cast<float>(screen.Height) - command.Clip.Y - command.Clip.Height),
-                    static_cast<GLsizei>(std::max(command.Clip.Width, 0.0f)),
-                    static_cast<GLsizei>(std::max(command.Clip.Height, 0.0f)));
-        } else {
-          glDisable(GL_SCISSOR_TEST);
-        }
-        glBindTexture(GL_TEXTURE_2D, s.UiTextureFor(command.Texture));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.IndexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(command.FirstIndex) * sizeof(uint32_t)));
-        ++stats.UiDrawCalls;
-      }
-    }
+    DrawUiCommands(list, next, list.Commands.size(), true, stats);
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   s.Evict();
+}
+
+void GlDevice::DrawShadowMap(const FramePlan& plan, const RenderSettings& settings) {
+  State& s = *_state;
+  s.EnsureShadowMap(settings.ShadowMapSize);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.ShadowFbo);
+  glViewport(0, 0, s.ShadowSize, s.ShadowSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(s.Depth);
+  glUniformMatrix4fv(s.DepthViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
+  for (const DrawBatch& batch : plan.ShadowCasters) s.DrawBatchGeometry(batch, plan.Instances);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlDevice::DrawBackground(const FramePlan& plan, const RenderSettings& settings) {
+  State& s = *_state;
+  glDepthMask(GL_TRUE);
+  if (!plan.ClearColor) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  Color clear = plan.Background;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!plan.HasCamera || !plan.ClearWithSky) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(s.Sky);
+  glUniformMatrix4fv(s.SkyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(plan.Projection * plan.View)));
+  Uniform(s.SkyTop, settings.SkyTop);
+  Uniform(s.SkyHorizon, settings.SkyHorizon);
+  Uniform(s.SkyBottom, settings.SkyBottom);
+  glBindVertexArray(s.EmptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlDevice::DrawMeshes(const FramePlan& plan, const RenderSettings& settings, bool shadows) {
+  State& s = *_state;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Triangles are wound so that (b - a) x (c - a) points outwards; with the engine's left-handed
+  // axes that makes front faces clockwise on screen.
+  glFrontFace(GL_CW);
+  glUseProgram(s.Lit);
+  const LitUniforms& u = s.U;
+  glm::mat4 viewProjection = plan.Projection * plan.View;
+  glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(u.LightViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
+  Vector3 toLight = plan.HasLight ? -plan.LightDirection : Vector3(0, 1, 0);
+  glUniform3f(u.ToLight, toLight.x, toLight.y, toLight.z);
+  Uniform(u.LightColor, plan.HasLight ? plan.LightColor : Color::Black());
+  Uniform(u.AmbientSky, settings.AmbientSky * settings.AmbientIntensity);
+  Uniform(u.AmbientGround, settings.AmbientGround * settings.AmbientIntensity);
+  Uniform(u.FogColor, settings.FogColor);
+  glUniform3f(u.Fog, settings.FogStart, settings.FogEnd, settings.Fog && plan.Fog ? 1.0f : 0.0f);
+  glUniform3f(u.CameraPosition, plan.CameraPosition.x, plan.CameraPosition.y, plan.CameraPosition.z);
+  float texel = 1.0f / static_cast<float>(std::max(s.ShadowSize, 1));
+  glUniform2f(u.ShadowTexel, texel, texel);
+  glUniform1i(u.BaseMap, 0);
+  glUniform1i(u.ShadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? s.ShadowMap : 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  auto drawPass = [&](const std::vector<DrawBatch>& batches) {
+    for (const DrawBatch& batch : batches) {
+      const Material& material = *batch.MaterialData;
+      Color c = material.GetColor();
+      glUniform4f(u.Color, c.r, c.g, c.b, c.a);
+      Vector2 scale = material.GetTextureScale(Material::BaseMap), offset = material.GetTextureOffset(Material::BaseMap);
+      glUniform4f(u.UvTransform, scale.x, scale.y, offset.x, offset.y);
+      glBindTexture(GL_TEXTURE_2D, s.TextureFor(material.MainTexture().get()));
+      glUniform1f(u.ShadowStrength, shadows && batch.ReceiveShadows ? plan.ShadowStrength : 0.0f);
+      glUniform1f(u.Unlit, material.Unlit ? 1.0f : 0.0f);
+      s.DrawBatchGeometry(batch, plan.Instances);
+    }
+  };
+  glDisable(GL_BLEND);
+  drawPass(plan.Opaque);
+  if (!plan.Transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawPass(plan.Transparent);
+    glDepthMask(GL_TRUE);
+  }
+}
+
+void GlDevice::DrawPreview(const PreviewPlan& preview, const RenderSettings& settings, Device::ScreenSize screen) {
+  if (preview.Rect.Width <= 0 || preview.Rect.Height <= 0) return;
+  _state->UploadInstances(preview.View.Instances);
+  SetRect(glViewport, preview.Rect, screen.Height);
+  glEnable(GL_SCISSOR_TEST);
+  SetRect(glScissor, preview.Rect, screen.Height);
+  DrawBackground(preview.View, settings);
+  DrawMeshes(preview.View, settings, false);
+  glViewport(0, 0, screen.Width, screen.Height);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlDevice::BeginUiList(const UiDrawList& list, const glm::mat4& transform, bool depthTest) {
+  State& s = *_state;
+  ResumeUiList(transform, depthTest);
+  glBindBuffer(GL_ARRAY_BUFFER, s.UiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(UiVertex)), list.Vertices.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices.size() * sizeof(uint32_t)),
+               list.Indices.data(), GL_STREAM_DRAW);
+}
+
+void GlDevice::ResumeUiList(const glm::mat4& transform, bool depthTest) {
+  State& s = *_state;
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glUseProgram(s.Ui);
+  glUniform1i(s.UiSampler, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(s.UiVao);
+  glUniformMatrix4fv(s.UiTransform, 1, GL_FALSE, glm::value_ptr(transform));
+}
+
+void GlDevice::DrawUiCommands(const UiDrawList& list, size_t first, size_t end, bool clipping, RenderStats& stats) {
+  State& s = *_state;
+  int screenHeight = Device::Screen().Height;
+  for (size_t i = first; i < end && i < list.Commands.size(); ++i) {
+    const UiDrawCommand& command = list.Commands[i];
+    if (command.IndexCount == 0 || static_cast<size_t>(command.FirstIndex) + command.IndexCount > list.Indices.size()) {
+      continue;
+    }
+    if (clipping && command.Clip.Width > 0) {
+      glEnable(GL_SCISSOR_TEST);
+      SetRect(glScissor, {command.Clip.X, command.Clip.Y, command.Clip.Width, command.Clip.Height}, screenHeight);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, s.UiTextureFor(command.Texture));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.IndexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(command.FirstIndex) * sizeof(uint32_t)));
+    ++stats.UiDrawCalls;
+  }
 }
 
 void GlDevice::Finish() const { glFinish(); }

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "platform/device/Device.h"
 #include "platform/render/Renderer.h"
 
 class GlDevice final : public RenderDevice {
@@ -18,7 +21,7 @@ class GlDevice final : public RenderDevice {
   // False (with an error line) when the shaders did not build.
   bool Ready() const;
 
-  void Draw(const FramePlan& plan, const RenderSettings& settings, const std::vector<const UiDrawList*>& ui,
+  void Draw(const FramePlan& plan, const RenderSettings& settings, const std::vector<UiLayer>& ui,
             RenderStats& stats) override;
 
   // Waits until every GL command issued so far has completed (for timing).
@@ -28,6 +31,16 @@ class GlDevice final : public RenderDevice {
   std::vector<uint8_t> ReadPixels(int width, int height) const;
 
  private:
+  void DrawShadowMap(const FramePlan& plan, const RenderSettings& settings);
+  void DrawBackground(const FramePlan& plan, const RenderSettings& settings);
+  void DrawMeshes(const FramePlan& plan, const RenderSettings& settings, bool shadows);
+  void DrawPreview(const PreviewPlan& preview, const RenderSettings& settings, Device::ScreenSize screen);
+  // Sets the UI drawing state and uploads the list's geometry.
+  void BeginUiList(const UiDrawList& list, const glm::mat4& transform, bool depthTest);
+  // Sets the UI drawing state again (after a preview), keeping the uploaded geometry.
+  void ResumeUiList(const glm::mat4& transform, bool depthTest);
+  void DrawUiCommands(const UiDrawList& list, size_t first, size_t end, bool clipping, RenderStats& stats);
+
   struct State;
   std::unique_ptr<State> _state;
 };

@@ -89,28 +89,51 @@ void BuildSorted(std::vector<Item>& items, std::vector<DrawBatch>& out, std::vec
 }
 }  // namespace Batcher
 
-FramePlan Renderer::PlanFrame(const Camera* camera) const {
-  FramePlan plan;
+FramePlan Renderer::PlanFrame(const Camera* camera, const std::vector<const Transform*>& excludedStages) const {
   if (!camera) camera = Camera::Main();
-  if (!camera) return plan;
-  Engine& engine = camera->GetEngine();
-
-  plan.HasCamera = true;
-  plan.View = camera->ViewMatrix();
-  plan.Projection = camera->ProjectionMatrix();
-  plan.CameraPosition = camera->GetTransform().Position();
-  plan.FarClip = camera->FarClipPlane;
+  if (!camera) return FramePlan();
+  const Transform& t = camera->GetTransform();
+  ViewPoint view{t.Position(), t.Rotation(), camera->FieldOfView, camera->Aspect(), camera->NearClipPlane,
+                 camera->FarClipPlane};
+  std::vector<MeshRenderer*> renderers = camera->GetEngine().FindComponents<MeshRenderer>();
+  if (!excludedStages.empty()) {
+    std::erase_if(renderers, [&](MeshRenderer* renderer) {
+      const Transform& placed = renderer->GetTransform();
+      return std::any_of(excludedStages.begin(), excludedStages.end(), [&](const Transform* stage) {
+        return stage && (&placed == stage || placed.IsChildOf(*stage));
+      });
+    });
+  }
+  FramePlan plan = PlanView(view, renderers, true);
   plan.Background = camera->BackgroundColor;
   plan.ClearWithSky = camera->ClearWithSky;
+  return plan;
+}
+
+FramePlan Renderer::PlanPreview(const Transform& stage, const ViewPoint& view) const {
+  FramePlan plan = PlanView(view, stage.GetSceneObject().GetComponentsInChildren<MeshRenderer>(), false);
+  plan.ClearWithSky = false;
+  plan.ClearColor = false;
+  plan.Fog = false;
+  return plan;
+}
+
+FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRenderer*>& renderers, bool shadows) const {
+  FramePlan plan;
+  plan.HasCamera = true;
+  plan.View = RenderMath::ViewMatrix(view.Position, view.Rotation);
+  plan.Projection = RenderMath::Perspective(view.FieldOfView, view.Aspect, view.Near, view.Far);
+  plan.CameraPosition = view.Position;
+  plan.FarClip = view.Far;
   glm::vec3 cameraPos = RenderMath::ToGlm(plan.CameraPosition);
-  glm::vec3 cameraForward = RenderMath::ToGlm(camera->GetTransform().Forward());
+  glm::vec3 cameraForward = RenderMath::ToGlm(view.Rotation * Vector3::Forward());
 
   const Light* light = Light::Main();
   plan.HasLight = light != nullptr;
   if (light) {
     plan.LightDirection = light->Direction();
     plan.LightColor = light->LightColor * light->Intensity;
-    plan.Shadows = light->Shadows && Settings.ShadowMapSize > 0;
+    plan.Shadows = shadows && light->Shadows && Settings.ShadowMapSize > 0;
     plan.ShadowStrength = light->ShadowStrength;
   }
   glm::vec3 lightDir = RenderMath::ToGlm(plan.LightDirection);
@@ -119,7 +142,7 @@ FramePlan Renderer::PlanFrame(const Camera* camera) const {
 
   std::vector<Batcher::Item> opaque, transparent, casters;
   float depthMin = -radius, depthMax = radius;
-  for (MeshRenderer* renderer : engine.FindComponents<MeshRenderer>()) {
+  for (MeshRenderer* renderer : renderers) {
     if (!renderer->Enabled()) continue;
     const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
     if (!filter || !filter->SharedMesh) continue;
@@ -170,6 +193,23 @@ FramePlan Renderer::PlanFrame(const Camera* camera) const {
   return plan;
 }
 
+void Renderer::AddPreviews(const UiDrawList& list, UiLayer& layer, std::vector<const Transform*>& stages) const {
+  for (const UiPreview& preview : list.Previews) {
+    if (!preview.Stage) continue;
+    stages.push_back(preview.Stage);
+    // Previews are screen rectangles: a world-space canvas cannot show one.
+    if (list.WorldSpace || preview.Rect.Width <= 0 || preview.Rect.Height <= 0) continue;
+    ViewPoint view{preview.CameraPosition, preview.CameraRotation, preview.FieldOfView,
+                   preview.Rect.Width / preview.Rect.Height, 0.05f, 500};
+    PreviewPlan& plan = layer.Previews.emplace_back();
+    plan.Rect = {preview.Rect.X, preview.Rect.Y, preview.Rect.Width, preview.Rect.Height};
+    plan.AfterCommand = preview.AfterCommand;
+    plan.View = PlanPreview(*preview.Stage, view);
+  }
+  std::stable_sort(layer.Previews.begin(), layer.Previews.end(),
+                   [](const PreviewPlan& a, const PreviewPlan& b) { return a.AfterCommand < b.AfterCommand; });
+}
+
 void Renderer::SubmitUi(const UiDrawList& list) { _submitted.push_back(&list); }
 
 int Renderer::AddUiSource(UiSource source) {
@@ -187,14 +227,30 @@ void Renderer::OnRender() {
     _submitted.clear();
     return;
   }
-  FramePlan plan = PlanFrame();
   std::vector<const UiDrawList*> lists = _submitted;
   for (auto& [id, source] : _uiSources) source(lists);
   std::erase(lists, nullptr);
   std::stable_sort(lists.begin(), lists.end(),
                    [](const UiDrawList* a, const UiDrawList* b) { return a->SortOrder < b->SortOrder; });
+  std::vector<UiLayer> layers;
+  std::vector<const Transform*> stages;
+  for (const UiDrawList* list : lists) {
+    UiLayer& layer = layers.emplace_back();
+    layer.List = list;
+    AddPreviews(*list, layer, stages);
+  }
+  FramePlan plan = PlanFrame(nullptr, stages);
   RenderStats stats = plan.Stats;
-  _device->Draw(plan, Settings, lists, stats);
+  // Previews are real draw calls too.
+  for (const UiLayer& layer : layers) {
+    for (const PreviewPlan& preview : layer.Previews) {
+      stats.DrawCalls += preview.View.Stats.DrawCalls;
+      stats.Batches += preview.View.Stats.Batches;
+      stats.Triangles += preview.View.Stats.Triangles;
+      stats.Renderers += preview.View.Stats.Renderers;
+    }
+  }
+  _device->Draw(plan, Settings, layers, stats);
   _stats = stats;
   _submitted.clear();
 }

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/math/Quaternion.h"
 #include "platform/render/FramePlan.h"
 #include "platform/ui/UiDrawList.h"
 
 class Camera;
+class MeshRenderer;
 
 // Look of the scene beyond the light itself.
 struct RenderSettings {
@@ -32,14 +34,30 @@ struct RenderSettings {
   int ShadowMapSize = 2048;
 };
 
+// One UI draw list of the frame with the 3D previews drawn inside it.
+struct UiLayer {
+  const UiDrawList* List = nullptr;
+  std::vector<PreviewPlan> Previews;  // by AfterCommand
+};
+
 // Executes frame plans on a GPU. Implemented over GL ES 3 by the window build.
 class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
-  // Draws the plan and then the UI lists (sorted by SortOrder; world-space ones with depth test).
-  // Adds the UI draw calls to stats.
-  virtual void Draw(const FramePlan& plan, const RenderSettings& settings, const std::vector<const UiDrawList*>& ui,
+  // Draws the plan and then the UI layers in order: world-space ones with the scene's depth, then
+  // screen-space ones on top, each with its previews. Adds the UI draw calls to stats.
+  virtual void Draw(const FramePlan& plan, const RenderSettings& settings, const std::vector<UiLayer>& ui,
                     RenderStats& stats) = 0;
+};
+
+// Where a view looks from (cameras, UI previews).
+struct ViewPoint {
+  Vector3 Position;
+  Quaternion Rotation;
+  float FieldOfView = 60;
+  float Aspect = 1;
+  float Near = 0.3f;
+  float Far = 1000;
 };
 
 class Renderer : public EngineSystem {
@@ -54,8 +72,12 @@ class Renderer : public EngineSystem {
   // Statistics of the last drawn frame (zero while no device is attached).
   const RenderStats& Stats() const { return _stats; }
 
-  // Plans a frame for `camera` (or Camera::Main() when nullptr). Works headless.
-  FramePlan PlanFrame(const Camera* camera = nullptr) const;
+  // Plans a frame for `camera` (or Camera::Main() when nullptr). Renderers under any of
+  // `excludedStages` (3D previews shown in the UI) are left out. Works headless.
+  FramePlan PlanFrame(const Camera* camera = nullptr, const std::vector<const Transform*>& excludedStages = {}) const;
+  // Plans a 3D preview: the renderers under `stage` seen from `view`, lit by the main light
+  // without shadows or fog, over the UI (no colour clear).
+  FramePlan PlanPreview(const Transform& stage, const ViewPoint& view) const;
 
   // --- UI ---
   // Draws `list` in this frame's render, after the scene. The list must stay valid until then;
@@ -75,6 +97,10 @@ class Renderer : public EngineSystem {
   void OnRender() override;
 
  private:
+  FramePlan PlanView(const ViewPoint& view, const std::vector<MeshRenderer*>& renderers, bool shadows) const;
+  // Plans the list's previews into the layer and collects their stages.
+  void AddPreviews(const UiDrawList& list, UiLayer& layer, std::vector<const Transform*>& stages) const;
+
   bool _batching = true;
   RenderStats _stats;
   std::vector<const UiDrawList*> _submitted;

@@ -167,3 +167,25 @@ TEST_F(BatchingTest, ChildrenDrawAtTheirWorldPlacement) {
   EXPECT_EQ(bounds.Center, Vector3(12, 0, 0));
   EXPECT_EQ(bounds.Size(), Vector3(2, 2, 2));
 }
+
+TEST_F(BatchingTest, PreviewStagesDrawOnlyInTheirPreview) {
+  Add(box, red, {0, 0, 0});
+  SceneObject* stage = engine().CreateObject("Stage");
+  stage->GetTransform().SetPosition({100, 0, 0});
+  SceneObject* skin = engine().CreateObject("Skin", &stage->GetTransform());
+  AddMeshRenderer(*skin, Primitives::Sphere(), red);
+
+  FramePlan main = renderer().PlanFrame(nullptr, {&stage->GetTransform()});
+  EXPECT_EQ(main.Stats.Renderers, 1) << "the stage's objects are left out of the main view";
+
+  ViewPoint view{{100, 0, -4}, Quaternion::Identity(), 30, 1, 0.05f, 100};
+  FramePlan preview = renderer().PlanPreview(stage->GetTransform(), view);
+  EXPECT_EQ(preview.Stats.Renderers, 1);
+  ASSERT_EQ(preview.Opaque.size(), 1u);
+  EXPECT_EQ(preview.Opaque[0].MeshData, skin->GetComponent<MeshFilter>()->SharedMesh.get());
+  // Drawn over the UI: no colour clear, no sky, no fog, no shadow pass.
+  EXPECT_FALSE(preview.ClearColor);
+  EXPECT_FALSE(preview.ClearWithSky);
+  EXPECT_FALSE(preview.Fog);
+  EXPECT_TRUE(preview.ShadowCasters.empty());
+}
