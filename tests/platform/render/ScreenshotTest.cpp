@@ -106,13 +106,26 @@ TEST(Screenshot, OffscreenFrameShowsLitShadowedShapesAndUi) {
     ui.Vertices = {{r - 20, 0, 0, 0, 0, 1, 0, 1}, {r, 0, 1, 0, 0, 1, 0, 1}, {r, 20, 1, 1, 0, 1, 0, 1}, {r - 20, 20, 0, 1, 0, 1, 0, 1}};
     ui.Indices = {0, 1, 2, 0, 2, 3};
     ui.Commands = {{nullptr, 0, 6, {}}};
+    // A 3D preview of a blue ball in an 80 x 80 slot at the bottom-left; its stage sits where the
+    // main camera would see it too, but belongs to the preview only.
+    SceneObject* stage = engine.CreateObject("Stage");
+    stage->GetTransform().SetPosition({3, 1, 0});
+    SceneObject* ball = engine.CreateObject("Ball", &stage->GetTransform());
+    AddMeshRenderer(*ball, Primitives::Sphere(1), std::make_shared<Material>("", Color(0.1f, 0.2f, 0.95f)));
+    UiPreview preview;
+    preview.Rect = {0, kHeight - 80.0f, 80, 80};
+    preview.Stage = &stage->GetTransform();
+    preview.CameraPosition = {3, 1, -4};
+    preview.FieldOfView = 40;
+    preview.AfterCommand = 1;
+    ui.Previews.push_back(preview);
     renderer.SubmitUi(ui);
     DebugOverlay overlay(renderer);
     {
       IgnoreDriverAllocations ignore;
       context.Frame();
     }
-    EXPECT_EQ(renderer.Stats().DrawCalls, 2);
+    EXPECT_EQ(renderer.Stats().DrawCalls, 3) << "floor and box, and the ball in its preview";
     EXPECT_EQ(renderer.Stats().UiDrawCalls, 2) << "the submitted list and the overlay";
 
     Image image{kWidth, kHeight, gl->ReadPixels(kWidth, kHeight)};
@@ -133,6 +146,10 @@ TEST(Screenshot, OffscreenFrameShowsLitShadowedShapesAndUi) {
     Rgb corner = PixelAt(*read, {kWidth - 5, static_cast<float>(kHeight) - 5, 0});
     EXPECT_GT(corner.G, 200);
     EXPECT_LT(corner.R + corner.B, 40) << "the UI quad is drawn on top, top-right";
+    Rgb inPreview = PixelAt(*read, {40, 40, 0});
+    EXPECT_GT(inPreview.B, inPreview.R + 80) << "the preview shows the ball";
+    Rgb stageInMain = PixelAt(*read, camera->WorldToScreenPoint({3, 1, 0}));
+    EXPECT_LT(stageInMain.B, stageInMain.R + 40) << "the stage is not drawn in the main view";
     // The overlay's blue statistics button sits below the frame-rate counter, at the top-left.
     Rgb button = PixelAt(*read, {5, static_cast<float>(kHeight) - 25, 0});
     EXPECT_GT(button.B, button.R + 80) << "the debug overlay is drawn";
