@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   std::string size;
   cli.add_option("--size", size, "Window or screenshot size, WxH (e.g. 1280x720)")
       ->check(CLI::Validator(
-          [](std::string& text) { return ParseSize(text).has_value() ? std::string() : "expected WxH, e.g. 1280x720"; },
+          [](std::string& text) { return ParseSize(text).has_value() ? std::string() : "expected WxH between 16x16 and 8192x8192, e.g. 1280x720"; },
           "WxH"));
   screenshot->excludes(cli.get_option("--headless"));
 

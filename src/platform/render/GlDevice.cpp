@@ -80,12 +80,9 @@ float ShadowFactor(vec3 n) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
   float depth = p.z - (0.0008 + 0.002 * slope);
-  // Four bilinear comparisons (each a 2x2 filter with GL_LINEAR) give a soft 4x4 footprint.
-  float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, depth));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, depth));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, depth));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, depth));
-  return sum * 0.25;
+  // One comparison, filtered 2x2 by the sampler (GL_LINEAR): soft edges at a quarter of the cost
+  // of four taps, which matters on software rasterisers and phones.
+  return texture(uShadowMap, vec3(p.xy, depth));
 }
 
 void main() {

@@ -31,7 +31,7 @@ struct RenderSettings {
   Color SkyBottom = Color::Hex(0xA8B8C8);
   // The shadow map covers a box of this size (world units) in front of the camera.
   float ShadowDistance = 60;
-  int ShadowMapSize = 2048;
+  int ShadowMapSize = 1024;
 };
 
 // One UI draw list of the frame with the 3D previews drawn inside it.
