@@ -111,7 +111,7 @@ const UiDrawList& DebugOverlay::Build(int width, int height) {
     std::vector<std::string> lines = {
         fmt::format("draw calls {}", st.DrawCalls),   fmt::format("batches {}", st.Batches),
         fmt::format("triangles {}", st.Triangles),    fmt::format("shadow calls {}", st.ShadowDrawCalls),
-        fmt::format("renderers {}", st.Renderers),    fmt::format("ui calls {}", st.UiDrawCalls),
+        fmt::format("renderers {} (culled {})", st.Renderers, st.Culled), fmt::format("ui calls {}", st.UiDrawCalls),
     };
     float w = 0;
     for (const auto& line : lines) w = std::max(w, textWidth(line));

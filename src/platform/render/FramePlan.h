@@ -25,8 +25,9 @@ struct RenderStats {
   // Triangles drawn by the main pass (instances included).
   int64_t Triangles = 0;
   int ShadowDrawCalls = 0;
-  // Mesh renderers drawn (before batching).
+  // Mesh renderers drawn (before batching), and those left out because the camera cannot see them.
   int Renderers = 0;
+  int Culled = 0;
   // UI draw calls, counted by the device.
   int UiDrawCalls = 0;
 };

@@ -16,7 +16,27 @@ const Material& DefaultMaterial() {
   return material;
 }
 
-glm::vec3 Translation(const glm::mat4& m) { return glm::vec3(m[3]); }
+// The six planes of a view-projection matrix, for sphere tests.
+class Frustum {
+ public:
+  explicit Frustum(const glm::mat4& viewProjection) {
+    glm::mat4 t = glm::transpose(viewProjection);
+    for (int i = 0; i < 3; ++i) {
+      _planes[2 * i] = t[3] + t[i];
+      _planes[2 * i + 1] = t[3] - t[i];
+    }
+    for (glm::vec4& plane : _planes) plane /= glm::length(glm::vec3(plane));
+  }
+  bool Contains(glm::vec3 center, float radius) const {
+    for (const glm::vec4& plane : _planes) {
+      if (glm::dot(glm::vec3(plane), center) + plane.w < -radius) return false;
+    }
+    return true;
+  }
+
+ private:
+  glm::vec4 _planes[6];
+};
 
 // Radius of the sphere around a mesh's bounds under a model matrix (for shadow depth ranges).
 float BoundingRadius(const Mesh& mesh, const glm::mat4& m) {
@@ -142,14 +162,23 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
 
   std::vector<Batcher::Item> opaque, transparent, casters;
   float depthMin = -radius, depthMax = radius;
+  Frustum frustum(plan.Projection * plan.View);
   for (MeshRenderer* renderer : renderers) {
     if (!renderer->Enabled()) continue;
     const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
     if (!filter || !filter->SharedMesh) continue;
     const Mesh* mesh = filter->SharedMesh.get();
     glm::mat4 model = RenderMath::WorldMatrix(renderer->GetTransform());
-    ++plan.Stats.Renderers;
-    float distance = glm::length(Translation(model) - cameraPos);
+    glm::vec3 center = glm::vec3(model * glm::vec4(RenderMath::ToGlm(mesh->GetBounds().Center), 1));
+    float boundingRadius = BoundingRadius(*mesh, model);
+    // Out of view: not drawn by the camera, but it may still cast a shadow into view.
+    bool inView = frustum.Contains(center, boundingRadius);
+    if (inView) {
+      ++plan.Stats.Renderers;
+    } else {
+      ++plan.Stats.Culled;
+    }
+    float distance = glm::length(center - cameraPos);
     bool casts = false;
     for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
       if (mesh->GetSubMesh(sub).Topology != MeshTopology::Triangles || mesh->GetSubMesh(sub).Indices.empty()) continue;
@@ -157,9 +186,9 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
       if (!material) material = &DefaultMaterial();
       Batcher::Item item{mesh, sub, material, model, renderer->ReceiveShadows, distance};
       if (material->Transparent) {
-        transparent.push_back(item);
+        if (inView) transparent.push_back(item);
       } else {
-        opaque.push_back(item);
+        if (inView) opaque.push_back(item);
         if (renderer->CastShadows && !material->Unlit) {
           casters.push_back({mesh, sub, nullptr, model, false, 0});
           casts = true;
@@ -167,10 +196,9 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
       }
     }
     if (casts && plan.Shadows) {
-      float d = glm::dot(Translation(model) - focus, lightDir);
-      float r = BoundingRadius(*mesh, model);
-      depthMin = std::min(depthMin, d - r);
-      depthMax = std::max(depthMax, d + r);
+      float d = glm::dot(center - focus, lightDir);
+      depthMin = std::min(depthMin, d - boundingRadius);
+      depthMax = std::max(depthMax, d + boundingRadius);
     }
   }
 

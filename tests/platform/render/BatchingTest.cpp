@@ -51,7 +51,7 @@ TEST_F(BatchingTest, TwoHundredIdenticalMeshesDrawInOneInstancedCall) {
 }
 
 TEST_F(BatchingTest, WithBatchingOffEachRendererIsOneCall) {
-  for (int i = 0; i < 200; ++i) Add(box, red, {static_cast<float>(i), 0, 0});
+  for (int i = 0; i < 200; ++i) Add(box, red, {static_cast<float>(i % 20), 0, static_cast<float>(i / 20)});
   renderer().SetBatching(false);
   FramePlan plan = renderer().PlanFrame();
   EXPECT_EQ(plan.Stats.DrawCalls, 200);
@@ -188,4 +188,20 @@ TEST_F(BatchingTest, PreviewStagesDrawOnlyInTheirPreview) {
   EXPECT_FALSE(preview.ClearWithSky);
   EXPECT_FALSE(preview.Fog);
   EXPECT_TRUE(preview.ShadowCasters.empty());
+}
+
+TEST_F(BatchingTest, ObjectsOutOfViewAreCulledButStillCastShadows) {
+  // The camera stands at (0, 10, -30) looking along +z.
+  Add(box, red, {0, 0, 0});
+  Add(box, red, {0, 10, -40});   // behind the camera
+  Add(box, red, {500, 0, 0});    // far off to the side
+  Add(box, red, {0, 0, 5000});   // past the far plane
+  Add(box, red, {0, 10, -29.8f});  // its bounds reach the near plane: kept
+  FramePlan plan = renderer().PlanFrame();
+  EXPECT_EQ(plan.Stats.Renderers, 2);
+  EXPECT_EQ(plan.Stats.Culled, 3);
+  ASSERT_EQ(plan.Opaque.size(), 1u);
+  EXPECT_EQ(plan.Opaque[0].InstanceCount, 2u);
+  ASSERT_EQ(plan.ShadowCasters.size(), 1u);
+  EXPECT_EQ(plan.ShadowCasters[0].InstanceCount, 5u);
 }
