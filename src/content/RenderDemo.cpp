@@ -91,6 +91,22 @@ void BuildUi(Engine& engine, Turntable& turntable) {
   AddText(label->GetSceneObject(), "Spin faster", 36, TextAnchor::MiddleCenter, Color::White());
 }
 
+// A label standing in the world above a shape (like the points pop-ups), facing the camera's way.
+void BuildWorldLabel(Engine& engine, Vector3 at) {
+  SceneObject* canvasObject = engine.CreateObject("World Label");
+  auto* rect = canvasObject->AddComponent<RectTransform>();
+  rect->SizeDelta = {260, 70};
+  canvasObject->AddComponent<Canvas>()->RenderMode = CanvasRenderMode::WorldSpace;
+  canvasObject->GetTransform().SetPosition(at);
+  canvasObject->GetTransform().SetLocalScale({0.014f, 0.014f, 0.014f});
+  canvasObject->GetTransform().SetEulerAngles({30, 0, 0});
+  SceneObject* label = engine.CreateObject("Text", &canvasObject->GetTransform());
+  auto* labelRect = label->AddComponent<RectTransform>();
+  labelRect->SetAnchors({0, 0}, {1, 1});
+  labelRect->SizeDelta = {0, 0};
+  AddText(*label, "+250", 64, TextAnchor::MiddleCenter, Color::Hex(0xFFE14D));
+}
+
 SceneObject* Shape(Engine& engine, const char* name, MeshPtr mesh, MaterialPtr material, Vector3 position) {
   SceneObject* object = engine.CreateObject(name);
   object->GetTransform().SetPosition(position);
@@ -145,6 +161,7 @@ void Build(Engine& engine) {
   pad->AddComponent<ScrollingTexture>();
 
   BuildUi(engine, *turntable);
+  BuildWorldLabel(engine, {-1.5f, 2.6f, 2.5f});
 }
 
 int AddScene(Engine& engine) { return engine.AddScene("RenderDemo", Build); }
