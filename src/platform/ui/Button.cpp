@@ -12,8 +12,8 @@ bool Button::IsInteractable() const {
   return true;
 }
 
-Color Button::StateTint() const {
-  if (!IsInteractable()) return DisabledColor;
+Color Button::TintFor(bool interactable) const {
+  if (!interactable) return DisabledColor;
   return Pressed() ? PressedColor : NormalColor;
 }
 

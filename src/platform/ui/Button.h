@@ -9,7 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Color.h"
 
-class Button : public Component<Button> {
+class Button final : public Component<Button> {
  public:
   bool Interactable = true;
   Color NormalColor = Color::White();
@@ -27,7 +27,9 @@ class Button : public Component<Button> {
   bool IsInteractable() const;
   bool Pressed() const { return _pressCount > 0; }
   // The tint its state gives the image.
-  Color StateTint() const;
+  Color StateTint() const { return TintFor(IsInteractable()); }
+  // The tint when interactable is as given (the UI walk knows the canvas groups above).
+  Color TintFor(bool interactable) const;
 
   void OnPointerDown(const PointerEvent& event) override;
   void OnPointerUp(const PointerEvent& event) override;

@@ -5,6 +5,7 @@
 // Screen-space canvases cover the screen (Device::Screen()). Their size in canvas units is the
 // screen size divided by the scale factor, screen height / ReferenceResolution.y: a layout made for
 // the reference height looks the same at every screen height, and its width follows the aspect.
+// The canvas's object needs a RectTransform (without one the canvas shows nothing).
 // World-space canvases are a rectangle of SizeDelta canvas units placed in the 3D world by their
 // object's Transform (position, rotation, scale: canvas units to world units).
 #include "platform/core/SceneObject.h"
@@ -12,7 +13,7 @@
 
 enum class CanvasRenderMode { ScreenSpace, WorldSpace };
 
-class Canvas : public Component<Canvas> {
+class Canvas final : public Component<Canvas> {
  public:
   CanvasRenderMode RenderMode = CanvasRenderMode::ScreenSpace;
   Vector2 ReferenceResolution{1280, 720};

@@ -3,7 +3,7 @@
 // multiply), whether the subtree takes pointer presses, and whether its buttons are interactable.
 #include "platform/core/SceneObject.h"
 
-class CanvasGroup : public Component<CanvasGroup> {
+class CanvasGroup final : public Component<CanvasGroup> {
  public:
   float Alpha = 1;
   // Off: no element in the subtree takes presses; pointers reach what lies below.

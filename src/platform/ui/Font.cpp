@@ -61,45 +61,78 @@ std::unique_ptr<FontFace> FontFace::Load(const std::string& path) {
     return nullptr;
   }
   face->_info = info;
+  face->CacheMetrics();
   return face;
 }
 
 FontFace::~FontFace() = default;
 
-float FontFace::ScaleForSize(float size) const { return stbtt_ScaleForMappingEmToPixels(InfoOf(Info()), size); }
+float FontFace::ScaleForSize(float size) const { return size * _unitScale; }
 
-bool FontFace::HasGlyph(uint32_t codePoint) const {
-  return stbtt_FindGlyphIndex(InfoOf(Info()), static_cast<int>(codePoint)) != 0;
+void FontFace::CacheMetrics() {
+  const stbtt_fontinfo* info = InfoOf(Info());
+  _unitScale = stbtt_ScaleForMappingEmToPixels(info, 1);
+  stbtt_GetFontVMetrics(info, &_ascent, &_descent, &_lineGap);
+  _replacementGlyph = stbtt_FindGlyphIndex(info, static_cast<int>(Replacement));
+  _latinKerning.assign(LatinCount * LatinCount, KerningUnknown);
 }
 
+const FontFace::GlyphMetrics& FontFace::Metrics(uint32_t codePoint) const {
+  GlyphMetrics* slot;
+  if (codePoint < LatinCount) {
+    if (_latinMetrics.empty()) _latinMetrics.resize(LatinCount);
+    slot = &_latinMetrics[codePoint];
+  } else {
+    slot = &_otherMetrics[codePoint];
+  }
+  if (!slot->Known) {
+    const stbtt_fontinfo* info = InfoOf(Info());
+    int glyph = stbtt_FindGlyphIndex(info, static_cast<int>(codePoint));
+    slot->Present = glyph != 0;
+    // Missing glyphs take the replacement's place (the space has no outline but is present).
+    if (!slot->Present && codePoint != ' ') glyph = _replacementGlyph;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(info, glyph, &advance, &bearing);
+    slot->Glyph = glyph;
+    slot->Advance = advance;
+    slot->Known = true;
+  }
+  return *slot;
+}
+
+bool FontFace::HasGlyph(uint32_t codePoint) const { return Metrics(codePoint).Present; }
+
 float FontFace::Advance(uint32_t codePoint, float size) const {
-  if (codePoint != ' ' && !HasGlyph(codePoint)) codePoint = Replacement;
-  int advance = 0, bearing = 0;
-  stbtt_GetCodepointHMetrics(InfoOf(Info()), static_cast<int>(codePoint), &advance, &bearing);
-  return static_cast<float>(advance) * ScaleForSize(size);
+  return static_cast<float>(Metrics(codePoint).Advance) * ScaleForSize(size);
 }
 
 float FontFace::Kerning(uint32_t left, uint32_t right, float size) const {
-  int kern = stbtt_GetCodepointKernAdvance(InfoOf(Info()), static_cast<int>(left), static_cast<int>(right));
-  return static_cast<float>(kern) * ScaleForSize(size);
+  int units;
+  if (left < LatinCount && right < LatinCount) {
+    int16_t& cached = _latinKerning[left * LatinCount + right];
+    if (cached == KerningUnknown) {
+      cached = static_cast<int16_t>(
+          stbtt_GetGlyphKernAdvance(InfoOf(Info()), Metrics(left).Glyph, Metrics(right).Glyph));
+    }
+    units = cached;
+  } else {
+    uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+    auto it = _otherKerning.find(key);
+    if (it == _otherKerning.end()) {
+      it = _otherKerning.emplace(key, stbtt_GetGlyphKernAdvance(InfoOf(Info()), Metrics(left).Glyph, Metrics(right).Glyph))
+               .first;
+    }
+    units = it->second;
+  }
+  return static_cast<float>(units) * ScaleForSize(size);
 }
 
-float FontFace::Ascent(float size) const {
-  int ascent, descent, gap;
-  stbtt_GetFontVMetrics(InfoOf(Info()), &ascent, &descent, &gap);
-  return static_cast<float>(ascent) * ScaleForSize(size);
-}
+float FontFace::Ascent(float size) const { return static_cast<float>(_ascent) * ScaleForSize(size); }
 
-float FontFace::Descent(float size) const {
-  int ascent, descent, gap;
-  stbtt_GetFontVMetrics(InfoOf(Info()), &ascent, &descent, &gap);
-  return static_cast<float>(descent) * ScaleForSize(size);
-}
+float FontFace::Descent(float size) const { return static_cast<float>(_descent) * ScaleForSize(size); }
 
 float FontFace::LineHeight(float size) const {
-  int ascent, descent, gap;
-  stbtt_GetFontVMetrics(InfoOf(Info()), &ascent, &descent, &gap);
-  return static_cast<float>(ascent - descent + gap) * ScaleForSize(size);
+  return static_cast<float>(_ascent - _descent + _lineGap) * ScaleForSize(size);
 }
 
 float FontFace::LineWidth(std::string_view text, size_t begin, size_t end, float size) const {
@@ -246,7 +279,7 @@ const FontFace* FontCache::Face(FontStyle style) {
 const FontAtlas* FontCache::Atlas(FontStyle style, int pixelSize) {
   const FontFace* face = Face(style);
   if (!face) return nullptr;
-  pixelSize = std::clamp(pixelSize, 4, 160);
+  pixelSize = std::clamp(pixelSize, 4, MaxPixelSize);
   Entry& entry = _entries[style == FontStyle::Bold ? 1 : 0];
   auto& atlas = entry.Atlases[pixelSize];
   if (!atlas) atlas = std::make_unique<FontAtlas>(*face, pixelSize);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Vector.h"
@@ -56,9 +57,30 @@ class FontFace {
   float ScaleForSize(float size) const;
 
  private:
+  // Metrics are looked up once per code point (and per pair for kerning) and kept: measuring and
+  // drawing every text every frame would otherwise spend its time in the font's tables.
+  struct GlyphMetrics {
+    int Glyph = 0;
+    int Advance = 0;  // font units
+    bool Present = false;
+    bool Known = false;
+  };
+  static constexpr uint32_t LatinCount = 256;
+  static constexpr int16_t KerningUnknown = INT16_MIN;
+
   FontFace() = default;
+  void CacheMetrics();
+  const GlyphMetrics& Metrics(uint32_t codePoint) const;
+
   std::vector<uint8_t> _data;
   std::shared_ptr<void> _info;  // stbtt_fontinfo
+  float _unitScale = 0;         // em size 1 per font unit
+  int _ascent = 0, _descent = 0, _lineGap = 0;
+  int _replacementGlyph = 0;
+  mutable std::vector<GlyphMetrics> _latinMetrics;
+  mutable std::unordered_map<uint32_t, GlyphMetrics> _otherMetrics;
+  mutable std::vector<int16_t> _latinKerning;
+  mutable std::unordered_map<uint64_t, int> _otherKerning;
 };
 
 // The glyphs of one face at one pixel size, packed into a white-with-coverage-alpha texture.
@@ -88,7 +110,9 @@ class FontCache {
 
   // nullptr when the font file is missing (reported once).
   const FontFace* Face(FontStyle style);
-  // The atlas for `pixelSize` (clamped to 4..160).
+  // Larger texts scale the glyphs of this size up (an atlas of 128 pixels is 2048 x 1024).
+  static constexpr int MaxPixelSize = 128;
+  // The atlas for `pixelSize` (clamped to 4..MaxPixelSize).
   const FontAtlas* Atlas(FontStyle style, int pixelSize);
 
  private:

@@ -8,7 +8,7 @@
 // when ControlChildHeight is on (else they keep their height and sit centred vertically).
 #include "platform/core/SceneObject.h"
 
-class LayoutElement : public Component<LayoutElement> {
+class LayoutElement final : public Component<LayoutElement> {
  public:
   float MinWidth = 0;
   float PreferredWidth = 0;
@@ -20,7 +20,7 @@ class LayoutElement : public Component<LayoutElement> {
   void SetFlexibleWidth(float width) { FlexibleWidth = width; }
 };
 
-class HorizontalLayoutGroup : public Component<HorizontalLayoutGroup> {
+class HorizontalLayoutGroup final : public Component<HorizontalLayoutGroup> {
  public:
   float PaddingLeft = 0, PaddingRight = 0, PaddingTop = 0, PaddingBottom = 0;
   float Spacing = 0;

@@ -5,7 +5,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 
-class Outline : public Component<Outline> {
+class Outline final : public Component<Outline> {
  public:
   Color EffectColor{0, 0, 0, 0.5f};
   Vector2 EffectDistance{1, -1};

@@ -27,7 +27,7 @@ struct UiRect {
   bool Contains(Vector2 p) const { return p.x >= X && p.x <= X + Width && p.y >= Y && p.y <= Y + Height; }
 };
 
-class RectTransform : public Component<RectTransform> {
+class RectTransform final : public Component<RectTransform> {
  public:
   Vector2 AnchorMin{0.5f, 0.5f};
   Vector2 AnchorMax{0.5f, 0.5f};
@@ -46,7 +46,8 @@ class RectTransform : public Component<RectTransform> {
   Vector3 Scale() const;
   void SetScale(Vector3 scale);
 
-  // Anchors and pivot in one go, e.g. SetAnchors({0, 0}, {1, 1}) to stretch over the parent.
+  // Both anchors, e.g. SetAnchors({0, 0}, {1, 1}) to stretch over the parent. Keeps the anchored
+  // position and size delta, so the rectangle moves.
   void SetAnchors(Vector2 min, Vector2 max) {
     AnchorMin = min;
     AnchorMax = max;
@@ -80,6 +81,7 @@ class RectTransform : public Component<RectTransform> {
   // first written to the Transform; a copy (Instantiate) trusts the Transform it was copied with,
   // which may have been moved since (placed at a world position).
   enum class Sync : uint8_t { AnchoredIsTruth, TransformIsTruth, Synced };
+  friend class UiSystem;
 
  public:
   RectTransform() = default;

@@ -9,7 +9,7 @@
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
-class Text : public Component<Text, Graphic> {
+class Text final : public Component<Text, Graphic> {
  public:
   Text() { RaycastTarget = false; }
 

@@ -13,7 +13,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 // Horizontal: Left, Right. Vertical: Bottom, Top. Radial360: where the sweep starts.
 enum class FillOrigin { Left, Right, Bottom, Top };
 
-class UiImage : public Component<UiImage, Graphic> {
+class UiImage final : public Component<UiImage, Graphic> {
  public:
   std::shared_ptr<const Sprite> SpriteRef;
   ImageType Type = ImageType::Simple;

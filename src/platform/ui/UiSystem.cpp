@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -102,20 +103,40 @@ struct Parts {
   UiPreviewSlot* Slot = nullptr;
 };
 
+// The UI component classes are final, so an exact type test finds them; it is much cheaper than a
+// dynamic_cast per component and class (this runs for every element every frame).
 Parts Gather(const SceneObject& object) {
   Parts parts;
   for (const auto& component : object.Components()) {
     ComponentBase* c = component.get();
-    if (!parts.Rect) parts.Rect = dynamic_cast<RectTransform*>(c);
-    if (!parts.Img) parts.Img = dynamic_cast<UiImage*>(c);
-    if (!parts.Txt) parts.Txt = dynamic_cast<Text*>(c);
-    if (!parts.Btn) parts.Btn = dynamic_cast<Button*>(c);
-    if (!parts.Group) parts.Group = dynamic_cast<CanvasGroup*>(c);
-    if (!parts.Effect) parts.Effect = dynamic_cast<Outline*>(c);
-    if (!parts.Row) parts.Row = dynamic_cast<HorizontalLayoutGroup*>(c);
-    if (!parts.Slot) parts.Slot = dynamic_cast<UiPreviewSlot*>(c);
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(RectTransform)) {
+      if (!parts.Rect) parts.Rect = static_cast<RectTransform*>(c);
+    } else if (type == typeid(UiImage)) {
+      if (!parts.Img) parts.Img = static_cast<UiImage*>(c);
+    } else if (type == typeid(Text)) {
+      if (!parts.Txt) parts.Txt = static_cast<Text*>(c);
+    } else if (type == typeid(Button)) {
+      if (!parts.Btn) parts.Btn = static_cast<Button*>(c);
+    } else if (type == typeid(CanvasGroup)) {
+      if (!parts.Group) parts.Group = static_cast<CanvasGroup*>(c);
+    } else if (type == typeid(Outline)) {
+      if (!parts.Effect) parts.Effect = static_cast<Outline*>(c);
+    } else if (type == typeid(HorizontalLayoutGroup)) {
+      if (!parts.Row) parts.Row = static_cast<HorizontalLayoutGroup*>(c);
+    } else if (type == typeid(UiPreviewSlot)) {
+      if (!parts.Slot) parts.Slot = static_cast<UiPreviewSlot*>(c);
+    }
   }
   return parts;
+}
+
+template <class T>
+T* Exact(const SceneObject& object) {
+  for (const auto& component : object.Components()) {
+    if (typeid(*component) == typeid(T)) return static_cast<T*>(component.get());
+  }
+  return nullptr;
 }
 
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
@@ -225,7 +246,7 @@ void BuildImage(const UiImage& image, const UiRect& rect, Color tint, Mesh& mesh
 
 // Glyph quads of a text in its rectangle; returns the atlas texture used.
 const UiTexture* BuildText(const Text& text, const UiRect& rect, Color tint, float pixelScale, FontCache& fonts,
-                           Mesh& mesh) {
+                           Mesh& mesh, float& atlasScale) {
   const FontFace* face = fonts.Face(text.Style);
   if (!face || text.Value.empty() || text.FontSize <= 0) return nullptr;
   const FontAtlas* atlas = fonts.Atlas(text.Style, static_cast<int>(std::lround(text.FontSize * pixelScale)));
@@ -233,6 +254,7 @@ const UiTexture* BuildText(const Text& text, const UiRect& rect, Color tint, flo
   float size = text.FontSize;
   TextLayout layout = face->Layout(text.Value, size, text.LineSpacing, text.Wrap ? std::max(rect.Width, 0.0f) : 0);
   float toUnits = size / static_cast<float>(atlas->PixelSize());
+  atlasScale = 1 / toUnits;
 
   int anchor = static_cast<int>(text.Alignment);
   int column = anchor % 3, row = anchor / 3;
@@ -283,7 +305,21 @@ void Emit(UiDrawList& list, const Mesh& mesh, const UiTexture* texture, const Ui
   list.Commands.back().IndexCount += static_cast<uint32_t>(mesh.Indices.size());
 }
 
-void ArrangeRow(const HorizontalLayoutGroup& row, Vector2 size, const Transform& parent) {
+// Moves each quad appended from vertex `first` on so that its first corner lies on a whole pixel.
+void SnapQuads(UiDrawList& list, size_t first) {
+  for (size_t i = first; i + 3 < list.Vertices.size(); i += 4) {
+    float dx = std::round(list.Vertices[i].X) - list.Vertices[i].X;
+    float dy = std::round(list.Vertices[i].Y) - list.Vertices[i].Y;
+    for (size_t k = i; k < i + 4; ++k) {
+      list.Vertices[k].X += dx;
+      list.Vertices[k].Y += dy;
+    }
+  }
+}
+
+}  // namespace
+
+void UiSystem::ArrangeRow(const HorizontalLayoutGroup& row, Vector2 size, const Transform& parent) {
   struct Item {
     RectTransform* Rect;
     float Min, Preferred, Flexible;
@@ -292,9 +328,9 @@ void ArrangeRow(const HorizontalLayoutGroup& row, Vector2 size, const Transform&
   for (Transform* child : parent.Children()) {
     SceneObject& object = child->GetSceneObject();
     if (!object.ActiveSelf()) continue;
-    auto* rect = object.GetComponent<RectTransform>();
+    auto* rect = Exact<RectTransform>(object);
     if (!rect) continue;
-    auto* element = object.GetComponent<LayoutElement>();
+    auto* element = Exact<LayoutElement>(object);
     if (element && !element->Enabled()) element = nullptr;
     if (element && element->IgnoreLayout) continue;
     float min = element ? std::max(element->MinWidth, 0.0f) : 0;
@@ -329,11 +365,12 @@ void ArrangeRow(const HorizontalLayoutGroup& row, Vector2 size, const Transform&
     float top = row.PaddingTop + (row.ControlChildHeight ? 0 : (innerHeight - height) * 0.5f);
     anchored.x = x + width * rect.Pivot.x;
     anchored.y = -(top + height * (1 - rect.Pivot.y));
-    rect.SetAnchoredPosition3D(anchored);
+    // The walk goes on to the children next and writes their Transforms from this.
+    rect._anchored = anchored;
+    rect._sync = RectTransform::Sync::AnchoredIsTruth;
     x += width + row.Spacing;
   }
 }
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -418,10 +455,13 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
   state.Scale = canvas.ScaleFactor();
   state.Size = canvas.CanvasSize();
   state.Hits.clear();
-  state.List.Clear();
-  state.Textures.clear();
-  state.List.WorldSpace = state.World;
-  state.List.SortOrder = canvas.SortOrder;
+  // A layout alone (hit tests) leaves the frame's draw lists as they are.
+  if (build) {
+    state.List.Clear();
+    state.Textures.clear();
+    state.List.WorldSpace = state.World;
+    state.List.SortOrder = canvas.SortOrder;
+  }
   if (state.World) {
     state.CanvasToOutput = {1, 0, 0, -1, 0, 0};
     const Transform& t = canvas.GetTransform();
@@ -429,7 +469,7 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
     Vector3 s = t.LossyScale();
     Vector3 x = q * Vector3(s.x, 0, 0), y = q * Vector3(0, -s.y, 0), z = q * Vector3(0, 0, s.z), p = t.Position();
     float m[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
-    std::copy(m, m + 16, state.List.CanvasToWorld);
+    if (build) std::copy(m, m + 16, state.List.CanvasToWorld);
   } else {
     float s = state.Scale;
     state.CanvasToOutput = {s, 0, 0, -s, state.Size.x * 0.5f * s, state.Size.y * 0.5f * s};
@@ -442,7 +482,7 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
     bool Build;
     Mesh& Scratch;
 
-    void Draw(const Parts& parts, const UiRect& rect, const Affine& toCanvas, float alpha) {
+    void Draw(const Parts& parts, const UiRect& rect, const Affine& toCanvas, float alpha, bool interactable) {
       Affine toOutput = State.CanvasToOutput * toCanvas;
       auto emitWithOutline = [&](const UiTexture* texture) {
         if (parts.Effect && parts.Effect->IsActiveAndEnabled()) {
@@ -456,7 +496,7 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
       };
       if (parts.Img && parts.Img->IsActiveAndEnabled()) {
         Color tint = parts.Img->GetColor();
-        if (parts.Btn && parts.Btn->Enabled()) tint = tint * parts.Btn->StateTint();
+        if (parts.Btn && parts.Btn->Enabled()) tint = tint * parts.Btn->TintFor(parts.Btn->Interactable && interactable);
         tint.a *= alpha;
         Scratch.Clear();
         BuildImage(*parts.Img, rect, tint, Scratch);
@@ -472,8 +512,15 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
         tint.a *= alpha;
         Scratch.Clear();
         float pixelScale = State.World ? 1 : State.Scale;
-        const UiTexture* texture = BuildText(*parts.Txt, rect, tint, pixelScale, System._fonts, Scratch);
+        float atlasScale = 1;
+        const UiTexture* texture = BuildText(*parts.Txt, rect, tint, pixelScale, System._fonts, Scratch, atlasScale);
+        size_t first = State.List.Vertices.size();
         if (texture) emitWithOutline(texture);
+        // Glyphs drawn at their atlas size are snapped to whole pixels, which keeps them sharp.
+        bool oneToOne = std::fabs(toOutput.b) < 1e-6f && std::fabs(toOutput.c) < 1e-6f &&
+                        std::fabs(std::fabs(toOutput.a) - atlasScale) < 1e-3f &&
+                        std::fabs(std::fabs(toOutput.d) - atlasScale) < 1e-3f;
+        if (!State.World && oneToOne) SnapQuads(State.List, first);
       }
       if (parts.Slot && parts.Slot->IsActiveAndEnabled() && parts.Slot->Stage && !State.World) {
         Transform& stage = *parts.Slot->Stage;
@@ -498,9 +545,12 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
       }
     }
 
-    void Visit(SceneObject& object, RectTransform& rect, Vector2 parentSize, Vector2 parentPivot,
-               const Affine& parentToCanvas, bool root, float alpha, bool blocks, bool visible) {
+    // `interactable`: no canvas group above turns interaction off.
+    void Visit(SceneObject& object, Vector2 parentSize, Vector2 parentPivot, const Affine& parentToCanvas, bool root,
+               float alpha, bool blocks, bool interactable, bool visible) {
       Parts parts = Gather(object);
+      if (!parts.Rect) return;  // not a UI element: neither it nor its children are laid out
+      RectTransform& rect = *parts.Rect;
       Vector2 size, pivot;
       Affine toCanvas;
       if (root) {
@@ -518,29 +568,27 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
       if (parts.Group && parts.Group->Enabled()) {
         alpha *= parts.Group->Alpha;
         blocks = blocks && parts.Group->BlocksRaycasts;
+        interactable = interactable && parts.Group->Interactable;
       }
       if (visible) {
-        if (Build) Draw(parts, local, toCanvas, alpha);
+        if (Build) Draw(parts, local, toCanvas, alpha, interactable);
         bool target = (parts.Img && parts.Img->IsActiveAndEnabled() && parts.Img->RaycastTarget) ||
                       (parts.Txt && parts.Txt->IsActiveAndEnabled() && parts.Txt->RaycastTarget);
         if (target) {
-          bool takes = blocks && !(parts.Btn && parts.Btn->Enabled() && !parts.Btn->IsInteractable());
+          bool takes = blocks && !(parts.Btn && parts.Btn->Enabled() && !(parts.Btn->Interactable && interactable));
           State.Hits.push_back({&object, toCanvas, local, takes});
         }
       }
-      if (parts.Row && parts.Row->Enabled()) ArrangeRow(*parts.Row, size, object.GetTransform());
+      if (parts.Row && parts.Row->Enabled()) System.ArrangeRow(*parts.Row, size, object.GetTransform());
       for (Transform* child : object.GetTransform().Children()) {
-        SceneObject& childObject = child->GetSceneObject();
-        if (auto* childRect = childObject.GetComponent<RectTransform>()) {
-          Visit(childObject, *childRect, size, pivot, toCanvas, false, alpha, blocks, visible);
-        }
+        Visit(child->GetSceneObject(), size, pivot, toCanvas, false, alpha, blocks, interactable, visible);
       }
     }
   };
 
   Walker walker{*this, state, build, mesh};
   SceneObject& rootObject = canvas.GetSceneObject();
-  walker.Visit(rootObject, *rootObject.GetComponent<RectTransform>(), {}, {}, {}, true, 1, true, true);
+  walker.Visit(rootObject, {}, {}, {}, true, 1, true, true, true);
 }
 
 SceneObject* UiSystem::Raycast(Vector2 screen) {

@@ -30,6 +30,7 @@
 #include "platform/ui/UiDrawList.h"
 
 class Canvas;
+class HorizontalLayoutGroup;
 class SceneObject;
 
 class UiSystem final : public EngineSystem {
@@ -77,6 +78,8 @@ class UiSystem final : public EngineSystem {
  private:
   struct CanvasState;
   void LayoutCanvas(CanvasState& state, bool build);
+  // Sets the anchors, size and anchored position of the row's children (before they are laid out).
+  static void ArrangeRow(const HorizontalLayoutGroup& row, Vector2 size, const Transform& parent);
   std::vector<Canvas*> RootCanvases() const;
 
   std::vector<Ref<Canvas>> _canvases;

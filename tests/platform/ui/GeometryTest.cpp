@@ -253,6 +253,11 @@ TEST_F(GeometryTest, TextUsesTheFontAtlasAtItsScreenSize) {
   EXPECT_EQ(list.Commands[0].IndexCount, 12u);
   const FontAtlas* atlas = Ui().Fonts().Atlas(FontStyle::Regular, 40);
   EXPECT_EQ(list.Commands[0].Texture, atlas->Texture().get());
+  // Drawn at atlas size: glyph corners on whole pixels, for sharp text.
+  for (const UiVertex& v : list.Vertices) {
+    EXPECT_FLOAT_EQ(v.X, std::round(v.X));
+    EXPECT_FLOAT_EQ(v.Y, std::round(v.Y));
+  }
   // Glyph pixels in the atlas are white with coverage in alpha.
   const UiTexture& texture = *list.Commands[0].Texture;
   EXPECT_EQ(texture.Pixels.size(), static_cast<size_t>(texture.Width * texture.Height * 4));
