@@ -49,7 +49,7 @@ struct FramePlan {
   glm::mat4 View{1.0f}, Projection{1.0f};
   Vector3 CameraPosition;
   float FarClip = 1000;
-  Color Background;
+  Color Background = Color::Black();
   bool ClearWithSky = true;
   // Off for 3D previews inside the UI: they keep the UI behind them and clear only depth.
   bool ClearColor = true;
