@@ -10,12 +10,15 @@
 // the order fed. Positions follow PointerEvent's convention: pixels, origin bottom-left, y up;
 // PointerSample::FromWindow converts window coordinates (origin top-left, y down).
 #include <cstdint>
+#include <string_view>
 
 #include "platform/input/PointerEvent.h"
 #include "platform/math/Vector.h"
 
 enum class PointerPhase : uint8_t { Down, Move, Up };
 
+// The mouse is one pointer (PointerEvent::MouseId) pressed by its left button only; each touch is a
+// pointer of its own, its id kept from down to up.
 struct PointerSample {
   int64_t Id = PointerEvent::MouseId;
   PointerPhase Phase = PointerPhase::Move;
@@ -35,6 +38,10 @@ enum class KeyCode : uint16_t {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Count
 };
+
+// The key of a key name as SDL spells them ("A", "p", "7", "Space", "Return", "Escape", "Backspace",
+// "Tab", "Left", "Right", "Up", "Down", "F1".."F12"; letters in either case); None when unknown.
+KeyCode KeyFromName(std::string_view name);
 
 // The current engine's input state. Everything reads false / zero when the engine has no InputSystem.
 namespace Input {

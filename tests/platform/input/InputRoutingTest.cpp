@@ -317,6 +317,20 @@ TEST_F(InputRoutingTest, ReleaseAllEndsEveryPressAndKey) {
   EXPECT_FALSE(Input::Key(KeyCode::Space));
 }
 
+TEST(KeyNamesTest, MapsTheWindowsKeyNames) {
+  struct Case {
+    const char* Name;
+    KeyCode Key;
+  };
+  const Case cases[] = {{"P", KeyCode::P},           {"m", KeyCode::M},          {"A", KeyCode::A},
+                        {"Z", KeyCode::Z},           {"0", KeyCode::Alpha0},     {"9", KeyCode::Alpha9},
+                        {"F1", KeyCode::F1},         {"F11", KeyCode::F11},      {"F12", KeyCode::F12},
+                        {"F13", KeyCode::None},      {"F", KeyCode::F},          {"Fx", KeyCode::None},
+                        {"Space", KeyCode::Space},   {"Left", KeyCode::LeftArrow}, {"Escape", KeyCode::Escape},
+                        {"", KeyCode::None},         {"Keypad 5", KeyCode::None}};
+  for (const Case& c : cases) EXPECT_EQ(KeyFromName(c.Name), c.Key) << c.Name;
+}
+
 TEST(InputWithoutSystemTest, ReadsAsNothing) {
   GameTestContext context;
   EXPECT_FALSE(Input::PrimaryButton());
