@@ -69,6 +69,11 @@ class ComponentBase : public Object {
 
   enum Hook : unsigned { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4 };
 
+  enum PointerHook : unsigned { HookPointerDown = 1, HookDrag = 2, HookPointerUp = 4, HookPointerClick = 8 };
+  // Which pointer hooks the concrete class overrides (0: it ignores pointers). Input routing uses it
+  // to hand a press on a passive element (an icon, a label) to the nearest ancestor that handles it.
+  virtual unsigned PointerHookMask() const { return 0; }
+
  protected:
   // Which of Update, FixedUpdate and LateUpdate the concrete class overrides.
   virtual unsigned HookMask() const = 0;
@@ -88,7 +93,8 @@ class ComponentBase : public Object {
 
 // Base of every concrete component: `class Ball : public Component<Ball>`, or with an abstract
 // intermediate: `class BoxCollider : public Component<BoxCollider, Collider>`.
-// Concrete components must be copyable: Instantiate copies them field by field.
+// Concrete components must be copyable: Instantiate copies them field by field. Hooks are overridden
+// as public members (HookMask and PointerHookMask look them up).
 template <class Self, class Base = ComponentBase>
 class Component : public Base {
  public:
@@ -105,6 +111,17 @@ class Component : public Base {
     if constexpr (!std::is_same_v<decltype(&Self::Update), Plain>) mask |= ComponentBase::HookUpdate;
     if constexpr (!std::is_same_v<decltype(&Self::FixedUpdate), Plain>) mask |= ComponentBase::HookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&Self::LateUpdate), Plain>) mask |= ComponentBase::HookLateUpdate;
+    return mask;
+  }
+
+ public:
+  unsigned PointerHookMask() const override {
+    using Pointer = void (ComponentBase::*)(const PointerEvent&);
+    unsigned mask = 0;
+    if constexpr (!std::is_same_v<decltype(&Self::OnPointerDown), Pointer>) mask |= ComponentBase::HookPointerDown;
+    if constexpr (!std::is_same_v<decltype(&Self::OnDrag), Pointer>) mask |= ComponentBase::HookDrag;
+    if constexpr (!std::is_same_v<decltype(&Self::OnPointerUp), Pointer>) mask |= ComponentBase::HookPointerUp;
+    if constexpr (!std::is_same_v<decltype(&Self::OnPointerClick), Pointer>) mask |= ComponentBase::HookPointerClick;
     return mask;
   }
 };

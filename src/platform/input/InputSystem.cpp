@@ -76,15 +76,30 @@ void InputSystem::ProcessPointer(const PointerSample& sample) {
   if (const Press* primary = PrimaryPress()) _lastPrimaryPosition = primary->Position;
 }
 
+namespace {
+// The object that handles a press on `hit`: the nearest of it and its ancestors with an active,
+// enabled component that overrides a pointer hook (so an icon or a label passes the press on to its
+// button); `hit` itself when none does.
+SceneObject* Handler(SceneObject* hit) {
+  if (!hit) return nullptr;
+  for (Transform* t = &hit->GetTransform(); t; t = t->Parent()) {
+    for (const auto& component : t->GetSceneObject().Components()) {
+      if (component->PointerHookMask() != 0 && component->IsActiveAndEnabled()) return &t->GetSceneObject();
+    }
+  }
+  return hit;
+}
+}  // namespace
+
 SceneObject* InputSystem::Pick(Vector2 screen, bool& overUi) {
   overUi = false;
   if (UiSystem* ui = UiSystem::Existing()) {
     if (SceneObject* element = ui->Raycast(screen)) {
       overUi = true;
-      return element;
+      return Handler(element);
     }
   }
-  return _worldPicker ? _worldPicker(screen) : nullptr;
+  return Handler(_worldPicker ? _worldPicker(screen) : nullptr);
 }
 
 void InputSystem::PointerDown(const PointerSample& sample) {

@@ -5,7 +5,10 @@
 // Routing (in the engine's input stage, EngineSystem::OnInput):
 // - A press goes to the topmost UI element under the pointer that takes presses (UiSystem::Raycast:
 //   canvas groups that block nothing and non-interactable buttons are passed over); if none does,
-//   to the object the world picker returns (SetWorldPicker; none is set by default). Every active, enabled component of that object gets OnPointerDown.
+//   to the object the world picker returns (SetWorldPicker; none is set by default). The press is
+//   taken by the nearest of that object and its ancestors with a component that handles pointer
+//   events (overrides a pointer hook: an icon on a button passes the press to the button), else by
+//   the object itself. Every active, enabled component of the taking object gets OnPointerDown.
 // - Moves of that pointer while it is down go to the same object as OnDrag, wherever the pointer is;
 //   its release goes there as OnPointerUp, followed by OnPointerClick when the pointer is released
 //   over that same object (the UI element, or the collider, found again at the release position).

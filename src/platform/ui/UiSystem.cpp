@@ -545,9 +545,10 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
       }
     }
 
-    // `interactable`: no canvas group above turns interaction off.
+    // `interactable`: no canvas group above turns interaction off. `passOver`: inside a button that
+    // is not interactable (its icons and labels are passed over with it).
     void Visit(SceneObject& object, Vector2 parentSize, Vector2 parentPivot, const Affine& parentToCanvas, bool root,
-               float alpha, bool blocks, bool interactable, bool visible) {
+               float alpha, bool blocks, bool interactable, bool passOver, bool visible) {
       Parts parts = Gather(object);
       if (!parts.Rect) return;  // not a UI element: neither it nor its children are laid out
       RectTransform& rect = *parts.Rect;
@@ -570,25 +571,25 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
         blocks = blocks && parts.Group->BlocksRaycasts;
         interactable = interactable && parts.Group->Interactable;
       }
+      if (parts.Btn && parts.Btn->Enabled() && !(parts.Btn->Interactable && interactable)) passOver = true;
       if (visible) {
         if (Build) Draw(parts, local, toCanvas, alpha, interactable);
         bool target = (parts.Img && parts.Img->IsActiveAndEnabled() && parts.Img->RaycastTarget) ||
                       (parts.Txt && parts.Txt->IsActiveAndEnabled() && parts.Txt->RaycastTarget);
         if (target) {
-          bool takes = blocks && !(parts.Btn && parts.Btn->Enabled() && !(parts.Btn->Interactable && interactable));
-          State.Hits.push_back({&object, toCanvas, local, takes});
+          State.Hits.push_back({&object, toCanvas, local, blocks && !passOver});
         }
       }
       if (parts.Row && parts.Row->Enabled()) System.ArrangeRow(*parts.Row, size, object.GetTransform());
       for (Transform* child : object.GetTransform().Children()) {
-        Visit(child->GetSceneObject(), size, pivot, toCanvas, false, alpha, blocks, interactable, visible);
+        Visit(child->GetSceneObject(), size, pivot, toCanvas, false, alpha, blocks, interactable, passOver, visible);
       }
     }
   };
 
   Walker walker{*this, state, build, mesh};
   SceneObject& rootObject = canvas.GetSceneObject();
-  walker.Visit(rootObject, {}, {}, {}, true, 1, true, true, true);
+  walker.Visit(rootObject, {}, {}, {}, true, 1, true, true, false, true);
 }
 
 SceneObject* UiSystem::Raycast(Vector2 screen) {

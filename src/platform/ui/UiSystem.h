@@ -13,9 +13,9 @@
 // Hit testing (Raycast) lays out afresh and picks the topmost element under the point, over the
 // screen-space canvases from the highest sort order down: an element takes presses when its UiImage or
 // Text is a RaycastTarget, it is active and enabled, no canvas group above it (or on it) has
-// BlocksRaycasts off, and a Button on it, if any, is interactable; elements that do not take presses
-// are passed over and the point is tested against what lies beneath. World-space canvases are drawn
-// but not hit-tested.
+// BlocksRaycasts off, and neither it nor an ancestor is a Button that is not interactable; elements
+// that do not take presses are passed over and the point is tested against what lies beneath.
+// World-space canvases are drawn but not hit-tested.
 //
 // Headless: no GL is involved; SetDrawListsEnabled(false) skips building geometry (layout and hit
 // testing still run).

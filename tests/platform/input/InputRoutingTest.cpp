@@ -158,6 +158,39 @@ TEST_F(InputRoutingTest, PressesSkipBlockingFreeGroupsAndNonInteractableButtons)
   EXPECT_EQ(Frame(), (Lines{"Back down -1 (640,360)", "Back up -1 (640,360)", "Back click -1 (640,360)"}));
 }
 
+TEST_F(InputRoutingTest, PressOnAnIconOrLabelGoesToItsButton) {
+  SceneObject* button = MakeElement("Button", {300, 100});
+  int clicks = 0;
+  button->AddComponent<Button>()->AddListener([&] { ++clicks; });
+  // Passive children: an image icon and a label that takes presses.
+  SceneObject* icon = GetEngine().CreateObject("Icon", &button->GetTransform());
+  icon->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {50, 50}, {-100, 0});
+  icon->AddComponent<UiImage>();
+  SceneObject* label = GetEngine().CreateObject("Label", &button->GetTransform());
+  label->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {100, 50}, {50, 0});
+  label->AddComponent<UiImage>();
+  Mouse(PointerPhase::Down, 540, 360);  // on the icon
+  Mouse(PointerPhase::Up, 690, 360);    // on the label
+  EXPECT_EQ(Frame(), (Lines{"Button down -1 (540,360)", "Button up -1 (690,360)", "Button click -1 (690,360)"}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(button->GetComponent<PointerRecorder>()->LastEvent.PressedObject, button);
+
+  // A non-interactable button is passed over with its icon: the press reaches what lies beneath.
+  SceneObject* back = MakeElement("Back", {600, 600});
+  back->GetTransform().SetSiblingIndex(0);
+  button->GetComponent<Button>()->Interactable = false;
+  Mouse(PointerPhase::Down, 540, 360);
+  EXPECT_EQ(Frame(), Lines{"Back down -1 (540,360)"});
+}
+
+TEST_F(InputRoutingTest, PressOnAChildColliderGoesToTheHandlerAbove) {
+  SceneObject* ball = MakeWorldObject("Ball");
+  SceneObject* shape = GetEngine().CreateObject("Shape", &ball->GetTransform());
+  _worldObject = shape;
+  Mouse(PointerPhase::Down, 100, 100);
+  EXPECT_EQ(Frame(), Lines{"Ball down -1 (100,100)"});
+}
+
 TEST_F(InputRoutingTest, PressOnEmptyUiReachesTheWorldObject) {
   MakeElement("Panel", {200, 200});
   MakeWorldObject("Ball");

@@ -61,7 +61,12 @@ TEST_F(RaycastTest, NonInteractableButtonIsSkipped) {
   EXPECT_EQ(At(640, 360), buttonObject);
   button->Interactable = false;
   EXPECT_EQ(At(640, 360), back);
+  // Its icons go with it.
+  SceneObject* icon = MakeImage("Icon", {20, 20}, {}, buttonObject->GetComponent<RectTransform>());
+  EXPECT_EQ(At(640, 360), back);
   button->Interactable = true;
+  EXPECT_EQ(At(640, 360), icon);
+  icon->SetActive(false);
   // A canvas group that turns interaction off does the same.
   back->AddComponent<CanvasGroup>();
   auto* group = buttonObject->AddComponent<CanvasGroup>();
