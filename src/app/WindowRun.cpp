@@ -4,16 +4,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <optional>
-#include <string_view>
 #include <thread>
-#include <utility>
 
 #include "app/Application.h"
 #include "content/RenderDemo.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/Image.h"
@@ -41,27 +41,6 @@ GlDevice* AttachDevice(Engine& engine) {
   return raw;
 }
 
-// SDL's key names ("A", "7", "Space", "Left", "F5") to the engine's key codes.
-std::optional<KeyCode> KeyFromName(std::string_view name) {
-  auto offset = [](KeyCode first, int by) { return static_cast<KeyCode>(static_cast<int>(first) + by); };
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return offset(KeyCode::A, name[0] - 'A');
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return offset(KeyCode::Alpha0, name[0] - '0');
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-    int number = 0;
-    for (char c : name.substr(1)) number = c >= '0' && c <= '9' ? number * 10 + (c - '0') : -100;
-    if (number >= 1 && number <= 12) return offset(KeyCode::F1, number - 1);
-  }
-  static const std::pair<std::string_view, KeyCode> named[] = {
-      {"Space", KeyCode::Space},      {"Return", KeyCode::Return},       {"Escape", KeyCode::Escape},
-      {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},          {"Left", KeyCode::LeftArrow},
-      {"Right", KeyCode::RightArrow}, {"Up", KeyCode::UpArrow},          {"Down", KeyCode::DownArrow},
-  };
-  for (const auto& [keyName, code] : named) {
-    if (name == keyName) return code;
-  }
-  return std::nullopt;
-}
-
 PointerPhase PhaseOf(PointerInput::Phase phase) {
   switch (phase) {
     case PointerInput::Phase::Down:
@@ -85,16 +64,31 @@ void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
   };
   window.OnKey = [&engine](const KeyInput& key) {
     if (key.Repeat) return;
-    if (std::optional<KeyCode> code = KeyFromName(key.Name)) engine.Require<InputSystem>().FeedKey(*code, key.Down);
+    KeyCode code = KeyFromName(key.Name);
+    if (code != KeyCode::None) engine.Require<InputSystem>().FeedKey(code, key.Down);
   };
   window.OnFocusChanged = [&engine](bool focused) {
     if (!focused) engine.Require<InputSystem>().ReleaseAll();
   };
+  ConnectWorldPicking(engine);
   engine.Require<Renderer>().AddUiSource([](std::vector<const UiDrawList*>& lists) {
     if (UiSystem* ui = UiSystem::Existing()) lists.insert(lists.end(), ui->DrawLists().begin(), ui->DrawLists().end());
   });
 }
 
+}  // namespace
+
+void ConnectWorldPicking(Engine& engine) {
+  engine.Require<InputSystem>().SetWorldPicker([](Vector2 screen) -> SceneObject* {
+    Camera* camera = Camera::Main();
+    if (!camera) return nullptr;
+    RaycastHit hit;
+    if (!Physics::Raycast(camera->ScreenPointToRay(screen), hit, camera->FarClipPlane)) return nullptr;
+    return &hit.Collider->GetSceneObject();
+  });
+}
+
+namespace {
 bool LoadStartScene(Engine& engine, int scene) {
   if (scene < 0 || scene >= engine.SceneCount()) {
     Log::Error("rollcrash: no scene {} (there are {})", scene, engine.SceneCount());
