@@ -3,9 +3,29 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 
-InputSystem::InputSystem() = default;
+InputSystem::InputSystem() : _worldPicker(&InputSystem::PickWithMainCamera) {}
+
+SceneObject* InputSystem::PickWithMainCamera(Vector2 screen) {
+  Camera* camera = Camera::Main();
+  if (!camera) return nullptr;
+  Ray ray = camera->ScreenPointToRay(screen);
+  float range = camera->FarClipPlane;
+  // Step through triggers: cast again from just past each one (a handful at most lie on one ray).
+  constexpr float Skin = 1e-3f;
+  for (int attempt = 0; attempt < 16 && range > 0; ++attempt) {
+    RaycastHit hit;
+    if (!Physics::Raycast(ray, hit, range)) return nullptr;
+    if (!hit.Collider) return nullptr;
+    if (!hit.Collider->IsTrigger()) return &hit.Collider->GetSceneObject();
+    ray = Ray(hit.Point + ray.Direction * Skin, ray.Direction);
+    range -= hit.Distance + Skin;
+  }
+  return nullptr;
+}
 
 InputSystem* InputSystem::Existing() {
   Engine* engine = Engine::CurrentOrNull();

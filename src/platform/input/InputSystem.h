@@ -5,7 +5,7 @@
 // Routing (in the engine's input stage, EngineSystem::OnInput):
 // - A press goes to the topmost UI element under the pointer that takes presses (UiSystem::Raycast:
 //   canvas groups that block nothing and non-interactable buttons are passed over); if none does,
-//   to the object the world picker returns (SetWorldPicker; none is set by default). The press is
+//   to the object the world picker returns (SetWorldPicker; by default PickWithMainCamera). The press is
 //   taken by the nearest of that object and its ancestors with a component that handles pointer
 //   events (overrides a pointer hook: an icon on a button passes the press to the button), else by
 //   the object itself. Every active, enabled component of the taking object gets OnPointerDown.
@@ -48,6 +48,10 @@ class InputSystem final : public EngineSystem {
 
   // Replaces the 3D fallback; an empty function turns it off.
   void SetWorldPicker(WorldPicker picker) { _worldPicker = std::move(picker); }
+  // The default 3D fallback: the ray from Camera::Main() through the point, cast against every layer;
+  // the object of the nearest collider hit. Triggers are passed through (they mark volumes, they are
+  // not things to press). nullptr without a main camera.
+  static SceneObject* PickWithMainCamera(Vector2 screen);
 
   void OnInput() override;
 
