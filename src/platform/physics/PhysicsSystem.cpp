@@ -64,6 +64,12 @@ void PhysicsSystem::MarkChanged(Rigidbody& body) { _world->MarkChanged(body); }
 // Game code's facade over the current engine's physics.
 
 namespace {
+// Queries only look: they may run from inside another system's stage (pointer picking during input),
+// where adding a system would disturb the engine's walk over its systems.
+PhysicsSystem* ExistingPhysics() {
+  Engine* engine = Engine::CurrentOrNull();
+  return engine ? engine->Find<PhysicsSystem>() : nullptr;
+}
 PhysicsSystem* CurrentPhysics() {
   Engine* engine = Engine::CurrentOrNull();
   return engine ? &PhysicsSystem::Of(*engine) : nullptr;
@@ -72,17 +78,17 @@ PhysicsSystem* CurrentPhysics() {
 
 namespace Physics {
 bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
-  PhysicsSystem* physics = CurrentPhysics();
+  PhysicsSystem* physics = ExistingPhysics();
   return physics && physics->Raycast(ray, hit, maxDistance, layerMask);
 }
 
 std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, uint32_t layerMask) {
-  PhysicsSystem* physics = CurrentPhysics();
+  PhysicsSystem* physics = ExistingPhysics();
   return physics ? physics->OverlapBox(center, halfExtents, rotation, layerMask) : std::vector<Collider*>{};
 }
 
 Vector3 Gravity() {
-  PhysicsSystem* physics = CurrentPhysics();
+  PhysicsSystem* physics = ExistingPhysics();
   return physics ? physics->Gravity() : Vector3(0, -9.81f, 0);
 }
 
@@ -97,7 +103,7 @@ void IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 }
 
 bool GetIgnoreLayerCollision(int layerA, int layerB) {
-  PhysicsSystem* physics = CurrentPhysics();
+  PhysicsSystem* physics = ExistingPhysics();
   return physics && physics->GetIgnoreLayerCollision(layerA, layerB);
 }
 }  // namespace PhysicsLayers
