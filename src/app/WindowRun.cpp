@@ -62,9 +62,11 @@ void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
     engine.Require<InputSystem>().FeedPointer({id, PhaseOf(input.Kind), input.Position});
     return true;
   };
-  window.OnKey = [&engine](const KeyInput& key) {
+  window.OnKey = [&engine, overlay](const KeyInput& key) {
     if (key.Repeat) return;
     KeyCode code = KeyFromName(key.Name);
+    // F3 shows and hides the debug overlay.
+    if (overlay && code == KeyCode::F3 && key.Down) overlay->Visible = !overlay->Visible;
     if (code != KeyCode::None) engine.Require<InputSystem>().FeedKey(code, key.Down);
   };
   window.OnFocusChanged = [&engine](bool focused) {
