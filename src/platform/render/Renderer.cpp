@@ -166,7 +166,8 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
   for (MeshRenderer* renderer : renderers) {
     if (!renderer->Enabled()) continue;
     const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
-    if (!filter || !filter->SharedMesh) continue;
+    // A mesh without vertices draws nothing (its indices would read outside the vertex buffer).
+    if (!filter || !filter->SharedMesh || filter->SharedMesh->VertexCount() == 0) continue;
     const Mesh* mesh = filter->SharedMesh.get();
     glm::mat4 model = RenderMath::WorldMatrix(renderer->GetTransform());
     glm::vec3 center = glm::vec3(model * glm::vec4(RenderMath::ToGlm(mesh->GetBounds().Center), 1));

@@ -109,6 +109,10 @@ TEST_F(BatchingTest, SkipsDisabledInactiveAndMeshlessRenderers) {
   Add(box, red)->GetComponent<MeshRenderer>()->SetEnabled(false);
   Add(box, red)->SetActive(false);
   engine().CreateObject("No mesh")->AddComponent<MeshRenderer>(red);
+  // Emptied by a cut that removed every face (indices left behind must not be drawn).
+  auto empty = std::make_shared<Mesh>("Empty");
+  empty->SetTriangles({0, 1, 2});
+  AddMeshRenderer(*engine().CreateObject("Empty mesh"), empty, red);
   FramePlan plan = renderer().PlanFrame();
   EXPECT_EQ(plan.Stats.Renderers, 1);
   EXPECT_EQ(plan.Stats.DrawCalls, 1);
