@@ -131,3 +131,49 @@ TEST_F(QueryTest, ScaledObjectScalesItsCollider) {
   EXPECT_NEAR(hit.Distance, 4.0f, 1e-3f);
 }
 }  // namespace
+
+namespace {
+// Distance from a ray along +z, starting 10 units before the object's origin, to each shape's surface.
+TEST_F(QueryTest, ShapesMeetRaysAtTheirScaledSurfaces) {
+  struct Case {
+    const char* Name;
+    std::function<void(SceneObject*)> Add;
+    Vector3 Scale;
+    float Distance;
+  };
+  std::vector<Case> cases = {
+      {"box", [](SceneObject* o) { o->AddComponent<BoxCollider>(Vector3(1, 1, 2)); }, {1, 1, 1}, 9.0f},
+      {"box scaled", [](SceneObject* o) { o->AddComponent<BoxCollider>(Vector3(1, 1, 2)); }, {1, 1, 3}, 7.0f},
+      {"box centre", [](SceneObject* o) { o->AddComponent<BoxCollider>(Vector3(1, 1, 1), Vector3(0, 0, -2)); }, {1, 1, 1}, 7.5f},
+      {"sphere", [](SceneObject* o) { o->AddComponent<SphereCollider>(1.5f); }, {1, 1, 1}, 8.5f},
+      {"sphere scaled by largest axis", [](SceneObject* o) { o->AddComponent<SphereCollider>(1.0f); }, {1, 3, 1}, 7.0f},
+      {"capsule along z", [](SceneObject* o) { o->AddComponent<CapsuleCollider>(0.5f, 4.0f, 2); }, {1, 1, 1}, 8.0f},
+      {"capsule along y", [](SceneObject* o) { o->AddComponent<CapsuleCollider>(0.5f, 4.0f, 1); }, {1, 1, 1}, 9.5f},
+      {"capsule shorter than its caps", [](SceneObject* o) { o->AddComponent<CapsuleCollider>(1.0f, 1.0f, 2); }, {1, 1, 1}, 9.0f},
+  };
+  for (const Case& c : cases) {
+    SceneObject* object = Make(c.Name, {0, 0, 0});
+    object->GetTransform().SetLocalScale(c.Scale);
+    c.Add(object);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, -10}, {0, 0, 1}), hit)) << c.Name;
+    EXPECT_NEAR(hit.Distance, c.Distance, 5e-3f) << c.Name;  // curved shapes meet rays by convex casts
+    Destroy(object);
+    Step(1);
+  }
+}
+
+TEST_F(QueryTest, MovingAChildColliderMovesItsPartOfTheCompound) {
+  SceneObject* root = Make("Car", {0, 0, 0});
+  root->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  SceneObject* cabin = Make("Cabin", {0, 0, 0}, &root->GetTransform());
+  cabin->AddComponent<BoxCollider>(Vector3(1, 1, 1));
+  root->AddComponent<BoxCollider>(Vector3(1, 1, 1), Vector3(5, 0, 0));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit));
+  cabin->GetTransform().SetLocalPosition({0, 3, 0});
+  EXPECT_FALSE(Physics::Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit));
+  ASSERT_TRUE(Physics::Raycast(Ray({0, 3, -5}, {0, 0, 1}), hit));
+  EXPECT_EQ(hit.Collider, cabin->GetComponent<Collider>());
+}
+}  // namespace

@@ -207,3 +207,55 @@ TEST_F(RigidbodyTest, ValuesThatAreNotFiniteAreRefusedWithAnErrorLine) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(RigidbodyTest, GrowingBallStandsTallerOnTheFloor) {
+  Floor();
+  Rigidbody* ball = Sphere("Ball", {0, 0.5f, 0});
+  Step(20);
+  ball->GetTransform().SetLocalScale({2, 2, 2});
+  Step(60);
+  EXPECT_NEAR(ball->Position().y, 1.0f, 0.03f);
+}
+
+TEST_F(RigidbodyTest, CopiesOfAnInactiveTemplateSimulateAndTheTemplateDoesNot) {
+  Floor();
+  Rigidbody* original = Sphere("Template", {0, 5, 0});
+  original->SetVelocity({2, 0, 0});
+  original->GetSceneObject().SetActive(false);
+  SceneObject* a = Instantiate(original->GetSceneObject());
+  SceneObject* b = GetEngine().Instantiate(original->GetSceneObject(), Vector3(10, 5, 0), Quaternion::Identity());
+  a->SetActive(true);
+  b->SetActive(true);
+  Step(100);
+  EXPECT_FLOAT_EQ(original->Position().y, 5.0f);
+  EXPECT_NEAR(a->GetTransform().Position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(b->GetTransform().Position().y, 0.5f, 0.03f);
+  EXPECT_GT(b->GetTransform().Position().x, 10.5f);  // started with the template's velocity
+  EXPECT_EQ(Physics().BodyCount(), 2u);
+}
+
+TEST_F(RigidbodyTest, FrozenAxesNeitherMoveNorTurn) {
+  Rigidbody* held = Sphere("Held", {0, 5, 0});
+  held->SetConstraints(FreezePositionY | FreezeRotation);
+  held->SetVelocity({1, 3, 0});
+  held->SetAngularVelocity({0, 2, 0});
+  Step(20);
+  EXPECT_FLOAT_EQ(held->Position().y, 5.0f);
+  EXPECT_NEAR(held->Position().x, 0.4f, 1e-4f);
+  EXPECT_EQ(held->Rotation(), Quaternion::Identity());
+}
+
+TEST_F(RigidbodyTest, DisablingABodyKeepsItsVelocityForWhenItReturns) {
+  Rigidbody* body = Sphere("Body", {0, 5, 0}, 0.5f, false);
+  body->SetVelocity({2, 0, 0});
+  Step(5);
+  body->SetEnabled(false);
+  Step(5);
+  EXPECT_NEAR(body->Position().x, 0.2f, 1e-4f);
+  EXPECT_EQ(Physics().BodyCount(), 0u);
+  body->SetEnabled(true);
+  Step(5);
+  EXPECT_NEAR(body->Position().x, 0.4f, 1e-4f);
+}
+}  // namespace
