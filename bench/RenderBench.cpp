@@ -1,7 +1,7 @@
 // Render cost of a frame of 300 lit, shadow-casting boxes that share one mesh and one material,
 // drawn offscreen (SDL's offscreen driver) with batching (instanced: one call) and without (300
 // calls). Each frame is waited for (glFinish), so the figure is the whole frame's cost. Without a
-// GL ES 3 context the benchmarks report an error and the summary prints nothing.
+// GL ES 3 context those benchmarks report an error and the summary prints only the CPU planning.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,6 +20,26 @@
 
 namespace {
 constexpr int kBoxes = 300;
+
+void AddBoxes(Engine& world) {
+  SceneObject* camera = world.CreateObject("Camera");
+  camera->AddComponent<Camera>();
+  camera->GetTransform().SetPosition({0, 18, -30});
+  camera->GetTransform().LookAt({0, 0, 0});
+  SceneObject* sun = world.CreateObject("Sun");
+  sun->AddComponent<Light>();
+  sun->GetTransform().SetEulerAngles({50, -30, 0});
+  SceneObject* floor = world.CreateObject("Floor");
+  AddMeshRenderer(*floor, Primitives::Plane(80, 80), std::make_shared<Material>("Floor", Color::Hex(0x8CCB6E)))
+      ->CastShadows = false;
+  MeshPtr box = Primitives::Box({0.8f, 0.8f, 0.8f});
+  auto material = std::make_shared<Material>("Box", Color::Hex(0xE8483B));
+  for (int i = 0; i < kBoxes; ++i) {
+    SceneObject* object = world.CreateObject("Box");
+    object->GetTransform().SetPosition({static_cast<float>(i % 20) * 1.5f - 14, 0.4f, static_cast<float>(i / 20) * 1.5f - 10});
+    AddMeshRenderer(*object, box, material);
+  }
+}
 
 struct BoxesScene {
   std::unique_ptr<Window> Screen;
@@ -44,25 +64,7 @@ struct BoxesScene {
 
   bool Ready() const { return Device != nullptr; }
 
-  void Build() {
-    SceneObject* camera = World->CreateObject("Camera");
-    camera->AddComponent<Camera>();
-    camera->GetTransform().SetPosition({0, 18, -30});
-    camera->GetTransform().LookAt({0, 0, 0});
-    SceneObject* sun = World->CreateObject("Sun");
-    sun->AddComponent<Light>();
-    sun->GetTransform().SetEulerAngles({50, -30, 0});
-    SceneObject* floor = World->CreateObject("Floor");
-    AddMeshRenderer(*floor, Primitives::Plane(80, 80), std::make_shared<Material>("Floor", Color::Hex(0x8CCB6E)))
-        ->CastShadows = false;
-    MeshPtr box = Primitives::Box({0.8f, 0.8f, 0.8f});
-    auto material = std::make_shared<Material>("Box", Color::Hex(0xE8483B));
-    for (int i = 0; i < kBoxes; ++i) {
-      SceneObject* object = World->CreateObject("Box");
-      object->GetTransform().SetPosition({static_cast<float>(i % 20) * 1.5f - 14, 0.4f, static_cast<float>(i / 20) * 1.5f - 10});
-      AddMeshRenderer(*object, box, material);
-    }
-  }
+  void Build() { AddBoxes(*World); }
 
   void SetBatching(bool on) { World->Require<Renderer>().SetBatching(on); }
 
@@ -86,8 +88,27 @@ void BM_Render300Boxes(benchmark::State& state) {
 }
 BENCHMARK(BM_Render300Boxes)->ArgName("batched")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The CPU side alone (no GL): gathering renderers, world matrices, culling and batching.
+void BM_PlanFrame300Boxes(benchmark::State& state) {
+  ManualClock clock;
+  Engine world(clock);
+  AddBoxes(world);
+  Renderer& renderer = world.Require<Renderer>();
+  renderer.SetBatching(state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.PlanFrame());
+}
+BENCHMARK(BM_PlanFrame300Boxes)->ArgName("batched")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 const bool registered = RegisterSummaryProbe("render", [] {
   std::vector<SummaryLine> lines;
+  {
+    ManualClock clock;
+    Engine world(clock);
+    AddBoxes(world);
+    Renderer& renderer = world.Require<Renderer>();
+    double plan = BestSeconds(50, [&] { benchmark::DoNotOptimize(renderer.PlanFrame()); });
+    lines.push_back({SummaryLine::Kind::Time, "render_plan_300_boxes", plan * 1000.0});
+  }
   BoxesScene scene;
   if (!scene.Ready()) return lines;
   // Alternate the two modes so that both see the same machine load.
