@@ -132,10 +132,14 @@ TEST_F(ContactTest, IgnoredLayerPairPassesThroughAndCollidesAgainFromTheStepAfte
   Step(40);
   EXPECT_LT(ball->Position().y, -2.0f);
 
-  ball->SetPosition({0, 2, 0});
+  // Back on the floor's surface: supported, and touching anew, from the very next step.
+  ball->SetPosition({0, 0.5f, 0});
   ball->SetVelocity(Vector3::Zero());
   PhysicsLayers::IgnoreLayerCollision(8, 9, false);
-  Step(120);
+  Step(1);
+  EXPECT_GT(ball->Velocity().y, -0.05f);
+  EXPECT_EQ(Events.Lines.size(), 2u);
+  Step(60);
   EXPECT_NEAR(ball->Position().y, 0.5f, 0.03f);
   EXPECT_EQ(Events.Lines.size(), 2u);
 }

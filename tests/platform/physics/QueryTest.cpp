@@ -177,3 +177,16 @@ TEST_F(QueryTest, MovingAChildColliderMovesItsPartOfTheCompound) {
   EXPECT_EQ(hit.Collider, cabin->GetComponent<Collider>());
 }
 }  // namespace
+
+namespace {
+TEST_F(QueryTest, DegenerateMeshIsHarmless) {
+  std::vector<Vector3> vertices = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  Make("Point", {0, 0, 0})->AddComponent<MeshCollider>(vertices, std::vector<int>{0, 1, 2});
+  Rigidbody* ball = Sphere("Ball", {1, 3, 1});
+  Step(60);
+  EXPECT_LT(ball->Position().y, 3.0f);
+  RaycastHit hit;
+  (void)Physics::Raycast(Ray({1, 5, 1}, {0, -1, 0}), hit);  // answers either way, without trouble
+  (void)Physics::OverlapBox({1, 1, 1}, {0.5f, 0.5f, 0.5f});
+}
+}  // namespace
