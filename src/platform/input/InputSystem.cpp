@@ -114,7 +114,9 @@ SceneObject* Handler(SceneObject* hit) {
 SceneObject* InputSystem::Pick(Vector2 screen, bool& overUi) {
   overUi = false;
   if (UiSystem* ui = UiSystem::Existing()) {
-    if (SceneObject* element = ui->Raycast(screen)) {
+    Camera* camera = Camera::Main();
+    Ray ray = camera ? camera->ScreenPointToRay(screen) : Ray();
+    if (SceneObject* element = ui->Raycast(screen, camera ? &ray : nullptr)) {
       overUi = true;
       return Handler(element);
     }

@@ -592,22 +592,55 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
   walker.Visit(rootObject, {}, {}, {}, true, 1, true, true, false, true);
 }
 
-SceneObject* UiSystem::Raycast(Vector2 screen) {
+namespace {
+// Where a world ray meets a world-space canvas's plane, in canvas units; false when it does not
+// (parallel, or behind the ray's origin). `distance` along the ray.
+bool RayOnCanvas(const Ray& ray, const Canvas& canvas, Vector2& point, float& distance) {
+  const Transform& t = canvas.GetTransform();
+  Vector3 normal = t.Rotation() * Vector3::Forward();
+  float facing = Vector3::Dot(ray.Direction, normal);
+  if (std::fabs(facing) < 1e-6f) return false;
+  distance = Vector3::Dot(t.Position() - ray.Origin, normal) / facing;
+  if (!(distance >= 0)) return false;
+  Vector3 local = t.InverseTransformPoint(ray.GetPoint(distance));
+  point = local.XY();
+  return true;
+}
+}  // namespace
+
+SceneObject* UiSystem::Raycast(Vector2 screen, const Ray* worldRay) {
   Layout();
-  std::vector<CanvasState*> order;
+  struct Candidate {
+    CanvasState* State;
+    Vector2 Point;
+    float Distance;
+  };
+  std::vector<Candidate> screenCanvases, worldCanvases;
   for (auto& state : _states) {
-    if (state && state->Owner && !state->World) order.push_back(state.get());
+    if (!state || !state->Owner) continue;
+    if (!state->World) {
+      Vector2 point{screen.x / state->Scale - state->Size.x * 0.5f, screen.y / state->Scale - state->Size.y * 0.5f};
+      screenCanvases.push_back({state.get(), point, 0});
+    } else if (worldRay) {
+      Candidate candidate{state.get(), {}, 0};
+      if (RayOnCanvas(*worldRay, *state->Owner, candidate.Point, candidate.Distance)) worldCanvases.push_back(candidate);
+    }
   }
-  // Topmost first: highest sort order, and among equals the canvas drawn last.
-  std::stable_sort(order.begin(), order.end(), [](const CanvasState* a, const CanvasState* b) {
-    return a->SortOrder != b->SortOrder ? a->SortOrder > b->SortOrder : a->Order > b->Order;
+  // Topmost first: highest sort order, and among equals the canvas drawn last; then world-space
+  // canvases, nearest first.
+  std::stable_sort(screenCanvases.begin(), screenCanvases.end(), [](const Candidate& a, const Candidate& b) {
+    return a.State->SortOrder != b.State->SortOrder ? a.State->SortOrder > b.State->SortOrder
+                                                    : a.State->Order > b.State->Order;
   });
-  for (CanvasState* state : order) {
-    Vector2 point{screen.x / state->Scale - state->Size.x * 0.5f, screen.y / state->Scale - state->Size.y * 0.5f};
-    for (auto it = state->Hits.rbegin(); it != state->Hits.rend(); ++it) {
+  std::stable_sort(worldCanvases.begin(), worldCanvases.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.Distance < b.Distance; });
+  screenCanvases.insert(screenCanvases.end(), worldCanvases.begin(), worldCanvases.end());
+  for (const Candidate& candidate : screenCanvases) {
+    const std::vector<HitArea>& hits = candidate.State->Hits;
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
       Affine inverse;
       if (!it->ToCanvas.Inverse(inverse)) continue;
-      if (!it->Rect.Contains(inverse.Apply(point))) continue;
+      if (!it->Rect.Contains(inverse.Apply(candidate.Point))) continue;
       if (it->TakesPress) return it->Object;
     }
   }

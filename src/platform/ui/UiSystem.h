@@ -11,11 +11,11 @@
 // units with their CanvasToWorld matrix (see UiDrawList).
 //
 // Hit testing (Raycast) lays out afresh and picks the topmost element under the point, over the
-// screen-space canvases from the highest sort order down: an element takes presses when its UiImage or
-// Text is a RaycastTarget, it is active and enabled, no canvas group above it (or on it) has
+// screen-space canvases from the highest sort order down, then over the world-space canvases the
+// pointer's world ray meets, nearest first (only when the caller gives that ray; InputSystem gives
+// the main camera's). An element takes presses when its UiImage or Text is a RaycastTarget, it is active and enabled, no canvas group above it (or on it) has
 // BlocksRaycasts off, and neither it nor an ancestor is a Button that is not interactable; elements
 // that do not take presses are passed over and the point is tested against what lies beneath.
-// World-space canvases are drawn but not hit-tested.
 //
 // Headless: no GL is involved; SetDrawListsEnabled(false) skips building geometry (layout and hit
 // testing still run).
@@ -24,6 +24,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
+#include "platform/math/Ray.h"
 #include "platform/math/Vector.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
@@ -58,8 +59,9 @@ class UiSystem final : public EngineSystem {
   bool DrawListsEnabled() const { return _drawListsEnabled; }
 
   // The topmost element under a screen point (pixels, origin bottom-left, y up) that takes presses,
-  // or nullptr. Lays out first, so it sees the UI as it is now.
-  SceneObject* Raycast(Vector2 screen);
+  // or nullptr. Lays out first, so it sees the UI as it is now. `worldRay`: the pointer's ray in the
+  // world, for world-space canvases (none: they are not tested).
+  SceneObject* Raycast(Vector2 screen, const Ray* worldRay = nullptr);
 
   // Where a point of a rect transform's own space lands on the screen (pixels, origin bottom-left,
   // y up), for elements of screen-space canvases; for world-space ones, the canvas point.

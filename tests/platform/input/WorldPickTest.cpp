@@ -6,6 +6,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiImage.h"
 #include "support/GameTestContext.h"
 
 namespace {
@@ -64,6 +67,23 @@ TEST_F(WorldPickTest, NearestColliderWinsAndTriggersArePassedThrough) {
   EXPECT_EQ(InputSystem::PickWithMainCamera({640, 360}), wall);
   box->SetIsTrigger(true);
   EXPECT_EQ(InputSystem::PickWithMainCamera({640, 360}), ball);
+}
+
+TEST_F(WorldPickTest, ElementOnAWorldCanvasTakesThePressBeforeTheWorld) {
+  Ball({0, 0, 2});
+  SceneObject* canvas = GetEngine().CreateObject("WorldCanvas");
+  canvas->AddComponent<RectTransform>()->SizeDelta = {200, 200};
+  canvas->AddComponent<Canvas>()->RenderMode = CanvasRenderMode::WorldSpace;
+  canvas->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  SceneObject* sign = GetEngine().CreateObject("Sign", &canvas->GetTransform());
+  sign->AddComponent<RectTransform>()->SizeDelta = {100, 100};
+  sign->AddComponent<UiImage>();
+  sign->AddComponent<PressLog>()->Log = &_log;
+  Press(640, 360);
+  EXPECT_EQ(_log.Lines, (std::vector<std::string>{"Sign down", "Sign click"}));
+  sign->GetComponent<UiImage>()->RaycastTarget = false;
+  Press(640, 360);
+  EXPECT_EQ(_log.Lines, (std::vector<std::string>{"Ball down", "Ball click"}));
 }
 
 TEST_F(WorldPickTest, NoMainCameraPicksNothing) {

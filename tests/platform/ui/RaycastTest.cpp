@@ -118,6 +118,34 @@ TEST_F(RaycastTest, HigherSortOrderCanvasIsOnTop) {
   EXPECT_EQ(At(640, 360), low);
 }
 
+TEST_F(RaycastTest, WorldCanvasIsHitAlongTheRayNearestFirst) {
+  auto worldCanvas = [&](const char* name, float z) {
+    SceneObject* object = GetEngine().CreateObject(name);
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->SizeDelta = {200, 200};
+    object->AddComponent<Canvas>()->RenderMode = CanvasRenderMode::WorldSpace;
+    object->GetTransform().SetPosition({0, 0, z});
+    object->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});  // 2 x 2 world units
+    return rect;
+  };
+  SceneObject* far = MakeImage("Far", {200, 200}, {}, worldCanvas("FarCanvas", 10));
+  SceneObject* near = MakeImage("Near", {100, 100}, {50, 0}, worldCanvas("NearCanvas", 5));
+  Ray leftOfNear({-0.5f, 0, -10}, {0, 0, 1});
+  Ray offCentre({0.5f, 0, -10}, {0, 0, 1});
+  Ray missing({5, 0, -10}, {0, 0, 1});
+  // Away from the screen canvas's elements (which would win).
+  EXPECT_EQ(Ui().Raycast({10, 10}, &offCentre), near);
+  EXPECT_EQ(Ui().Raycast({10, 10}, &leftOfNear), far);
+  EXPECT_EQ(Ui().Raycast({10, 10}, &missing), nullptr);
+  EXPECT_EQ(Ui().Raycast({10, 10}), nullptr);
+  // Behind the ray's origin: not hit.
+  Ray past({0.5f, 0, 20}, {0, 0, 1});
+  EXPECT_EQ(Ui().Raycast({10, 10}, &past), nullptr);
+  // Screen-space elements are above the world.
+  SceneObject* overlay = MakeImage("Overlay", {100, 100});
+  EXPECT_EQ(Ui().Raycast({640, 360}, &offCentre), overlay);
+}
+
 TEST_F(RaycastTest, HitAreasFollowTheScreenScale) {
   Device::SetScreen({2560, 1440});
   SceneObject* corner = MakeImage("Corner", {100, 100});
