@@ -22,6 +22,16 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/UiSystem.h"
 
+void ConnectWorldPicking(Engine& engine) {
+  engine.Require<InputSystem>().SetWorldPicker([](Vector2 screen) -> SceneObject* {
+    Camera* camera = Camera::Main();
+    if (!camera) return nullptr;
+    RaycastHit hit;
+    if (!Physics::Raycast(camera->ScreenPointToRay(screen), hit, camera->FarClipPlane)) return nullptr;
+    return &hit.Collider->GetSceneObject();
+  });
+}
+
 namespace {
 constexpr double kScreenshotFrameStep = 1.0 / 60.0;
 constexpr int64_t kDefaultScreenshotFrames = 30;
@@ -78,19 +88,6 @@ void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
   });
 }
 
-}  // namespace
-
-void ConnectWorldPicking(Engine& engine) {
-  engine.Require<InputSystem>().SetWorldPicker([](Vector2 screen) -> SceneObject* {
-    Camera* camera = Camera::Main();
-    if (!camera) return nullptr;
-    RaycastHit hit;
-    if (!Physics::Raycast(camera->ScreenPointToRay(screen), hit, camera->FarClipPlane)) return nullptr;
-    return &hit.Collider->GetSceneObject();
-  });
-}
-
-namespace {
 bool LoadStartScene(Engine& engine, int scene) {
   if (scene < 0 || scene >= engine.SceneCount()) {
     Log::Error("rollcrash: no scene {} (there are {})", scene, engine.SceneCount());
