@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/WindowRun.h"
-#include "content/EngineDemo.h"
+#include "content/GameScenes.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
@@ -24,8 +24,12 @@ void SetUpDevice(const AppOptions& options) {
 int RunHeadless(const AppOptions& options) {
   ManualClock clock;
   Engine engine(clock);
-  int demo = EngineDemo::AddScene(engine);
-  engine.LoadSceneNow(demo);
+  GameScenes::AddAll(engine);
+  if (options.Scene < 0 || options.Scene >= engine.SceneCount()) {
+    std::fprintf(stderr, "rollcrash: no scene %d (there are %d)\n", options.Scene, engine.SceneCount());
+    return 2;
+  }
+  engine.LoadSceneNow(options.Scene);
 
   int64_t frames = options.Frames.value_or(kDefaultHeadlessFrames);
   for (int64_t i = 0; i < frames; ++i) {

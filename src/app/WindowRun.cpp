@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Application.h"
+#include "content/GameScenes.h"
 #include "content/RenderDemo.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -36,8 +37,11 @@ namespace {
 constexpr double kScreenshotFrameStep = 1.0 / 60.0;
 constexpr int64_t kDefaultScreenshotFrames = 30;
 
-// The scenes a window shows. Until the map scenes exist: the render demo.
-void AddScenes(Engine& engine) { RenderDemo::AddScene(engine); }
+// The game's scenes (boot, then the maps), and the renderer's demo scene after them.
+void AddScenes(Engine& engine) {
+  GameScenes::AddAll(engine);
+  RenderDemo::AddScene(engine);
+}
 
 // Attaches a GL device to the engine's renderer; false (with an error line) when it cannot draw.
 GlDevice* AttachDevice(Engine& engine) {

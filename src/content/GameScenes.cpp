@@ -1,0 +1,57 @@
+#include "content/GameScenes.h"
+
+#include <nlohmann/json.hpp>
+
+#include "assets/DowntownJson.h"
+#include "content/JsonValues.h"
+#include "content/MapScene.h"
+#include "content/UiKit.h"
+#include "game/Boot.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/SpritePainter.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "save/SaveManager.h"
+
+namespace {
+// The boot scene carries the managers that outlive every scene, and the logo.
+void BuildBoot(Engine& engine) {
+  engine.CreateObject("Save Manager")->AddComponent<SaveManager>();
+
+  SceneObject* cameraObject = engine.CreateObject("Boot Camera");
+  cameraObject->Tag = Camera::MainCameraTag;
+  Camera* camera = cameraObject->AddComponent<Camera>();
+  camera->ClearWithSky = false;
+  camera->BackgroundColor = Color::Hex(0x1E2A3A);
+
+  SceneObject* canvas = UiKit::ScreenCanvas(engine, "Boot Canvas", {720, 1280}, 0);
+  SceneObject* logo = UiKit::Element(engine, canvas->GetTransform(), "Logo", {0.5f, 0.5f}, {640, 420});
+  CanvasGroup* group = logo->AddComponent<CanvasGroup>();
+  SceneObject* ball = UiKit::Element(engine, logo->GetTransform(), "Ball", {0.5f, 1}, {200, 200}, {0, -100});
+  UiKit::AddImage(*ball, SpritePainter::Circle(200, Color::White()), Color::Hex(0xE8483B));
+  SceneObject* title = UiKit::Element(engine, logo->GetTransform(), "Title", {0.5f, 0}, {640, 140}, {0, 80});
+  UiKit::AddText(*title, "ROLLCRASH", 96, Color::White())->Style = FontStyle::Bold;
+
+  Boot* boot = engine.CreateObject("Boot")->AddComponent<Boot>();
+  boot->Duration = 2.0f;
+  boot->UIAlphaTransitionDuration = 0.5f;
+  boot->UIAlphaTransitionTweenType = Ease::InOutSine;
+  boot->LogoGroup = group;
+  boot->MapDescs = {{0, GameScenes::DowntownScene}};
+  boot->DefaultMapSceneIndex = GameScenes::DowntownScene;
+}
+
+void BuildDowntown(Engine& engine) {
+  static const nlohmann::json map = nlohmann::json::parse(DowntownJson);
+  MapScene::Build(engine, map);
+}
+}  // namespace
+
+namespace GameScenes {
+void AddAll(Engine& engine) {
+  engine.AddScene("Boot", BuildBoot);
+  engine.AddScene("Downtown", BuildDowntown);
+}
+}  // namespace GameScenes

@@ -1,0 +1,11 @@
+#pragma once
+// The game's scenes by build index: the boot scene, then the maps.
+class Engine;
+
+namespace GameScenes {
+inline constexpr int BootScene = 0;
+inline constexpr int DowntownScene = 1;
+
+// Registers every scene with the engine, in build-index order.
+void AddAll(Engine& engine);
+}  // namespace GameScenes

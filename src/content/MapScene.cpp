@@ -1,0 +1,265 @@
+#include "content/MapScene.h"
+
+#include <map>
+#include <string>
+
+#include "content/FingerHint.h"
+#include "content/JsonValues.h"
+#include "content/Layers.h"
+#include "content/UiKit.h"
+#include "game/Ball.h"
+#include "game/CameraEffects.h"
+#include "game/Controls.h"
+#include "game/Gameplay.h"
+#include "game/SceneChange.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SpritePainter.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+
+using nlohmann::json;
+using namespace JsonValues;
+
+namespace {
+using Materials = std::map<std::string, MaterialPtr>;
+
+void ApplyLook(Engine& engine, const json& look) {
+  RenderSettings& settings = engine.Require<Renderer>().Settings;
+  settings.SkyTop = ToColor(look.at("skyTop"));
+  settings.SkyHorizon = ToColor(look.at("skyHorizon"));
+  settings.FogColor = settings.SkyHorizon;
+  settings.AmbientIntensity = look.at("ambient").get<float>();
+  settings.FogStart = look.at("fogStart").get<float>();
+  settings.FogEnd = look.at("fogEnd").get<float>();
+  settings.ShadowDistance = 140;
+
+  SceneObject* sun = engine.CreateObject("Sun");
+  Light* light = sun->AddComponent<Light>();
+  light->LightColor = ToColor(look.at("sunColor"));
+  light->Intensity = look.at("sunIntensity").get<float>();
+  sun->GetTransform().SetEulerAngles(ToVector3(look.at("sunEuler")));
+}
+
+Materials MakeMaterials(const json& colours) {
+  Materials materials;
+  for (const auto& [name, colour] : colours.items()) materials[name] = std::make_shared<Material>(name, ToColor(colour));
+  return materials;
+}
+
+// One piece of scenery: a box (the only shape the maps use so far), with its collider when asked.
+void BuildBlock(Engine& engine, Transform& parent, const json& block, const Materials& materials) {
+  SceneObject* object = engine.CreateObject(block.at("name").get<std::string>(), &parent);
+  Transform& t = object->GetTransform();
+  t.SetPosition(ToVector3(block.at("position")));
+  t.SetEulerAngles(Get(block, "euler", Vector3::Zero(), ToVector3));
+  object->Tag = block.value("tag", "");
+  object->SetLayer(Layers::Environment);
+
+  Vector3 size = ToVector3(block.at("size"));
+  MeshRenderer* renderer = AddMeshRenderer(*object, Primitives::Box(size), materials.at(block.at("material")));
+  bool shadows = block.value("shadows", true);
+  renderer->CastShadows = shadows;
+  if (block.value("collider", false)) object->AddComponent<BoxCollider>(size);
+}
+
+// The ball's default look: a red sphere with a white band, so its rolling shows.
+SceneObject* BuildBallSkin(Engine& engine, Transform& templates, float radius, const json& skin) {
+  SceneObject* root = engine.CreateObject("Default Skin", &templates);
+  auto body = std::make_shared<Material>("Ball", ToColor(skin.at("body")));
+  auto band = std::make_shared<Material>("Ball Band", ToColor(skin.at("band")));
+  SceneObject* sphere = engine.CreateObject("Sphere", &root->GetTransform());
+  AddMeshRenderer(*sphere, Primitives::Sphere(radius, 24, 16), body);
+  SceneObject* ring = engine.CreateObject("Band", &root->GetTransform());
+  ring->GetTransform().SetLocalEulerAngles({0, 0, 90});
+  AddMeshRenderer(*ring, Primitives::Cylinder(radius * 1.02f, radius * 0.45f, 24), band);
+  return root;
+}
+
+struct BallParts {
+  SceneObject* Ball;
+  Transform* Render;
+  Transform* Effects;
+  SceneObject* DefaultSkin;
+  Ref<Animator> Finger;
+};
+
+BallParts BuildBall(Engine& engine, Transform& templates, const json& data) {
+  float radius = data.at("radius").get<float>();
+  SceneObject* ball = engine.CreateObject("Wrecking Ball");
+  ball->Tag = "Ball";
+  ball->SetLayer(Layers::Ball);
+  ball->GetTransform().SetPosition(ToVector3(data.at("position")));
+
+  Rigidbody* body = ball->AddComponent<Rigidbody>();
+  body->SetMass(data.at("mass").get<float>());
+  body->SetIsKinematic(true);
+  body->SetContinuousCollision(true);
+  ball->AddComponent<SphereCollider>(radius);
+
+  SceneObject* aim = engine.CreateObject("Points To");
+  aim->GetTransform().SetPosition(ToVector3(data.at("pointsTo")));
+  Ball* component = ball->AddComponent<Ball>();
+  component->PointsTo = &aim->GetTransform();
+  component->MaxDrag = data.at("maxDrag").get<float>();
+
+  SceneObject* render = engine.CreateObject("Ball Render", &ball->GetTransform());
+  SceneObject* effects = engine.CreateObject("Ball Effects", &ball->GetTransform());
+  SceneObject* skin = BuildBallSkin(engine, templates, radius, data.at("skin"));
+  engine.Instantiate(*skin, &render->GetTransform(), false);
+  return {ball, &render->GetTransform(), &effects->GetTransform(), skin, nullptr};
+}
+
+Transform* BuildCameraRig(Engine& engine, const json& data) {
+  SceneObject* rig = engine.CreateObject("Game Camera");
+  rig->GetTransform().SetPosition(ToVector3(data.at("rigPosition")));
+  rig->GetTransform().SetEulerAngles(ToVector3(data.at("rigEuler")));
+
+  SceneObject* cameraObject = engine.CreateObject("Main Camera", &rig->GetTransform());
+  cameraObject->Tag = Camera::MainCameraTag;
+  cameraObject->AddComponent<Camera>()->FieldOfView = data.at("fieldOfView").get<float>();
+  CameraEffects* effects = cameraObject->AddComponent<CameraEffects>();
+  effects->ShakeDuration = data.at("shakeDuration").get<float>();
+  effects->ShakeForce = data.at("shakeForce").get<float>();
+  effects->ShakeAnimation = ToCurve(data.at("shakeAnimation"));
+  effects->CircleRadius = data.at("circleRadius").get<float>();
+  effects->CircleSpeed = data.at("circleSpeed").get<float>();
+  return &rig->GetTransform();
+}
+
+void ApplyTuning(Gameplay& g, const json& t) {
+  g.DragRoll = t.at("DragRoll").get<float>();
+  g.DragCrash = t.at("DragCrash").get<float>();
+  g.Speed0MinMax = ToVector2(t.at("Speed0MinMax"));
+  g.MinSpeed = t.at("MinSpeed").get<float>();
+  g.PreCrashX = t.at("PreCrashX").get<float>();
+  g.ZMinMax = ToVector2(t.at("ZMinMax"));
+  g.BumpOnFinishForce = t.at("BumpOnFinishForce").get<float>();
+  g.SteeringAngleSpeed = t.at("SteeringAngleSpeed").get<float>();
+  g.SteeringMaxAngle = t.at("SteeringMaxAngle").get<float>();
+  g.CrashCameraPos = ToVector3(t.at("CrashCameraPos"));
+  g.CrashCameraTransition = ToCurve(t.at("CrashCameraTransition"));
+  g.CrashCameraTransitionDuration = t.at("CrashCameraTransitionDuration").get<float>();
+  g.RollCameraTransition = ToCurve(t.at("RollCameraTransition"));
+  g.RollCameraTransitionDuration = t.at("RollCameraTransitionDuration").get<float>();
+  g.RollCameraSpeed = t.at("RollCameraSpeed").get<float>();
+  g.RollMaxCameraOffset = t.at("RollMaxCameraOffset").get<float>();
+  g.RollCameraSpeedCurve = ToCurve(t.at("RollCameraSpeedCurve"));
+  g.FollowCrashSpeed = t.at("FollowCrashSpeed").get<float>();
+  g.FollowCrashMinDistance = t.at("FollowCrashMinDistance").get<float>();
+  g.TimeAfterLaunchDuration = t.at("TimeAfterLaunchDuration").get<float>();
+  g.EndSlowMotionDuration = t.at("EndSlowMotionDuration").get<float>();
+  g.EndSlowMoCurve = ToCurve(t.at("EndSlowMoCurve"));
+}
+
+// The steering area: the whole screen while rolling, with two arrow hints that slide out from the
+// middle at the bottom.
+SceneObject* BuildSteeringRegion(Engine& engine, Transform& canvas, const json& ui) {
+  SceneObject* region = UiKit::Fill(engine, canvas, "Region Control");
+  UiKit::AddImage(*region, nullptr, Color::Clear());
+  Controls* controls = region->AddComponent<Controls>();
+  controls->UITransitionDuration = ui.at("controlsTransitionDuration").get<float>();
+  controls->UITweenType = ToEase(ui.at("controlsEase"));
+
+  SceneObject* buttons = UiKit::Fill(engine, region->GetTransform(), "Buttons");
+  controls->ButtonsParent = buttons->GetComponent<RectTransform>();
+  auto disc = SpritePainter::Circle(160, Color::White());
+  for (auto [name, icon, x] : {std::tuple{"Left", UiIcon::ArrowLeft, -230.0f}, std::tuple{"Right", UiIcon::ArrowRight, 230.0f}}) {
+    SceneObject* button = UiKit::Element(engine, buttons->GetTransform(), name, {0.5f, 0}, {150, 150}, {x, 170});
+    UiKit::AddImage(*button, disc, Color(1, 1, 1, 0.55f))->RaycastTarget = false;
+    SceneObject* arrow = UiKit::Element(engine, button->GetTransform(), "Arrow", {0.5f, 0.5f}, {90, 90});
+    UiKit::AddImage(*arrow, SpritePainter::Icon(icon, 96, Color::White()), Color::Hex(0x2F3A4A))->RaycastTarget = false;
+    controls->Buttons.emplace_back(button->GetComponent<RectTransform>());
+  }
+  region->SetActive(false);
+  return region;
+}
+
+// The blast button with the crash countdown ring around it; shown during the crash only.
+SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& gameplay) {
+  SceneObject* holder = UiKit::Element(engine, canvas, "Effect Button", {0.5f, 0}, {260, 260}, {0, 220});
+  SceneObject* ring = UiKit::Fill(engine, holder->GetTransform(), "Countdown");
+  UiImage* countdown = UiKit::AddImage(*ring, SpritePainter::Ring(256, 22, Color::White()), Color::Hex(0xFFD23F));
+  countdown->Type = ImageType::Filled;
+  countdown->Method = FillMethod::Radial360;
+  countdown->Origin = FillOrigin::Top;
+  countdown->RaycastTarget = false;
+  countdown->SetFillAmount(0);
+  gameplay.CountdownImage = countdown;
+
+  SceneObject* face = UiKit::Element(engine, holder->GetTransform(), "Blast", {0.5f, 0.5f}, {200, 200});
+  UiKit::AddImage(*face, SpritePainter::Circle(200, Color::White()), Color::Hex(0xE8483B));
+  face->AddComponent<Button>();
+  SceneObject* label = UiKit::Fill(engine, face->GetTransform(), "Label");
+  UiKit::AddText(*label, "BLAST", 44, Color::White())->Style = FontStyle::Bold;
+  holder->SetActive(false);
+  return holder;
+}
+
+Ref<Animator> BuildFingerHint(Engine& engine, Transform& canvas) {
+  SceneObject* finger = UiKit::Element(engine, canvas, "Finger Hint", {0.5f, 0}, {120, 120}, {0, 330});
+  finger->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
+  UiKit::AddImage(*finger, SpritePainter::Circle(120, Color::White()), Color(1, 1, 1, 0.85f))->RaycastTarget = false;
+  SceneObject* label = UiKit::Fill(engine, finger->GetTransform(), "Label");
+  UiKit::AddText(*label, "DRAG", 30, Color::Hex(0x2F3A4A))->Style = FontStyle::Bold;
+  Animator* animator = finger->AddComponent<Animator>();
+  finger->AddComponent<FingerHint>();
+  return animator;
+}
+
+SceneChange* BuildCurtain(Engine& engine, Transform& canvas, const json& ui) {
+  SceneObject* curtain = UiKit::Fill(engine, canvas, "Scene Change");
+  UiKit::AddImage(*curtain, nullptr, Color::Black());
+  SceneChange* change = curtain->AddComponent<SceneChange>();
+  change->UITransitionDuration = ui.at("curtainDuration").get<float>();
+  return change;
+}
+}  // namespace
+
+namespace MapScene {
+void Build(Engine& engine, const json& map) {
+  ApplyLook(engine, map.at("look"));
+  Materials materials = MakeMaterials(map.at("materials"));
+
+  SceneObject* templates = engine.CreateObject("Templates");
+  templates->SetActive(false);
+  SceneObject* scenery = engine.CreateObject("Scenery");
+  for (const json& block : map.at("blocks")) BuildBlock(engine, scenery->GetTransform(), block, materials);
+
+  BallParts ball = BuildBall(engine, templates->GetTransform(), map.at("ball"));
+  Transform* rig = BuildCameraRig(engine, map.at("camera"));
+  SceneObject* center = engine.CreateObject("Traffic Center");
+  center->GetTransform().SetPosition(ToVector3(map.at("trafficCenter")));
+
+  SceneObject* controller = engine.CreateObject("Gameplay");
+  Gameplay* gameplay = controller->AddComponent<Gameplay>();
+  ApplyTuning(*gameplay, map.at("gameplay"));
+  gameplay->WreckingBall = ball.Ball;
+  gameplay->BallRenderTransform = ball.Render;
+  gameplay->BallEffectsTransform = ball.Effects;
+  gameplay->BallDefaultSkin = ball.DefaultSkin;
+  gameplay->GameCameraParent = rig;
+  gameplay->TrafficCenter = &center->GetTransform();
+  gameplay->BallPhysicLayer = Layers::Mask(Layers::Ball);
+  gameplay->PhysicLayer = Layers::Mask(Layers::Vehicle);
+  gameplay->EnvLayer = Layers::Mask(Layers::Environment);
+
+  const json& ui = map.at("ui");
+  SceneObject* canvas = UiKit::ScreenCanvas(engine, "Game Canvas", ToVector2(ui.at("referenceResolution")), 0);
+  gameplay->RegionControl = BuildSteeringRegion(engine, canvas->GetTransform(), ui);
+  gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
+  ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());
+
+  SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
+  gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);
+}
+}  // namespace MapScene

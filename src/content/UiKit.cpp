@@ -1,0 +1,47 @@
+#include "content/UiKit.h"
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+
+namespace UiKit {
+SceneObject* ScreenCanvas(Engine& engine, const std::string& name, Vector2 referenceResolution, int sortOrder) {
+  SceneObject* object = engine.CreateObject(name);
+  object->AddComponent<RectTransform>();
+  Canvas* canvas = object->AddComponent<Canvas>();
+  canvas->ReferenceResolution = referenceResolution;
+  canvas->SortOrder = sortOrder;
+  return object;
+}
+
+SceneObject* Element(Engine& engine, Transform& parent, const std::string& name, Vector2 point, Vector2 size,
+                     Vector2 position) {
+  SceneObject* object = engine.CreateObject(name, &parent);
+  object->AddComponent<RectTransform>()->Place(point, size, position);
+  return object;
+}
+
+SceneObject* Fill(Engine& engine, Transform& parent, const std::string& name) {
+  SceneObject* object = engine.CreateObject(name, &parent);
+  object->AddComponent<RectTransform>()->Stretch();
+  return object;
+}
+
+UiImage* AddImage(SceneObject& object, std::shared_ptr<const Sprite> sprite, Color tint) {
+  UiImage* image = object.AddComponent<UiImage>();
+  image->SpriteRef = std::move(sprite);
+  image->SetColor(tint);
+  return image;
+}
+
+Text* AddText(SceneObject& object, const std::string& value, float size, Color color) {
+  Text* text = object.AddComponent<Text>();
+  text->SetText(value);
+  text->FontSize = size;
+  text->SetColor(color);
+  text->Alignment = TextAnchor::MiddleCenter;
+  return text;
+}
+}  // namespace UiKit

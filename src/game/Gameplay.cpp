@@ -1,0 +1,252 @@
+#include "game/Gameplay.h"
+
+#include <cmath>
+
+#include "game/Ball.h"
+#include "game/CameraEffects.h"
+#include "game/SceneChange.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/Physics.h"
+#include "platform/time/GameClock.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/UiImage.h"
+
+Ref<Gameplay> Gameplay::Instance;
+
+namespace {
+// The index of the one layer set in `mask`; 0 when the mask has no bit or several.
+int LayerIndexOf(uint32_t mask) {
+  for (int i = 0; i < 32; ++i) {
+    if (mask == (uint32_t{1} << i)) return i;
+  }
+  return 0;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and scene start
+
+void Gameplay::Awake() {
+  Instance = this;
+  _phaseUpdates = {&Gameplay::UpdateLaunch, &Gameplay::UpdateRoll, &Gameplay::UpdatePreCrash, &Gameplay::UpdateCrash,
+                   &Gameplay::UpdateEnd};
+  _vehiclePhysicLayer = LayerIndexOf(PhysicLayer);
+  _ballPhysicLayer = LayerIndexOf(BallPhysicLayer);
+  _envPhysicLayer = LayerIndexOf(EnvLayer);
+}
+
+void Gameplay::Start() {
+  // Until the launch, vehicles pass through each other and the scenery, and the ball through them.
+  SetGameContacts(false);
+  Time::SetTimeScale(1);
+
+  Vector3 center = TrafficCenter ? TrafficCenter->Position() : Vector3::Zero();
+  _cameraCrashRot = Quaternion::LookRotation((center - CrashCameraPos).Normalized());
+  _crashCenter = center;
+  _currentCrashFollowPos = center;
+
+  Transform& ball = WreckingBall->GetTransform();
+  _wreckingStartPos = ball.Position();
+  _wreckingStartScale = ball.LocalScale();
+  _cameraStartPos = GameCameraParent->Position();
+  _cameraRollOffset = _cameraStartPos - _wreckingStartPos;
+
+  _hitVehicles.clear();
+  _isInGameplay = _shouldLaunch = _ballHitGround = _bumpOnFinishDone = false;
+  _currentPhase = Phase::Launch;
+  _launchTime = _rollTime = _preCrashTime = _crashTime = _slowMotionTime = 0;
+
+  float a = SteeringMaxAngle * Mathf::Deg2Rad;
+  _leftSteering = {-std::cos(a), 0, -std::sin(a)};
+  _rightSteering = {-std::cos(a), 0, std::sin(a)};
+  _steeringSpeedRad = SteeringAngleSpeed * Mathf::Deg2Rad;
+}
+
+void Gameplay::SetGameContacts(bool enabled) {
+  PhysicsLayers::IgnoreLayerCollision(_vehiclePhysicLayer, _vehiclePhysicLayer, !enabled);
+  PhysicsLayers::IgnoreLayerCollision(_vehiclePhysicLayer, _envPhysicLayer, !enabled);
+  PhysicsLayers::IgnoreLayerCollision(_ballPhysicLayer, _vehiclePhysicLayer, !enabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame and physics step
+
+void Gameplay::Update() {
+  (this->*_phaseUpdates[static_cast<size_t>(_currentPhase)])();
+
+  bool underWay = _currentPhase >= Phase::Roll && _currentPhase != Phase::End;
+  if (underWay && Time::GameTime() > _launchTime + TimeAfterLaunchDuration) EndGame();
+}
+
+void Gameplay::FixedUpdate() { SteerBall(); }
+
+void Gameplay::SteerBall() {
+  if (_currentPhase != Phase::Roll) return;
+  Rigidbody* body = _wreckingRigidbody.Get();
+  if (!body) return;
+
+  Vector3 v = body->Velocity();
+  if (_screenTouched && _ballHitGround) {
+    float halfWidth = static_cast<float>(Device::Screen().Width / 2);
+    Vector3 target = _screenTouchPos.x > halfWidth ? _rightSteering : _leftSteering;
+    v = Vector3::RotateTowards(v, target, _steeringSpeedRad * Time::PhysicsStep(), 0);
+  }
+  if (v.Magnitude() < MinSpeed) v = v.Normalized() * MinSpeed;
+
+  Vector3 position = WreckingBall->GetTransform().Position();
+  if (position.z < ZMinMax.x || position.z > ZMinMax.y) {
+    v = Vector3(-1, 0, 0) * v.Magnitude();
+    position.z = Mathf::Clamp(position.z, ZMinMax.x + 0.1f, ZMinMax.y - 0.1f);
+    body->SetPosition(position);
+  }
+  body->SetVelocity(v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Phase updates
+
+void Gameplay::UpdateLaunch() {
+  if (!_shouldLaunch) return;
+  _currentPhase = Phase::Roll;
+
+  _wreckingRigidbody = WreckingBall->GetComponent<Rigidbody>();
+  if (Ball* ball = WreckingBall->GetComponent<Ball>()) ball->SetEnabled(false);
+  Rigidbody* body = _wreckingRigidbody.Get();
+  body->SetDrag(DragRoll);
+  float speed = Mathf::Lerp(Speed0MinMax.x, Speed0MinMax.y, _forceRatio);
+  body->SetVelocity(WreckingBall->GetTransform().Forward() * speed);
+  body->SetIsKinematic(false);
+
+  _rollTime = 0;
+  _launchTime = Time::GameTime();
+  if (RegionControl) RegionControl->SetActive(true);
+  SetGameContacts(true);
+}
+
+void Gameplay::UpdateRoll() {
+  Vector3 ball = WreckingBall->GetTransform().Position();
+  if (_rollTime == 0) {
+    if (ball.x < _wreckingStartPos.x) _rollTime = Time::GameTime();
+  } else {
+    Transform& rig = *GameCameraParent;
+    Vector3 target = ball + _cameraRollOffset;
+    float progress = (Time::GameTime() - _rollTime) / RollCameraTransitionDuration;
+    Vector3 next;
+    if (progress < 1) {
+      next = Vector3::LerpUnclamped(_cameraStartPos, target, RollCameraTransition.Evaluate(progress));
+    } else {
+      Vector3 current = rig.Position();
+      Vector3 lag{0, current.y - target.y, current.z - target.z};
+      float distance = lag.Magnitude();
+      if (distance > RollMaxCameraOffset) {
+        Vector3 held = Vector3(0, target.y, target.z) + lag.Normalized() * RollMaxCameraOffset;
+        next = {target.x, held.y, held.z};
+      } else {
+        float step = RollCameraSpeedCurve.Evaluate(distance / RollMaxCameraOffset) * Time::DeltaTime() * RollCameraSpeed;
+        Vector3 moved = Vector3::MoveTowards({0, current.y, current.z}, {0, target.y, target.z}, step);
+        next = {target.x, moved.y, moved.z};
+      }
+    }
+    rig.SetPosition(next);
+  }
+
+  if (ball.x <= PreCrashX) {
+    if (RegionControl) RegionControl->SetActive(false);
+    _currentPhase = Phase::PreCrash;
+    _preCrashTime = Time::GameTime();
+    Tween::Move(*GameCameraParent, CrashCameraPos, CrashCameraTransitionDuration).SetEase(CrashCameraTransition);
+    Tween::Rotate(*GameCameraParent, _cameraCrashRot, CrashCameraTransitionDuration).SetEase(CrashCameraTransition);
+  }
+}
+
+void Gameplay::UpdatePreCrash() {
+  float now = Time::GameTime();
+  if ((now - _preCrashTime) / CrashCameraTransitionDuration < 1) return;
+  _currentPhase = Phase::Crash;
+  if (Rigidbody* body = _wreckingRigidbody.Get()) body->SetDrag(DragCrash);
+  _crashTime = now;
+  _crashCountdownRatio = 1 - (now - _launchTime) / TimeAfterLaunchDuration;
+  SetCountdown((now - _crashTime) / TimeAfterLaunchDuration / _crashCountdownRatio);
+  if (EffectButton) EffectButton->SetActive(true);
+}
+
+void Gameplay::UpdateCrash() {
+  SetCountdown((Time::GameTime() - _crashTime) / TimeAfterLaunchDuration / _crashCountdownRatio);
+
+  _crashCenter = WreckingBall->GetTransform().Position();
+  if (Vector3::Distance(_crashCenter, _currentCrashFollowPos) < FollowCrashMinDistance) return;
+  _currentCrashFollowPos += (_crashCenter - _currentCrashFollowPos).Normalized() * FollowCrashSpeed * Time::RealDeltaTime();
+  Transform& rig = *GameCameraParent;
+  rig.SetRotation(Quaternion::LookRotation((_currentCrashFollowPos - rig.Position()).Normalized()));
+}
+
+void Gameplay::UpdateEnd() {
+  float s = (Time::RealTime() - _slowMotionTime) / EndSlowMotionDuration;
+  float k = Mathf::Clamp01(EndSlowMoCurve.Evaluate(s));
+  if (s >= 1 && Time::TimeScale() < 1 && SlowMotionOver) SlowMotionOver();
+  Time::SetTimeScale(k);
+}
+
+void Gameplay::SetCountdown(float progress) {
+  _crashCurrentProgressRatio = progress;
+  if (CountdownImage) CountdownImage->SetFillAmount(progress);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+void Gameplay::SetLaunch(bool launch, float forceRatio) {
+  _forceRatio = Mathf::Clamp01(forceRatio);
+  _shouldLaunch = launch;
+}
+
+void Gameplay::SetScreenTouch(bool touched, Vector2 position) {
+  _screenTouched = touched;
+  _screenTouchPos = position;
+}
+
+void Gameplay::BumpOnFinish() {
+  if (_bumpOnFinishDone) return;
+  _bumpOnFinishDone = true;
+  if (Rigidbody* body = WreckingBall->GetComponent<Rigidbody>()) {
+    body->SetVelocity({0.5f * BumpOnFinishForce, BumpOnFinishForce, 0});
+  }
+}
+
+void Gameplay::BallHitGround() { _ballHitGround = true; }
+
+void Gameplay::LaunchGamePrepareUI() { _isInGameplay = true; }
+
+void Gameplay::EndGame() {
+  _currentPhase = Phase::End;
+  _slowMotionTime = Time::RealTime();
+  if (EffectButton) EffectButton->SetActive(false);
+  if (VehicleSpawners) VehicleSpawners->SetActive(false);
+  if (BallEffectsTransform) BallEffectsTransform->GetSceneObject().SetActive(false);
+  if (CameraEffects::Instance) CameraEffects::Instance->EnableCircle(true);
+}
+
+void Gameplay::LaunchReloadScene() {
+  if (SceneChangeRef) {
+    SceneChangeRef->TriggerSceneReload();
+  } else {
+    ReloadScene();
+  }
+}
+
+void Gameplay::ReloadScene() {
+  Tween::CancelAll();
+  GetEngine().LoadScene(GetEngine().ActiveScene());
+}
+
+void Gameplay::EquipSkin(const SceneObject& skin) {
+  Transform& holder = *BallRenderTransform;
+  for (Transform* child : holder.Children()) GetEngine().Destroy(&child->GetSceneObject());
+  GetEngine().Instantiate(skin, &holder, false);
+}
+
+void Gameplay::EquipDefaultSkin() {
+  if (BallDefaultSkin) EquipSkin(*BallDefaultSkin);
+}

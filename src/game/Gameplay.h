@@ -1,0 +1,181 @@
+#pragma once
+// The one controller of a game in a map scene: its tuning, the phase machine, the ball's launch and
+// steering, the end of the game, the reload between games and the ball's skin. Other components
+// reach it through Instance.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "game/Common.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/curve/Curve.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+#include "traffic/VehicleDesc.h"
+
+class UiImage;
+class Rigidbody;
+class SceneChange;
+class Repartition;
+
+class Gameplay : public Component<Gameplay> {
+ public:
+  using PhaseUpdate = void (Gameplay::*)();
+
+  static Ref<Gameplay> Instance;
+
+  // --- Scene references ---
+  std::vector<VehicleDesc> Vehicles;
+  Ref<SceneObject> VehicleSpawners;
+  Ref<SceneObject> WreckingBall;
+  Ref<Transform> GameCameraParent;
+  Ref<SceneChange> SceneChangeRef;
+  Ref<Transform> BallRenderTransform;
+  Ref<Transform> BallEffectsTransform;
+  Ref<SceneObject> BallDefaultSkin;
+  Ref<SceneObject> RegionControl;
+  Ref<SceneObject> EffectButton;
+  Ref<SceneObject> EffectExplosion;
+  Ref<SceneObject> VehiclesParent;
+  Ref<UiImage> CountdownImage;
+
+  // --- Ball physics and steering ---
+  float DragRoll = 0;
+  float DragCrash = 0;
+  Vector2 Speed0MinMax;
+  float MinSpeed = 0;
+  float PreCrashX = 0;
+  Vector2 ZMinMax;
+  float BumpOnFinishForce = 0;
+  float SteeringAngleSpeed = 0;
+  float SteeringMaxAngle = 0;
+  uint32_t BallPhysicLayer = 0;
+
+  // --- Blast ---
+  float EffectRadius = 0;
+  float EffectForce = 0;
+
+  // --- Traffic ---
+  float BaseSpeed = 0;
+  float CollisionForce = 0;
+  uint32_t PhysicLayer = 0;
+  uint32_t EnvLayer = 0;
+  float BaseSpawnCooldown = 0;
+  Ref<Repartition> VehicleRepartition;
+
+  // --- Crash camera ---
+  Vector3 CrashCameraPos;
+  Ref<Transform> TrafficCenter;
+  Curve CrashCameraTransition;
+  float CrashCameraTransitionDuration = 0;
+
+  // --- Roll camera ---
+  Curve RollCameraTransition;
+  float RollCameraTransitionDuration = 0;
+  float RollCameraSpeed = 0;
+  float RollMaxCameraOffset = 0;
+  Curve RollCameraSpeedCurve;
+
+  // --- Crash follow ---
+  float FollowCrashSpeed = 0;
+  float FollowCrashMinDistance = 0;
+
+  // --- Timing ---
+  float TimeAfterLaunchDuration = 0;
+  float EndSlowMotionDuration = 0;
+  Curve EndSlowMoCurve;
+
+  // --- Entry points ---
+  // The ball was released: the launch happens at the next Launch update.
+  void SetLaunch(bool launch, float forceRatio);
+  void SetScreenTouch(bool touched, Vector2 position);
+  void BumpOnFinish();
+  void BallHitGround();
+  // The blast: throws the vehicles within reach, scores them and ends the game.
+  void TriggerEffect();
+  bool IsEnded() const { return _currentPhase > Phase::Crash; }
+  float GetCrashCurrentProgressRatio() const { return _crashCurrentProgressRatio; }
+  void LaunchGamePrepareUI();
+  void SetIsInGameplay(bool value) { _isInGameplay = value; }
+  bool IsInGameplay() const { return _isInGameplay; }
+  // Covers the screen, then reloads the map scene.
+  void LaunchReloadScene();
+  void ReloadScene();
+  void EquipSkin(const SceneObject& skin);
+  void EquipDefaultSkin();
+  void EndGame();
+
+  // --- Traffic operations ---
+  void RegisterHitVehicle(Transform& vehicle);
+  const VehicleDesc& GetRandomVehicle() const;
+  float GetVehicleSpeed() const;
+  float GetSpawnCooldown() const;
+  void UpdateVehiclesSpeed();
+  void UpdateVehiclesRandom();
+  // Called with each vehicle kind that the mix upgrade brings into the mix, in order.
+  std::function<void(int vehicleIndex)> VehicleUnlocked;
+  // Called on a frame after the closing slow motion while time still runs slowed (once, when the
+  // slow-motion curve ends at 1): the reward screen opens there.
+  std::function<void()> SlowMotionOver;
+
+  // --- State, for tools, tests and the built-in player ---
+  Phase CurrentPhase() const { return _currentPhase; }
+  float LaunchTime() const { return _launchTime; }
+  const std::vector<Ref<Transform>>& HitVehicles() const { return _hitVehicles; }
+  const std::vector<int32_t>& VehicleMix() const { return _randomMap; }
+  int VehiclePhysicLayer() const { return _vehiclePhysicLayer; }
+  int BallPhysicLayerIndex() const { return _ballPhysicLayer; }
+  int EnvPhysicLayerIndex() const { return _envPhysicLayer; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+ private:
+  void UpdateLaunch();
+  void UpdateRoll();
+  void UpdatePreCrash();
+  void UpdateCrash();
+  void UpdateEnd();
+  void SteerBall();
+  void SetCountdown(float progress);
+  void SetGameContacts(bool enabled);
+  void OnVehicleUnlocked(int vehicleIndex);
+
+  Phase _currentPhase = Phase::Launch;
+  std::array<PhaseUpdate, 5> _phaseUpdates{};
+  Ref<Rigidbody> _wreckingRigidbody;
+  Vector3 _wreckingStartPos;
+  Vector3 _wreckingStartScale;
+  float _preCrashTime = 0;
+  Quaternion _cameraCrashRot;
+  Vector3 _cameraStartPos;
+  Vector3 _cameraRollOffset;
+  float _rollTime = 0;
+  bool _ballHitGround = false;
+  float _crashTime = 0;
+  float _crashCountdownRatio = 0;
+  float _crashCurrentProgressRatio = 0;
+  float _slowMotionTime = 0;
+  bool _isInGameplay = false;
+  bool _shouldLaunch = false;
+  float _forceRatio = 0;
+  float _launchTime = 0;
+  std::vector<Ref<Transform>> _hitVehicles;
+  Vector3 _crashCenter;
+  Vector3 _currentCrashFollowPos;
+  int _vehiclePhysicLayer = 0;
+  int _ballPhysicLayer = 0;
+  int _envPhysicLayer = 0;
+  bool _screenTouched = false;
+  Vector2 _screenTouchPos;
+  Vector3 _leftSteering;
+  Vector3 _rightSteering;
+  float _steeringSpeedRad = 0;
+  bool _bumpOnFinishDone = false;
+  std::vector<int32_t> _randomMap;
+  bool _hasRandomMap = false;
+};
