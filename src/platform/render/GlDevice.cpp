@@ -85,6 +85,13 @@ float ShadowFactor(vec3 n) {
   return texture(uShadowMap, vec3(p.xy, depth));
 }
 
+// Leaves values up to 0.8 alone and eases brighter ones towards 1, so fully lit white and pale
+// surfaces keep their shading instead of clipping flat.
+vec3 SoftClip(vec3 c) {
+  vec3 over = max(c - 0.8, 0.0);
+  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
 void main() {
   vec4 base = uColor * vColor * texture(uBaseMap, vUv);
   vec3 color = base.rgb;
@@ -93,7 +100,7 @@ void main() {
     float direct = max(dot(n, uToLight), 0.0);
     float lit = mix(1.0, ShadowFactor(n), uShadowStrength);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    color = base.rgb * (ambient + uLightColor * direct * lit);
+    color = SoftClip(base.rgb * (ambient + uLightColor * direct * lit));
   }
   if (uFog.z > 0.5) {
     float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
