@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "app/AutoPlayer.h"
 #include "app/WindowRun.h"
 #include "content/GameScenes.h"
+#include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
@@ -20,6 +22,52 @@ void SetUpDevice(const AppOptions& options) {
   Random::InitState(options.Seed);
 }
 
+// Real seconds one game may take before the run gives up on it.
+constexpr int64_t kMaxGameFrames = 120 * 60;
+
+void PrintGameLine(Engine& engine, int game, int64_t frames) {
+  std::printf("{\"game\":%d,\"map\":\"%s\",\"frames\":%lld}\n", game,
+              engine.Scene(engine.ActiveScene()).Name.c_str(), static_cast<long long>(frames));
+  std::fflush(stdout);
+}
+
+// The built-in player plays `games` games. Each ends when the closing slow motion is over; the
+// scene is then reloaded for the next one.
+int RunAutoplay(Engine& engine, ManualClock& clock, int games) {
+  AutoPlayer player(engine);
+  // A handle, not a pointer: the next scene's controller may reuse the old one's memory.
+  Ref<Gameplay> seen;
+  bool slowMotionOver = false;
+  int64_t frames = 0;
+  for (int game = 1; game <= games;) {
+    Gameplay* current = Gameplay::Instance.Get();
+    if (current != seen.Get()) {
+      seen = current;
+      player.Reset();
+      slowMotionOver = false;
+      frames = 0;
+      if (current) current->SlowMotionOver = [&slowMotionOver] { slowMotionOver = true; };
+    }
+    player.BeforeFrame();
+    clock.Advance(kHeadlessFrameStep);
+    engine.RunFrame();
+    ++frames;
+    if (slowMotionOver && seen) {
+      PrintGameLine(engine, game, frames);
+      ++game;
+      slowMotionOver = false;
+      seen->SlowMotionOver = nullptr;
+      seen->LaunchReloadScene();
+    }
+    if (frames > kMaxGameFrames) {
+      std::fprintf(stderr, "rollcrash: game %d did not end within %lld frames\n", game,
+                   static_cast<long long>(kMaxGameFrames));
+      return 1;
+    }
+  }
+  return 0;
+}
+
 // Headless runs step a manual clock by exact 1/60 s frames, so a run repeats exactly.
 int RunHeadless(const AppOptions& options) {
   ManualClock clock;
@@ -30,6 +78,8 @@ int RunHeadless(const AppOptions& options) {
     return 2;
   }
   engine.LoadSceneNow(options.Scene);
+
+  if (options.Autoplay > 0) return RunAutoplay(engine, clock, options.Autoplay);
 
   int64_t frames = options.Frames.value_or(kDefaultHeadlessFrames);
   for (int64_t i = 0; i < frames; ++i) {

@@ -13,6 +13,8 @@ struct AppOptions {
   // --screenshot FILE.png: render Frames frames (default 30) of scene Scene and write the last one.
   std::string Screenshot;
   int Scene = 0;
+  // --autoplay N: the built-in player plays N whole games headless, one JSON line per game.
+  int Autoplay = 0;
   // Window or screenshot size in pixels (--size WxH).
   int Width = 1280;
   int Height = 720;

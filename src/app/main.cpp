@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", options.Frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", options.Seed, "Seed of the random generator");
   cli.add_option("--data-dir", options.DataDir, "Directory for the save file and the log");
+  cli.add_option("--autoplay", options.Autoplay, "With --headless: the built-in player plays N games")
+      ->check(CLI::PositiveNumber)
+      ->needs(cli.get_option("--headless"));
   auto* screenshot = cli.add_option("--screenshot", options.Screenshot, "Render frames and write the last one as PNG");
   cli.add_option("--scene", options.Scene, "Build index of the scene to show")->check(CLI::NonNegativeNumber);
   std::string size;

@@ -1,0 +1,112 @@
+#include "app/AutoPlayer.h"
+
+#include "game/Ball.h"
+#include "game/Gameplay.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/input/InputSystem.h"
+#include "platform/random/Random.h"
+#include "platform/render/Camera.h"
+
+namespace {
+// Frames to wait after a scene opens: the curtain takes presses until it has faded out.
+constexpr int kSettleFrames = 45;
+constexpr int kDrawFrames = 20;
+// How far off the centre line the ball may wander before the player steers back (world units).
+constexpr float kSteerDeadZone = 0.6f;
+}  // namespace
+
+void AutoPlayer::Reset() {
+  _step = Step::WaitForScene;
+  _stage.clear();
+  _waitFrames = 0;
+  _holding = 0;
+}
+
+bool AutoPlayer::GameOver() const { return Gameplay::Instance && Gameplay::Instance->CurrentPhase() == Phase::End; }
+
+void AutoPlayer::BeforeFrame() {
+  Gameplay* gameplay = Gameplay::Instance.Get();
+  InputSystem& input = _engine.Require<InputSystem>();
+  switch (_step) {
+    case Step::WaitForScene: {
+      if (!gameplay || ++_waitFrames < kSettleFrames) return;
+      Camera* camera = Camera::Main();
+      if (!camera) return;
+      Vector3 ball = camera->WorldToScreenPoint(gameplay->WreckingBall->GetTransform().Position());
+      _pressX = ball.x;
+      _pressY = ball.y;
+      input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, {_pressX, _pressY}});
+      _drawPixels = Random::Range(80.0f, 260.0f) * static_cast<float>(Device::Screen().Height) / 720.0f;
+      _drawFrame = 0;
+      _step = Step::Draw;
+      return;
+    }
+    case Step::Press:
+    case Step::Draw: {
+      ++_drawFrame;
+      float pulled = _drawPixels * static_cast<float>(_drawFrame) / kDrawFrames;
+      input.FeedPointer({PointerEvent::MouseId, PointerPhase::Move, {_pressX, _pressY - pulled}});
+      if (_drawFrame >= kDrawFrames) {
+        _stage = "launch";
+        _step = Step::Release;
+      }
+      return;
+    }
+    case Step::Release:
+      input.FeedPointer({PointerEvent::MouseId, PointerPhase::Up, {_pressX, _pressY - _drawPixels}});
+      _step = Step::Steer;
+      return;
+    case Step::Steer:
+      Steer();
+      return;
+    case Step::Done:
+      return;
+  }
+}
+
+void AutoPlayer::Steer() {
+  Gameplay* gameplay = Gameplay::Instance.Get();
+  if (!gameplay) return;
+  switch (gameplay->CurrentPhase()) {
+    case Phase::Launch:
+      return;
+    case Phase::Roll: {
+      _stage = "roll";
+      float z = gameplay->WreckingBall->GetTransform().Position().z;
+      float width = static_cast<float>(Device::Screen().Width);
+      // Holding the right half turns the ball towards +z, the left half towards -z.
+      if (z < -kSteerDeadZone) {
+        Hold(true, width * 0.75f);
+      } else if (z > kSteerDeadZone) {
+        Hold(true, width * 0.25f);
+      } else {
+        Hold(false, 0);
+      }
+      return;
+    }
+    case Phase::PreCrash:
+      Hold(false, 0);
+      _stage = "precrash";
+      return;
+    case Phase::Crash:
+      _stage = "crash";
+      return;
+    case Phase::End:
+    case Phase::Count:
+      _stage = "end";
+      _step = Step::Done;
+      return;
+  }
+}
+
+void AutoPlayer::Hold(bool touched, float screenX) {
+  InputSystem& input = _engine.Require<InputSystem>();
+  constexpr int64_t kFinger = 1;
+  float y = static_cast<float>(Device::Screen().Height) * 0.5f;
+  int side = !touched ? 0 : (screenX > static_cast<float>(Device::Screen().Width) * 0.5f ? 1 : -1);
+  if (side == _holding) return;
+  if (_holding != 0) input.FeedPointer({kFinger, PointerPhase::Up, {0, y}});
+  if (side != 0) input.FeedPointer({kFinger, PointerPhase::Down, {screenX, y}});
+  _holding = side;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The built-in player: plays whole games through the same pointer events a player makes. It presses
+// the ball, draws it back by a seeded random amount, lets go, holds the left or right half of the
+// screen to steer towards the crossroads centre, and waits for the end of the game.
+#include <cstdint>
+#include <string>
+
+class Engine;
+
+class AutoPlayer {
+ public:
+  // Where the player has brought the game: "launch" (ball drawn back, about to be let go), "roll",
+  // "precrash", "crash", "end"; "" before the game's scene is ready.
+  using Stage = std::string;
+
+  explicit AutoPlayer(Engine& engine) : _engine(engine) {}
+
+  // Feeds this frame's pointer events; call before every engine frame.
+  void BeforeFrame();
+  const Stage& CurrentStage() const { return _stage; }
+  // The game in this scene has ended (phase End reached).
+  bool GameOver() const;
+  // A new map scene was loaded: start over with its game.
+  void Reset();
+
+ private:
+  enum class Step { WaitForScene, Press, Draw, Release, Steer, Done };
+  void Steer();
+  void Hold(bool touched, float screenX);
+
+  Engine& _engine;
+  Step _step = Step::WaitForScene;
+  Stage _stage;
+  int _waitFrames = 0;
+  int _drawFrame = 0;
+  float _drawPixels = 0;
+  float _pressX = 0, _pressY = 0;
+  // -1: holding the left half, +1: the right half, 0: not touching.
+  int _holding = 0;
+};
