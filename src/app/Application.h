@@ -13,6 +13,8 @@ struct AppOptions {
   // --screenshot FILE.png: render Frames frames (default 30) of scene Scene and write the last one.
   std::string Screenshot;
   int Scene = 0;
+  // --at STATE (with --screenshot): launch, roll, precrash, crash or end.
+  std::string At;
   // --autoplay N: the built-in player plays N whole games headless, one JSON line per game.
   int Autoplay = 0;
   // Window or screenshot size in pixels (--size WxH).

@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "app/Application.h"
+#include "app/AutoPlayer.h"
 #include "content/GameScenes.h"
 #include "content/RenderDemo.h"
+#include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
@@ -23,19 +25,11 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/UiSystem.h"
 
-void ConnectWorldPicking(Engine& engine) {
-  engine.Require<InputSystem>().SetWorldPicker([](Vector2 screen) -> SceneObject* {
-    Camera* camera = Camera::Main();
-    if (!camera) return nullptr;
-    RaycastHit hit;
-    if (!Physics::Raycast(camera->ScreenPointToRay(screen), hit, camera->FarClipPlane)) return nullptr;
-    return &hit.Collider->GetSceneObject();
-  });
-}
-
 namespace {
 constexpr double kScreenshotFrameStep = 1.0 / 60.0;
 constexpr int64_t kDefaultScreenshotFrames = 30;
+// Frames the built-in player may take to bring the game to the state of --at.
+constexpr int64_t kMaxFramesToReachState = 60 * 60;
 
 // The game's scenes (boot, then the maps), and the renderer's demo scene after them.
 void AddScenes(Engine& engine) {
@@ -86,7 +80,6 @@ void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
   window.OnFocusChanged = [&engine](bool focused) {
     if (!focused) engine.Require<InputSystem>().ReleaseAll();
   };
-  ConnectWorldPicking(engine);
   engine.Require<Renderer>().AddUiSource([](std::vector<const UiDrawList*>& lists) {
     if (UiSystem* ui = UiSystem::Existing()) lists.insert(lists.end(), ui->DrawLists().begin(), ui->DrawLists().end());
   });
@@ -139,12 +132,31 @@ int RunScreenshot(const AppOptions& options) {
   AddScenes(engine);
   if (!LoadStartScene(engine, options.Scene)) return 2;
 
-  int64_t frames = std::max<int64_t>(options.Frames.value_or(kDefaultScreenshotFrames), 1);
+  AutoPlayer player(engine);
+  Ref<Gameplay> game;
+  bool reached = options.At.empty();
+  int64_t frames = options.At.empty() ? std::max<int64_t>(options.Frames.value_or(kDefaultScreenshotFrames), 1)
+                                      : kMaxFramesToReachState;
   for (int64_t i = 0; i < frames; ++i) {
     window->PumpEvents(engine);
+    if (!options.At.empty()) {
+      if (Gameplay::Instance.Get() != game.Get()) {
+        game = Gameplay::Instance;
+        player.Reset();
+      }
+      player.BeforeFrame();
+    }
     clock.Advance(kScreenshotFrameStep);
     engine.RunFrame();
+    if (!options.At.empty() && player.CurrentStage() == options.At) {
+      reached = true;
+      break;
+    }
     if (i + 1 < frames) window->SwapBuffers();
+  }
+  if (!reached) {
+    Log::Error("rollcrash: the game never reached \"{}\"", options.At);
+    return 1;
   }
   // The last frame is still in the back buffer.
   Image image{window->DrawableWidth(), window->DrawableHeight(), {}};

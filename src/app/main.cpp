@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber)
       ->needs(cli.get_option("--headless"));
   auto* screenshot = cli.add_option("--screenshot", options.Screenshot, "Render frames and write the last one as PNG");
+  cli.add_option("--at", options.At, "With --screenshot: the first frame the built-in player reaches this state")
+      ->check(CLI::IsMember({"launch", "roll", "precrash", "crash", "end"}))
+      ->needs(screenshot);
   cli.add_option("--scene", options.Scene, "Build index of the scene to show")->check(CLI::NonNegativeNumber);
   std::string size;
   cli.add_option("--size", size, "Window or screenshot size, WxH (e.g. 1280x720)")
