@@ -1,0 +1,14 @@
+#pragma once
+// The points pop-up: at start-up it faces the way the main camera looks, rises by PositionOffset in
+// its canvas and fades its text out over AnimDuration, then destroys itself.
+#include "platform/core/Component.h"
+#include "platform/math/Vector.h"
+
+class UIPointsAnim : public Component<UIPointsAnim> {
+ public:
+  float AnimDuration = 1;
+  // Canvas units.
+  Vector3 PositionOffset;
+
+  void Start() override;
+};

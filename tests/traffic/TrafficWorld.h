@@ -1,0 +1,130 @@
+#pragma once
+// A headless map with just enough around the traffic: a controller (with stand-in ball and camera
+// rig), the traffic manager, scoring, a network, one vehicle kind and the generic vehicle template.
+// Vehicles live on layer 0, which the controller's contact switches leave alone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/Gameplay.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "save/SaveManager.h"
+#include "scoring/Scoring.h"
+#include "support/GameTestContext.h"
+#include "traffic/Repartition.h"
+#include "traffic/Traffic.h"
+#include "traffic/TrafficAgent.h"
+#include "traffic/TrafficManager.h"
+#include "traffic/TrafficPoint.h"
+#include "traffic/Vehicle.h"
+#include "traffic/VehicleSpawner.h"
+#include "upgrades/Upgrades.h"
+
+class TrafficWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rollcrash-traffic-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+    Device::SetPersistentDataPath(dir);
+    engine.Require<PhysicsSystem>();
+    Physics::SetGravity({0, -9.81f, 0});
+    DeferredCreation batch(engine);
+    save = engine.CreateObject("SaveManager")->AddComponent<SaveManager>();
+    upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
+    // Every upgrade value is 1 unless a test changes it.
+    for (int i = 0; i < 5; ++i) upgrades->UpgradeDescs.push_back({i, {1, 1}, Curve::Constant(1), "", "", {}});
+
+    templates = engine.CreateObject("Templates");
+    templates->SetActive(false);
+    model = engine.CreateObject("Car", &templates->GetTransform());
+    model->AddComponent<BoxCollider>(Vector3{2, 1.5f, 4}, Vector3{0, 0.75f, 0});
+    prefab = engine.CreateObject("Vehicle", &templates->GetTransform());
+    prefab->Tag = "Vehicle";
+    auto* body = prefab->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetMass(1000);
+    prefab->AddComponent<Vehicle>();
+    prefab->AddComponent<TrafficAgent>();
+
+    SceneObject* ball = engine.CreateObject("Ball");
+    ball->GetTransform().SetPosition({0, 50, 0});
+    SceneObject* rig = engine.CreateObject("Camera Rig");
+    vehiclesParent = engine.CreateObject("Vehicles");
+    spawners = engine.CreateObject("Spawners");
+    SceneObject* controller = engine.CreateObject("Gameplay");
+    mix = controller->AddComponent<Repartition>();
+    mix->Descs = {{0, {1, 1}, Curve::Constant(1)}};
+    gameplay = controller->AddComponent<Gameplay>();
+    gameplay->Vehicles = {{model, VehicleType::Simple}};
+    gameplay->VehiclesParent = vehiclesParent;
+    gameplay->VehicleSpawners = spawners;
+    gameplay->WreckingBall = ball;
+    gameplay->GameCameraParent = &rig->GetTransform();
+    gameplay->VehicleRepartition = mix;
+    gameplay->BaseSpeed = 10;
+    gameplay->BaseSpawnCooldown = 2;
+    gameplay->CollisionForce = 10;
+    gameplay->EffectRadius = 10;
+    gameplay->EffectForce = 20;
+    gameplay->BallPhysicLayer = 1u << 8;
+    gameplay->PhysicLayer = 1u << 9;
+    gameplay->EnvLayer = 1u << 10;
+    gameplay->TimeAfterLaunchDuration = 1000;
+
+    manager = engine.CreateObject("Traffic Manager")->AddComponent<TrafficManager>();
+    scoring = engine.CreateObject("Scoring")->AddComponent<Scoring>();
+    scoring->CollisionScoreCount = 3;
+    scoring->CollisionScoreCooldown = 0.5f;
+    scoring->VehicleScoring = {{VehicleType::Simple, 10}, {VehicleType::Large, 50}, {VehicleType::Special, 100}};
+    scoring->HitScoring = {{HitType::Ball, 1}, {HitType::Vehicle, 0.5f}, {HitType::Building, 2}, {HitType::Effect, 3},
+                           {HitType::Floor, 0.1f}};
+    network = engine.CreateObject("Traffic")->AddComponent<Traffic>();
+  }
+
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // A point of the network at `position` facing `forward` (a horizontal direction).
+  TrafficPoint* Point(Vector3 position, Vector3 forward, std::vector<TrafficPoint*> next = {}) {
+    TrafficPoint* point = network->CreateTrafficPoint();
+    point->GetTransform().SetPositionAndRotation(position, Quaternion::LookRotation(forward));
+    for (TrafficPoint* n : next) point->NextPoints.emplace_back(n);
+    return point;
+  }
+
+  // A vehicle made as a spawner makes it: a copy of the template, its route drawn from `entry`.
+  Vehicle* Spawn(TrafficPoint* entry, Vector3 position, Vector3 forward) {
+    SceneObject* copy = engine.Instantiate(*prefab, position, Quaternion::LookRotation(forward),
+                                           &vehiclesParent->GetTransform());
+    if (entry) copy->GetComponent<TrafficAgent>()->RegisterEntry(*entry);
+    return copy->GetComponent<Vehicle>();
+  }
+
+  // Starts the scene's components (the controller builds no mix itself yet, so it is built here).
+  void StartScene() {
+    ctx.Frame();
+    gameplay->UpdateVehiclesRandom();
+  }
+
+  std::string dir;
+  GameTestContext ctx;
+  Engine& engine = ctx.GetEngine();
+  SaveManager* save = nullptr;
+  Upgrades* upgrades = nullptr;
+  SceneObject* templates = nullptr;
+  SceneObject* model = nullptr;
+  SceneObject* prefab = nullptr;
+  SceneObject* vehiclesParent = nullptr;
+  SceneObject* spawners = nullptr;
+  Repartition* mix = nullptr;
+  Gameplay* gameplay = nullptr;
+  TrafficManager* manager = nullptr;
+  Scoring* scoring = nullptr;
+  Traffic* network = nullptr;
+};
