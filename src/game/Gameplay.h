@@ -120,6 +120,12 @@ class Gameplay : public Component<Gameplay> {
   // slow-motion curve ends at 1): the reward screen opens there.
   std::function<void()> SlowMotionOver;
 
+  // --- Level keys (the level bar's rewards) ---
+  // The key callback: a level reached when its experience is granted (before the reload).
+  void OnTriggerProgressionKey(int32_t value);
+  // The UI callback: the level bar's animation reached the level (after the reload).
+  void OnTriggerProgressionKeyUI(int32_t value);
+
   // --- State, for tools, tests and the built-in player ---
   Phase CurrentPhase() const { return _currentPhase; }
   float LaunchTime() const { return _launchTime; }
