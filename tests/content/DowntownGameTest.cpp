@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "content/GameScenes.h"
 #include "game/Ball.h"
 #include "game/Gameplay.h"
@@ -57,4 +59,40 @@ TEST_F(DowntownGameTest, AScriptedGamePlaysFromPressToEndThroughPointerEvents) {
   ASSERT_TRUE(RunUntil(Phase::End, 20)) << "the time-out ends the game";
   EXPECT_FALSE(gameplay().EffectButton->ActiveSelf());
 }
+}  // namespace
+
+namespace {
+// Plays a fixed game on the first map and hashes where everything ended up.
+uint64_t PlayAndHash() {
+  GameTestContext ctx;
+  Engine& engine = ctx.GetEngine();
+  GameScenes::AddAll(engine);
+  engine.LoadSceneNow(GameScenes::DowntownScene);
+  ctx.Simulate(1.0);
+  Vector3 ball = Gameplay::Instance->WreckingBall->GetTransform().Position();
+  Vector3 screen = Camera::Main()->WorldToScreenPoint(ball);
+  auto& input = engine.Require<InputSystem>();
+  input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, {screen.x, screen.y}});
+  ctx.Frame();
+  input.FeedPointer({PointerEvent::MouseId, PointerPhase::Move, {screen.x + 30, screen.y - 150}});
+  ctx.Frame();
+  input.FeedPointer({PointerEvent::MouseId, PointerPhase::Up, {screen.x + 30, screen.y - 150}});
+  ctx.Simulate(8.0);
+
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the bits of every world position
+  auto mix = [&hash](float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  };
+  for (Rigidbody* body : engine.FindComponents<Rigidbody>(true)) {
+    Vector3 p = body->GetTransform().Position();
+    mix(p.x);
+    mix(p.y);
+    mix(p.z);
+  }
+  return hash;
+}
+
+TEST(DowntownDeterminismTest, TwoIdenticalGamesEndBitForBitAlike) { EXPECT_EQ(PlayAndHash(), PlayAndHash()); }
 }  // namespace
