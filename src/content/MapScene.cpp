@@ -1,5 +1,7 @@
 #include "content/MapScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -56,6 +58,35 @@ Materials MakeMaterials(const json& colours) {
   return materials;
 }
 
+// One window in a 16 x 16 cell of wall, multiplied with the building's colour.
+TexturePtr WindowTexture() {
+  static TexturePtr texture = [] {
+    auto cells = std::make_shared<Texture2D>(16, 16, Color::White());
+    for (int y = 4; y < 13; ++y) {
+      for (int x = 4; x < 12; ++x) cells->SetPixel(x, y, y < 6 ? Color(0.78f, 0.86f, 0.95f) : Color(0.52f, 0.64f, 0.8f));
+    }
+    cells->Name = "Windows";
+    return cells;
+  }();
+  return texture;
+}
+
+// A building's own material: its colour with a grid of windows about four units apart, and a flat
+// roof slab over the top face so the grid shows on the walls only.
+MaterialPtr AddWindowsAndRoof(Engine& engine, SceneObject& building, Vector3 size, const Material& base,
+                              const Materials& materials) {
+  auto walls = std::make_shared<Material>(base);
+  walls->SetMainTexture(WindowTexture());
+  float columns = std::max(1.0f, std::round(std::max(size.x, size.z) / 4));
+  float rows = std::max(1.0f, std::round(size.y / 4));
+  walls->SetTextureScale(Material::BaseMap, {columns, rows});
+
+  SceneObject* roof = engine.CreateObject("Roof", &building.GetTransform());
+  roof->GetTransform().SetLocalPosition({0, size.y * 0.5f + 0.3f, 0});
+  AddMeshRenderer(*roof, Primitives::Box({size.x + 0.6f, 0.6f, size.z + 0.6f}), materials.at("roof"));
+  return walls;
+}
+
 // One piece of scenery: a box (the only shape the maps use so far), with its collider when asked.
 void BuildBlock(Engine& engine, Transform& parent, const json& block, const Materials& materials) {
   SceneObject* object = engine.CreateObject(block.at("name").get<std::string>(), &parent);
@@ -66,7 +97,9 @@ void BuildBlock(Engine& engine, Transform& parent, const json& block, const Mate
   object->SetLayer(Layers::Environment);
 
   Vector3 size = ToVector3(block.at("size"));
-  MeshRenderer* renderer = AddMeshRenderer(*object, Primitives::Box(size), materials.at(block.at("material")));
+  MaterialPtr material = materials.at(block.at("material"));
+  if (block.value("windows", false)) material = AddWindowsAndRoof(engine, *object, size, *material, materials);
+  MeshRenderer* renderer = AddMeshRenderer(*object, Primitives::Box(size), material);
   bool shadows = block.value("shadows", true);
   renderer->CastShadows = shadows;
   if (block.value("collider", false)) object->AddComponent<BoxCollider>(size);
