@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "app/DumpSave.h"
 
 namespace {
 // "WxH" with both sides from 16 to 8192 pixels.
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", options.Frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", options.Seed, "Seed of the random generator");
   cli.add_option("--data-dir", options.DataDir, "Directory for the save file and the log");
+  std::string dumpSave;
+  cli.add_option("--dump-save", dumpSave, "Print a save file as JSON and exit (2 if it does not decode)");
   cli.add_option("--autoplay", options.Autoplay, "With --headless: the built-in player plays N games")
       ->check(CLI::PositiveNumber)
       ->needs(cli.get_option("--headless"));
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rollcrash: %s (see --help)\n", error.what());
     return 2;
   }
+  if (!dumpSave.empty()) return DumpSaveFile(dumpSave);
   if (auto parsed = ParseSize(size)) {
     options.Width = parsed->first;
     options.Height = parsed->second;
