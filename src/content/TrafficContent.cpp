@@ -1,0 +1,469 @@
+#include "content/TrafficContent.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "assets/DowntownTrafficJson.h"
+#include "content/JsonValues.h"
+#include "content/UiKit.h"
+#include "game/Gameplay.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scoring/Scoring.h"
+#include "scoring/UIPointsAnim.h"
+#include "traffic/Repartition.h"
+#include "traffic/Traffic.h"
+#include "traffic/TrafficAgent.h"
+#include "traffic/TrafficManager.h"
+#include "traffic/TrafficPoint.h"
+#include "traffic/Vehicle.h"
+#include "traffic/VehicleDestructor.h"
+#include "traffic/VehicleSpawner.h"
+
+using nlohmann::json;
+using namespace JsonValues;
+
+namespace {
+// The blast's visual: grows to its full size (the scale the blast gave it) and shrinks away.
+class BlastBurst : public Component<BlastBurst> {
+ public:
+  float GrowDuration = 0.25f;
+  float FadeDuration = 0.45f;
+
+  void Start() override {
+    Transform& t = GetTransform();
+    Vector3 full = t.LocalScale();
+    t.SetLocalScale(full * 0.2f);
+    Engine* engine = &GetEngine();
+    Ref<SceneObject> self = &GetSceneObject();
+    float fade = FadeDuration;
+    Tween::Scale(t, full, GrowDuration).SetEase(Ease::OutQuad).OnComplete([engine, self, fade] {
+      if (!self) return;
+      Tween::Scale(self->GetTransform(), Vector3::Zero(), fade).SetEase(Ease::InQuad).OnComplete([engine, self] {
+        if (self) engine->Destroy(self.Get());
+      });
+    });
+  }
+};
+
+int LayerIndexOf(uint32_t mask) {
+  for (int i = 0; i < 32; ++i) {
+    if (mask == (uint32_t{1} << i)) return i;
+  }
+  return 0;
+}
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("traffic data: " + what); }
+
+VehicleType ToVehicleType(const std::string& name) {
+  if (name == "Simple") return VehicleType::Simple;
+  if (name == "Large") return VehicleType::Large;
+  if (name == "Special") return VehicleType::Special;
+  Fail("unknown vehicle type \"" + name + "\"");
+}
+
+HitType ToHitType(const std::string& name) {
+  static const std::map<std::string, HitType> kTypes = {{"Ball", HitType::Ball},
+                                                        {"Vehicle", HitType::Vehicle},
+                                                        {"Building", HitType::Building},
+                                                        {"Effect", HitType::Effect},
+                                                        {"Floor", HitType::Floor}};
+  auto it = kTypes.find(name);
+  if (it == kTypes.end()) Fail("unknown hit type \"" + name + "\"");
+  return it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The network
+
+using PointsByName = std::map<std::string, TrafficPoint*>;
+
+bool IsLaneDirection(Vector3 f) {
+  bool alongX = std::fabs(std::fabs(f.x) - 1) < 1e-4f && std::fabs(f.z) < 1e-4f;
+  bool alongZ = std::fabs(std::fabs(f.z) - 1) < 1e-4f && std::fabs(f.x) < 1e-4f;
+  return (alongX || alongZ) && std::fabs(f.y) < 1e-4f;
+}
+
+// Every route from `from` must end: no point may be met again along a route (state 1 = on the path).
+void CheckNoCycle(TrafficPoint* from, std::map<TrafficPoint*, int>& state) {
+  int& s = state[from];
+  if (s == 2) return;
+  if (s == 1) Fail("a route through \"" + from->GetSceneObject().Name + "\" never ends (cycle)");
+  s = 1;
+  for (const Ref<TrafficPoint>& next : from->NextPoints) {
+    if (Vector3::Distance(next->GetTransform().Position(), from->GetTransform().Position()) < 1e-3f) {
+      Fail("\"" + from->GetSceneObject().Name + "\" and its successor share a position");
+    }
+    CheckNoCycle(next.Get(), state);
+  }
+  state[from] = 2;
+}
+
+PointsByName BuildNetwork(Engine& engine, Traffic& network, const json& data) {
+  PointsByName points;
+  for (const json& p : data.at("points")) {
+    std::string name = p.at("name").get<std::string>();
+    Vector3 forward = ToVector3(p.at("forward"));
+    if (!IsLaneDirection(forward)) Fail("\"" + name + "\" does not face along x or z");
+    if (points.count(name)) Fail("two points named \"" + name + "\"");
+    TrafficPoint* point = network.CreateTrafficPoint();
+    point->GetSceneObject().Name = name;
+    point->GetTransform().SetPositionAndRotation(ToVector3(p.at("position")), Quaternion::LookRotation(forward));
+    points[name] = point;
+  }
+  for (const json& p : data.at("points")) {
+    TrafficPoint* point = points.at(p.at("name").get<std::string>());
+    for (const json& next : p.at("next")) {
+      auto it = points.find(next.get<std::string>());
+      if (it == points.end()) Fail("unknown successor \"" + next.get<std::string>() + "\"");
+      point->NextPoints.emplace_back(it->second);
+    }
+  }
+  (void)engine;
+  return points;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Models: low-poly, built from boxes, cylinders and spheres, the front towards -z (a vehicle turns
+// its model half round), wheels on the ground at y = 0, the colliders on the model's top object.
+
+struct Palette {
+  MaterialPtr Body, Cabin, Wheel, Light, Dark, White, Accent;
+};
+
+struct ModelKit {
+  Engine& World;
+  Transform& Parent;
+  const Palette& Colours;
+
+  SceneObject* Part(Transform& on, const char* name, MeshPtr mesh, const MaterialPtr& material, Vector3 centre,
+                    Vector3 euler = {}) const {
+    SceneObject* part = World.CreateObject(name, &on);
+    part->GetTransform().SetLocalPosition(centre);
+    part->GetTransform().SetLocalEulerAngles(euler);
+    AddMeshRenderer(*part, std::move(mesh), material);
+    return part;
+  }
+  SceneObject* Box(Transform& on, const char* name, Vector3 size, Vector3 centre, const MaterialPtr& material) const {
+    return Part(on, name, Primitives::Box(size), material, centre);
+  }
+  // Wheels at x = ±halfTrack, one pair per entry of `axles` (z).
+  void Wheels(Transform& on, float radius, float halfTrack, std::initializer_list<float> axles) const {
+    for (float z : axles) {
+      for (float side : {-1.0f, 1.0f}) {
+        Part(on, "Wheel", Primitives::Cylinder(radius, 0.32f, 10), Colours.Wheel, {side * halfTrack, radius, z},
+             {0, 0, 90});
+      }
+    }
+  }
+  void Lights(Transform& on, float halfWidth, float y, float front) const {
+    for (float side : {-1.0f, 1.0f}) Box(on, "Light", {0.4f, 0.22f, 0.08f}, {side * (halfWidth - 0.35f), y, front}, Colours.Light);
+  }
+  SceneObject* Top(const std::string& name, std::initializer_list<std::pair<Vector3, Vector3>> colliders) const {
+    SceneObject* top = World.CreateObject(name, &Parent);
+    for (const auto& [size, centre] : colliders) top->AddComponent<BoxCollider>(size, centre);
+    return top;
+  }
+};
+
+SceneObject* Car(const ModelKit& k, const std::string& name, float length, float cabinLength, float cabinBack) {
+  SceneObject* top = k.Top(name, {{{2.0f, 1.75f, length}, {0, 0.875f, 0}}});
+  Transform& t = top->GetTransform();
+  k.Box(t, "Body", {2.0f, 0.75f, length}, {0, 0.72f, 0}, k.Colours.Body);
+  k.Box(t, "Cabin", {1.76f, 0.7f, cabinLength}, {0, 1.42f, cabinBack}, k.Colours.Cabin);
+  k.Box(t, "Roof", {1.8f, 0.1f, cabinLength * 0.9f}, {0, 1.8f, cabinBack}, k.Colours.Body);
+  k.Box(t, "Bumper", {2.04f, 0.25f, 0.2f}, {0, 0.45f, -length * 0.5f}, k.Colours.Dark);
+  k.Lights(t, 1.0f, 0.85f, -length * 0.5f - 0.02f);
+  float axle = length * 0.5f - 0.8f;
+  k.Wheels(t, 0.38f, 0.9f, {-axle, axle});
+  return top;
+}
+
+SceneObject* Taxi(const ModelKit& k) {
+  SceneObject* top = Car(k, "Taxi", 4.4f, 2.2f, 0.3f);
+  Transform& t = top->GetTransform();
+  k.Box(t, "Sign", {0.9f, 0.3f, 0.4f}, {0, 2.0f, 0.3f}, k.Colours.White);
+  k.Box(t, "Checker", {2.02f, 0.16f, 4.0f}, {0, 0.9f, 0}, k.Colours.Dark);
+  return top;
+}
+
+SceneObject* Van(const ModelKit& k, const std::string& name) {
+  SceneObject* top = k.Top(name, {{{2.2f, 2.5f, 5.0f}, {0, 1.25f, 0}}});
+  Transform& t = top->GetTransform();
+  k.Box(t, "Body", {2.2f, 1.9f, 4.0f}, {0, 1.4f, 0.5f}, k.Colours.Body);
+  k.Box(t, "Hood", {2.2f, 0.9f, 1.0f}, {0, 0.9f, -2.0f}, k.Colours.Body);
+  k.Box(t, "Windscreen", {2.0f, 0.8f, 0.1f}, {0, 1.85f, -1.52f}, k.Colours.Cabin);
+  k.Box(t, "Stripe", {2.24f, 0.25f, 3.6f}, {0, 1.2f, 0.6f}, k.Colours.Accent);
+  k.Lights(t, 1.1f, 0.95f, -2.52f);
+  k.Wheels(t, 0.42f, 1.0f, {-1.6f, 1.6f});
+  return top;
+}
+
+SceneObject* Bus(const ModelKit& k) {
+  SceneObject* top = k.Top("Bus", {{{2.6f, 3.2f, 11.0f}, {0, 1.6f, 0}}});
+  Transform& t = top->GetTransform();
+  k.Box(t, "Body", {2.6f, 2.6f, 11.0f}, {0, 1.8f, 0}, k.Colours.Body);
+  for (float side : {-1.0f, 1.0f}) k.Box(t, "Windows", {0.06f, 0.8f, 9.6f}, {side * 1.31f, 2.3f, 0.3f}, k.Colours.Cabin);
+  k.Box(t, "Windscreen", {2.3f, 1.1f, 0.08f}, {0, 2.2f, -5.52f}, k.Colours.Cabin);
+  k.Box(t, "Roof", {2.3f, 0.2f, 10.0f}, {0, 3.2f, 0}, k.Colours.White);
+  k.Lights(t, 1.3f, 1.0f, -5.53f);
+  k.Wheels(t, 0.5f, 1.15f, {-3.6f, 3.0f, 4.2f});
+  return top;
+}
+
+SceneObject* Truck(const ModelKit& k) {
+  SceneObject* top = k.Top("Truck", {{{2.5f, 2.6f, 2.4f}, {0, 1.3f, -3.3f}}, {{2.6f, 3.4f, 6.4f}, {0, 1.7f, 1.2f}}});
+  Transform& t = top->GetTransform();
+  k.Box(t, "Cab", {2.5f, 2.0f, 2.4f}, {0, 1.5f, -3.3f}, k.Colours.Body);
+  k.Box(t, "Windscreen", {2.2f, 0.8f, 0.08f}, {0, 2.0f, -4.52f}, k.Colours.Cabin);
+  k.Box(t, "Cargo", {2.6f, 2.8f, 6.4f}, {0, 2.0f, 1.2f}, k.Colours.Cabin);
+  k.Box(t, "Chassis", {2.2f, 0.4f, 8.8f}, {0, 0.55f, 0}, k.Colours.Dark);
+  k.Lights(t, 1.25f, 0.9f, -4.53f);
+  k.Wheels(t, 0.5f, 1.05f, {-3.2f, 2.2f, 3.4f});
+  return top;
+}
+
+SceneObject* IceCreamVan(const ModelKit& k) {
+  SceneObject* top = Van(k, "IceCreamVan");
+  Transform& t = top->GetTransform();
+  k.Part(t, "Cone", Primitives::Cylinder(0.35f, 1.0f, 8), k.Colours.Accent, {0, 2.85f, 0.8f});
+  k.Part(t, "Scoop", Primitives::Sphere(0.6f, 10, 6), k.Colours.White, {0, 3.55f, 0.8f});
+  k.Box(t, "Hatch", {0.06f, 0.9f, 1.8f}, {1.12f, 1.7f, 0.8f}, k.Colours.White);
+  return top;
+}
+
+SceneObject* FireEngine(const ModelKit& k) {
+  SceneObject* top = k.Top("FireEngine", {{{2.6f, 3.0f, 9.0f}, {0, 1.5f, 0}}});
+  Transform& t = top->GetTransform();
+  k.Box(t, "Body", {2.6f, 2.2f, 9.0f}, {0, 1.5f, 0}, k.Colours.Body);
+  k.Box(t, "Windscreen", {2.3f, 0.8f, 0.08f}, {0, 2.0f, -4.52f}, k.Colours.Cabin);
+  k.Box(t, "Stripe", {2.64f, 0.2f, 9.0f}, {0, 1.0f, 0}, k.Colours.White);
+  for (float side : {-0.5f, 0.5f}) k.Box(t, "Ladder", {0.12f, 0.12f, 7.0f}, {side, 2.75f, 0.6f}, k.Colours.Cabin);
+  for (int i = 0; i < 7; ++i) k.Box(t, "Rung", {1.0f, 0.08f, 0.12f}, {0, 2.75f, -2.4f + i * 1.0f}, k.Colours.Cabin);
+  k.Box(t, "Beacon", {1.4f, 0.22f, 0.35f}, {0, 2.72f, -3.8f}, k.Colours.Accent);
+  k.Lights(t, 1.3f, 1.0f, -4.53f);
+  k.Wheels(t, 0.5f, 1.15f, {-3.0f, 2.0f, 3.2f});
+  return top;
+}
+
+SceneObject* BuildModel(const ModelKit& kit, const std::string& model) {
+  if (model == "Sedan") return Car(kit, "Sedan", 4.4f, 2.2f, 0.3f);
+  if (model == "Hatchback") return Car(kit, "Hatchback", 3.6f, 2.0f, 0.45f);
+  if (model == "Taxi") return Taxi(kit);
+  if (model == "Van") return Van(kit, "Van");
+  if (model == "Bus") return Bus(kit);
+  if (model == "Truck") return Truck(kit);
+  if (model == "IceCreamVan") return IceCreamVan(kit);
+  if (model == "FireEngine") return FireEngine(kit);
+  Fail("unknown vehicle model \"" + model + "\"");
+}
+
+std::vector<VehicleDesc> BuildKinds(Engine& engine, Transform& templates, const json& kinds) {
+  auto shared = [](const char* name, const char* colour) { return std::make_shared<Material>(name, ToColor(colour)); };
+  MaterialPtr wheel = shared("Wheel", "#2B2E35"), light = shared("Lamp", "#FFF2A8"), dark = shared("Trim", "#3A3F4A"),
+              white = shared("White", "#FFFFFF");
+  std::vector<VehicleDesc> descs;
+  for (const json& kind : kinds) {
+    Palette palette{std::make_shared<Material>("Body", ToColor(kind.at("body"))),
+                    std::make_shared<Material>("Cabin", ToColor(kind.at("cabin"))),
+                    wheel,
+                    light,
+                    dark,
+                    white,
+                    std::make_shared<Material>("Accent", ToColor(kind.value("accent", "#FFD23F")))};
+    ModelKit kit{engine, templates, palette};
+    SceneObject* model = BuildModel(kit, kind.at("model").get<std::string>());
+    descs.push_back({model, ToVehicleType(kind.at("type").get<std::string>())});
+  }
+  if (descs.empty()) Fail("no vehicle kinds");
+  return descs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rest of the traffic
+
+SceneObject* BuildVehicleTemplate(Engine& engine, Transform& templates, const json& body, int layer) {
+  SceneObject* root = engine.CreateObject("Vehicle", &templates);
+  root->Tag = "Vehicle";
+  root->SetLayer(layer);
+  auto* rigidbody = root->AddComponent<Rigidbody>();
+  rigidbody->SetMass(body.at("mass").get<float>());
+  // No linear drag: nothing restores a driving vehicle's speed, so drag would slow the traffic.
+  rigidbody->SetDrag(0);
+  rigidbody->SetAngularDrag(body.at("angularDrag").get<float>());
+  rigidbody->SetUseGravity(false);
+  root->AddComponent<Vehicle>();
+  root->AddComponent<TrafficAgent>();
+  return root;
+}
+
+Repartition* BuildRepartition(Engine& engine, Transform& parent, const char* name, const json& data) {
+  SceneObject* object = engine.CreateObject(name, &parent);
+  auto* repartition = object->AddComponent<Repartition>();
+  repartition->RoundUp = data.value("roundUp", false);
+  repartition->Log = data.value("log", false);
+  for (const json& row : data.at("rows")) {
+    repartition->Descs.push_back({row.at("value").get<int32_t>(), ToVector2(row.at("minMax")), ToCurve(row.at("curve"))});
+  }
+  return repartition;
+}
+
+SceneObject* BuildExplosion(Engine& engine, Transform& templates, const json& data) {
+  SceneObject* root = engine.CreateObject("Explosion", &templates);
+  auto* burst = root->AddComponent<BlastBurst>();
+  burst->GrowDuration = data.at("growDuration").get<float>();
+  burst->FadeDuration = data.at("fadeDuration").get<float>();
+  float radius = data.at("radius").get<float>();
+  auto unlit = [](const json& colour) {
+    auto material = std::make_shared<Material>("Explosion", ToColor(colour));
+    material->Unlit = true;
+    return material;
+  };
+  SceneObject* flame = engine.CreateObject("Flame", &root->GetTransform());
+  AddMeshRenderer(*flame, Primitives::Sphere(radius, 16, 10), unlit(data.at("flame")))->CastShadows = false;
+  SceneObject* core = engine.CreateObject("Core", &root->GetTransform());
+  AddMeshRenderer(*core, Primitives::Sphere(radius * 0.6f, 12, 8), unlit(data.at("core")))->CastShadows = false;
+  core->GetTransform().SetLocalPosition({0, radius * 0.15f, 0});
+  return root;
+}
+
+Scoring* BuildScoring(Engine& engine, Transform& templates, Transform& screenCanvas, const json& data) {
+  Scoring* scoring = engine.CreateObject("Scoring")->AddComponent<Scoring>();
+  scoring->CollisionScoreCount = data.at("CollisionScoreCount").get<int32_t>();
+  scoring->CollisionScoreCooldown = data.at("CollisionScoreCooldown").get<float>();
+  scoring->ScoreUpdateDuration = data.at("ScoreUpdateDuration").get<float>();
+  // Rows are read by position: lay them out in enum order whatever the order in the data.
+  scoring->VehicleScoring.resize(static_cast<size_t>(EnumCount<VehicleType>()));
+  for (size_t i = 0; i < scoring->VehicleScoring.size(); ++i) scoring->VehicleScoring[i].Type = static_cast<VehicleType>(i);
+  for (const json& row : data.at("basePoints")) {
+    VehicleType type = ToVehicleType(row.at("type").get<std::string>());
+    scoring->VehicleScoring[static_cast<size_t>(type)].BasePoint = row.at("points").get<int32_t>();
+  }
+  scoring->HitScoring.resize(static_cast<size_t>(EnumCount<HitType>()));
+  for (size_t i = 0; i < scoring->HitScoring.size(); ++i) scoring->HitScoring[i].Type = static_cast<HitType>(i);
+  for (const json& row : data.at("factors")) {
+    HitType type = ToHitType(row.at("type").get<std::string>());
+    scoring->HitScoring[static_cast<size_t>(type)].Factor = row.at("factor").get<float>();
+  }
+
+  const json& label = data.at("scoreText");
+  SceneObject* scoreText = UiKit::Element(engine, screenCanvas, "Score", {0.5f, 1}, ToVector2(label.at("box")),
+                                          ToVector2(label.at("position")));
+  Text* text = UiKit::AddText(*scoreText, "0", label.at("size").get<float>(), ToColor(label.at("colour")));
+  text->Alignment = TextAnchor::MiddleCenter;
+  text->Style = FontStyle::Bold;
+  scoring->TextScore = text;
+
+  SceneObject* world = engine.CreateObject("Points Canvas");
+  world->AddComponent<RectTransform>()->SizeDelta = {4000, 4000};
+  world->AddComponent<Canvas>()->RenderMode = CanvasRenderMode::WorldSpace;
+  float scale = data.at("worldCanvasScale").get<float>();
+  world->GetTransform().SetLocalScale({scale, scale, scale});
+  scoring->CanvasWorld = world;
+
+  const json& popup = data.at("popup");
+  SceneObject* points = engine.CreateObject("Points", &templates);
+  auto* rect = points->AddComponent<RectTransform>();
+  rect->SizeDelta = ToVector2(popup.at("box"));
+  Text* value = points->AddComponent<Text>();
+  value->FontSize = popup.at("size").get<float>();
+  value->SetColor(ToColor(popup.at("colour")));
+  value->Alignment = TextAnchor::MiddleCenter;
+  value->Style = FontStyle::Bold;
+  value->Wrap = false;
+  auto* anim = points->AddComponent<UIPointsAnim>();
+  anim->AnimDuration = popup.at("duration").get<float>();
+  anim->PositionOffset = ToVector3(popup.at("rise"));
+  scoring->PointsPrefab = points;
+  return scoring;
+}
+}  // namespace
+
+const char* DowntownTrafficText() { return DowntownTrafficJson; }
+
+CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas) {
+  return BuildCrossroadsTraffic(engine, gameplay, screenCanvas, json::parse(DowntownTrafficJson));
+}
+
+CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas, const json& data) {
+  CrossroadsTraffic built;
+  SceneObject* templates = engine.CreateObject("Traffic Templates");
+  templates->SetActive(false);
+  Transform& kept = templates->GetTransform();
+
+  const json& networkData = data.at("network");
+  SceneObject* networkObject = engine.CreateObject(networkData.at("name").get<std::string>());
+  Traffic* network = networkObject->AddComponent<Traffic>();
+  network->GizmoColor = ToColor(networkData.at("gizmoColor"));
+  PointsByName points = BuildNetwork(engine, *network, networkData);
+  built.Network = network;
+  built.Manager = engine.CreateObject("Traffic Manager")->AddComponent<TrafficManager>();
+
+  int vehicleLayer = LayerIndexOf(gameplay.PhysicLayer);
+  SceneObject* vehicle = BuildVehicleTemplate(engine, kept, data.at("vehicleBody"), vehicleLayer);
+  built.VehicleTemplate = vehicle;
+  SceneObject* vehicles = engine.CreateObject("Vehicles");
+
+  SceneObject* spawners = engine.CreateObject("Vehicle Spawners");
+  std::map<TrafficPoint*, int> visited;
+  for (const json& s : data.at("spawners")) {
+    std::string entryName = s.at("entry").get<std::string>();
+    auto it = points.find(entryName);
+    if (it == points.end()) Fail("spawner at unknown point \"" + entryName + "\"");
+    CheckNoCycle(it->second, visited);
+    SceneObject* object = engine.CreateObject("Spawner " + entryName, &spawners->GetTransform());
+    Transform& entry = it->second->GetTransform();
+    object->GetTransform().SetPositionAndRotation(entry.Position(), entry.Rotation());
+    auto* spawner = object->AddComponent<VehicleSpawner>();
+    spawner->VehicleParent = vehicles;
+    spawner->VehiclePrefab = vehicle;
+    spawner->TrafficPointEntry = it->second;
+    spawner->SpawnRatio = s.value("ratio", 1.0f);
+  }
+
+  // Border volumes: triggers on the default layer, so the controller's contact switches for the
+  // vehicle layer never stop them.
+  SceneObject* borders = engine.CreateObject("Borders");
+  for (const json& b : data.at("borders")) {
+    SceneObject* object = engine.CreateObject(b.at("name").get<std::string>(), &borders->GetTransform());
+    object->GetTransform().SetPosition(ToVector3(b.at("position")));
+    object->AddComponent<BoxCollider>(ToVector3(b.at("size")))->SetIsTrigger(true);
+    object->AddComponent<VehicleDestructor>();
+  }
+
+  SceneObject* mixes = engine.CreateObject("Mixes");
+  Repartition* vehicleMix = BuildRepartition(engine, mixes->GetTransform(), "Vehicle Repartition", data.at("vehicleRepartition"));
+  built.BonusRepartition = BuildRepartition(engine, mixes->GetTransform(), "Bonus Repartition", data.at("bonusRepartition"));
+
+  gameplay.Vehicles = BuildKinds(engine, kept, data.at("kinds"));
+  for (int32_t value : vehicleMix->GetRepartition(0)) {
+    if (value < 0 || static_cast<size_t>(value) >= gameplay.Vehicles.size()) Fail("the vehicle mix names a missing kind");
+  }
+  for (int32_t value : vehicleMix->GetRepartition(1)) {
+    if (value < 0 || static_cast<size_t>(value) >= gameplay.Vehicles.size()) Fail("the vehicle mix names a missing kind");
+  }
+  gameplay.VehicleSpawners = spawners;
+  gameplay.VehiclesParent = vehicles;
+  gameplay.VehicleRepartition = vehicleMix;
+  const json& tuning = data.at("tuning");
+  gameplay.BaseSpeed = tuning.at("BaseSpeed").get<float>();
+  gameplay.BaseSpawnCooldown = tuning.at("BaseSpawnCooldown").get<float>();
+  gameplay.CollisionForce = tuning.at("CollisionForce").get<float>();
+  gameplay.EffectRadius = tuning.at("EffectRadius").get<float>();
+  gameplay.EffectForce = tuning.at("EffectForce").get<float>();
+  gameplay.EffectExplosion = BuildExplosion(engine, kept, data.at("explosion"));
+
+  built.ScoringRef = BuildScoring(engine, kept, screenCanvas, data.at("scoring"));
+  return built;
+}

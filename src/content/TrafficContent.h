@@ -1,0 +1,39 @@
+#pragma once
+// The crossroads traffic of a map, built from its traffic data (assets/maps/<Map>Traffic.json): the
+// traffic network, spawners at its entries, border volumes at the road ends, the generic vehicle
+// and the vehicle kinds (low-poly models built here), the vehicle and bonus mixes, the blast's
+// explosion, scoring with its on-screen total and the world canvas of the points pop-ups.
+//
+// It fills the controller's traffic fields (Vehicles, VehicleSpawners, VehiclesParent,
+// VehicleRepartition, BaseSpeed, BaseSpawnCooldown, CollisionForce, EffectRadius, EffectForce,
+// EffectExplosion) and reads its physics layers (PhysicLayer, set before this is called).
+// Malformed data throws std::runtime_error naming the fault: a network with a cycle reachable from
+// an entry, a lane not parallel to x or z, two consecutive points at one place, an unknown point.
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Object.h"
+
+class Engine;
+class Gameplay;
+class Transform;
+class SceneObject;
+class Traffic;
+class Scoring;
+class Repartition;
+class TrafficManager;
+
+struct CrossroadsTraffic {
+  Ref<Traffic> Network;
+  Ref<TrafficManager> Manager;
+  Ref<Scoring> ScoringRef;
+  // For the bonus placement: its integers are numbers of pick-ups.
+  Ref<Repartition> BonusRepartition;
+  Ref<SceneObject> VehicleTemplate;
+};
+
+// The text of assets/maps/DowntownTraffic.json, built into the program.
+const char* DowntownTrafficText();
+// The first map's crossroads, from DowntownTrafficText().
+CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas);
+CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas,
+                                         const nlohmann::json& data);

@@ -1,0 +1,170 @@
+// The first map's crossroads traffic left running for ten minutes of game time with no ball: the
+// number of live vehicles stays bounded, driving vehicles hold their lanes, none is lost inside the
+// junction, and the data keeps the network's invariants.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "content/Layers.h"
+#include "content/TrafficContent.h"
+#include "content/UiKit.h"
+#include "game/Gameplay.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "scoring/Scoring.h"
+#include "support/GameTestContext.h"
+#include "traffic/Traffic.h"
+#include "traffic/TrafficAgent.h"
+#include "traffic/TrafficManager.h"
+#include "traffic/TrafficPoint.h"
+#include "traffic/Vehicle.h"
+#include "traffic/VehicleSpawner.h"
+
+namespace {
+const Vector3 kJunction{-150, 0, 0};
+
+class CrossroadsTrafficTest : public ::testing::Test {
+ protected:
+  void Build(const nlohmann::json& data) {
+    engine.Require<PhysicsSystem>();
+    DeferredCreation batch(engine);
+    SceneObject* ball = engine.CreateObject("Ball");
+    ball->GetTransform().SetPosition({0, 13, 0});
+    SceneObject* rig = engine.CreateObject("Camera Rig");
+    gameplay = engine.CreateObject("Gameplay")->AddComponent<Gameplay>();
+    gameplay->WreckingBall = ball;
+    gameplay->GameCameraParent = &rig->GetTransform();
+    gameplay->BallPhysicLayer = Layers::Mask(Layers::Ball);
+    gameplay->PhysicLayer = Layers::Mask(Layers::Vehicle);
+    gameplay->EnvLayer = Layers::Mask(Layers::Environment);
+    gameplay->TimeAfterLaunchDuration = 14;
+    SceneObject* canvas = UiKit::ScreenCanvas(engine, "Canvas", {720, 1280}, 0);
+    traffic = BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform(), data);
+  }
+  static nlohmann::json Data() { return nlohmann::json::parse(DowntownTrafficText()); }
+
+  GameTestContext ctx;
+  Engine& engine = ctx.GetEngine();
+  Gameplay* gameplay = nullptr;
+  CrossroadsTraffic traffic;
+};
+
+TEST_F(CrossroadsTrafficTest, TheDataBuildsTheWholeCrossroads) {
+  Build(Data());
+  EXPECT_GE(gameplay->VehicleSpawners->GetTransform().ChildCount(), 8) << "two lanes in at four entries";
+  int simple = 0, large = 0, special = 0;
+  for (const VehicleDesc& kind : gameplay->Vehicles) {
+    simple += kind.Type == VehicleType::Simple;
+    large += kind.Type == VehicleType::Large;
+    special += kind.Type == VehicleType::Special;
+    EXPECT_FALSE(kind.Vehicle->GetComponents<BoxCollider>().empty()) << kind.Vehicle->Name << ": colliders on the top object";
+  }
+  EXPECT_GE(simple, 4);
+  EXPECT_GE(large, 2);
+  EXPECT_GE(special, 2);
+  EXPECT_TRUE(traffic.BonusRepartition);
+  EXPECT_TRUE(gameplay->EffectExplosion);
+  EXPECT_TRUE(traffic.ScoringRef->TextScore);
+  // Straight, left and right routes: from every approach one exit keeps the heading and one turns.
+  int turnsLeft = 0, turnsRight = 0;
+  for (const Ref<TrafficPoint>& p : traffic.Network->TrafficPoints) {
+    if (p->NextPoints.size() != 2) continue;
+    Vector3 f = p->GetTransform().Forward();
+    Vector3 turn = p->NextPoints[1]->GetTransform().Forward();
+    EXPECT_EQ(p->NextPoints[0]->GetTransform().Forward(), f);
+    (Vector3::Cross(f, turn).y > 0 ? turnsRight : turnsLeft) += 1;
+  }
+  EXPECT_EQ(turnsLeft, 4);
+  EXPECT_EQ(turnsRight, 4);
+}
+
+TEST_F(CrossroadsTrafficTest, MalformedNetworksAreRefused) {
+  struct Case {
+    const char* Fault;
+    std::function<void(nlohmann::json&)> Break;
+  };
+  auto pointNamed = [](nlohmann::json& d, const std::string& name) -> nlohmann::json& {
+    for (nlohmann::json& p : d["network"]["points"]) {
+      if (p["name"] == name) return p;
+    }
+    throw std::logic_error(name);
+  };
+  const Case cases[] = {
+      {"cycle", [&](nlohmann::json& d) { pointNamed(d, "East.out.inner.end")["next"] = {"West.in.inner.entry"}; }},
+      {"diagonal lane", [&](nlohmann::json& d) { pointNamed(d, "East.in.inner.entry")["forward"] = {-1, 0, 1}; }},
+      {"unknown successor", [&](nlohmann::json& d) { pointNamed(d, "East.in.inner.entry")["next"] = {"Nowhere"}; }},
+      {"shared position",
+       [&](nlohmann::json& d) { pointNamed(d, "East.in.inner.approach")["position"] = pointNamed(d, "East.in.inner.entry")["position"]; }},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json data = Data();
+    c.Break(data);
+    GameTestContext other;
+    Engine& e = other.GetEngine();
+    e.Require<PhysicsSystem>();
+    Gameplay* g = e.CreateObject("Gameplay")->AddComponent<Gameplay>();
+    SceneObject* canvas = UiKit::ScreenCanvas(e, "Canvas", {720, 1280}, 0);
+    EXPECT_THROW(BuildCrossroadsTraffic(e, *g, canvas->GetTransform(), data), std::runtime_error) << c.Fault;
+  }
+}
+
+TEST_F(CrossroadsTrafficTest, TenMinutesOfTrafficStayBoundedOnTheirLanesAndLeaveTheJunction) {
+  Build(Data());
+  ctx.Frame();
+  gameplay->UpdateVehiclesRandom();
+
+  std::map<const SceneObject*, float> bornAt;
+  size_t mostAlive = 0;
+  int spawned = 0;
+  float worstLane = 0, worstHeight = 0, oldest = 0;
+  int lostInJunction = 0;
+  const double step = 0.1;
+  for (int frame = 0; frame < static_cast<int>(600 / step); ++frame) {
+    ctx.Frame(step);
+    float now = static_cast<float>(frame) * static_cast<float>(step);
+    const auto& children = gameplay->VehiclesParent->GetTransform().Children();
+    mostAlive = std::max(mostAlive, children.size());
+    // Rebuilt every frame: a destroyed vehicle's address may be reused by a later one.
+    std::map<const SceneObject*, float> alive;
+    for (Transform* t : children) {
+      auto known = bornAt.find(&t->GetSceneObject());
+      float born = known == bornAt.end() ? now : known->second;
+      spawned += known == bornAt.end();
+      alive[&t->GetSceneObject()] = born;
+      oldest = std::max(oldest, now - born);
+      auto* agent = t->GetSceneObject().GetComponent<TrafficAgent>();
+      auto* vehicle = t->GetSceneObject().GetComponent<Vehicle>();
+      if (!vehicle->IsDriving() || !agent->Started()) continue;
+      Vector3 p = t->Position();
+      worstHeight = std::max(worstHeight, std::fabs(p.y - 0.25f));
+      const auto& last = agent->LastCache();
+      if (agent->HasNextTrafficPoint() && agent->IsTurnSegment()) {
+        // Turning: inside the junction square and its approaches.
+        if (std::fabs(p.x - kJunction.x) > 16.5f || std::fabs(p.z - kJunction.z) > 16.5f) ++lostInJunction;
+        continue;
+      }
+      float off = std::fabs(last.Forward.x) > 0.5f ? p.z - last.Position.z : p.x - last.Position.x;
+      worstLane = std::max(worstLane, std::fabs(off));
+      // A route that has ended leaves the vehicle outside the junction, driving out.
+      if (!agent->HasNextTrafficPoint() && std::fabs(p.x - kJunction.x) < 20 && std::fabs(p.z - kJunction.z) < 20) {
+        ++lostInJunction;
+      }
+    }
+    bornAt = std::move(alive);
+  }
+  std::cout << "soak: spawned " << spawned << ", most alive " << mostAlive << ", oldest " << oldest
+            << " s, worst lane offset " << worstLane << ", worst height change " << worstHeight << "\n";
+  EXPECT_GT(spawned, 1500) << "about 3.3 vehicles a second from eight spawners";
+  EXPECT_LT(mostAlive, 90u);
+  EXPECT_LT(oldest, 30.0f) << "every vehicle reaches a border volume";
+  EXPECT_LT(worstLane, 0.5f);
+  EXPECT_LT(worstHeight, 0.01f);
+  EXPECT_EQ(lostInJunction, 0);
+  EXPECT_EQ(traffic.Manager->AgentCount(), gameplay->VehiclesParent->GetTransform().ChildCount());
+}
+}  // namespace
