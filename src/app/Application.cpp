@@ -11,6 +11,9 @@
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/time/Clock.h"
+#include "progression/Progression.h"
+#include "progression/Rewards.h"
+#include "save/SaveManager.h"
 
 namespace {
 constexpr double kHeadlessFrameStep = 1.0 / 60.0;
@@ -25,39 +28,44 @@ void SetUpDevice(const AppOptions& options) {
 // Real seconds one game may take before the run gives up on it.
 constexpr int64_t kMaxGameFrames = 120 * 60;
 
-void PrintGameLine(Engine& engine, int game, int64_t frames) {
-  std::printf("{\"game\":%d,\"map\":\"%s\",\"frames\":%lld}\n", game,
-              engine.Scene(engine.ActiveScene()).Name.c_str(), static_cast<long long>(frames));
+// One JSON line per game, written when its reward has been paid and saved.
+void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rewards& rewards, int64_t frames) {
+  const SaveManager* save = SaveManager::Instance.Get();
+  int32_t xp = save ? save->XP() : 0;
+  int32_t level = Progression::Instance ? Progression::Instance->GetLvl(xp) : 0;
+  std::printf(
+      "{\"game\":%d,\"map\":\"%s\",\"score\":%d,\"reward\":%d,\"money\":%d,\"xp\":%d,\"level\":%d,"
+      "\"vehicles_hit\":%zu,\"frames\":%lld}\n",
+      game, engine.Scene(engine.ActiveScene()).Name.c_str(), rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
+      xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames));
   std::fflush(stdout);
 }
 
-// The built-in player plays `games` games. Each ends when the closing slow motion is over; the
-// scene is then reloaded for the next one.
+// The built-in player plays `games` games. Each ends when the player has taken the plain reward on
+// the reward screen, which saves it and reloads the scene for the next game.
 int RunAutoplay(Engine& engine, ManualClock& clock, int games) {
   AutoPlayer player(engine);
   // A handle, not a pointer: the next scene's controller may reuse the old one's memory.
   Ref<Gameplay> seen;
-  bool slowMotionOver = false;
+  bool printed = false;
   int64_t frames = 0;
   for (int game = 1; game <= games;) {
     Gameplay* current = Gameplay::Instance.Get();
     if (current != seen.Get()) {
       seen = current;
       player.Reset();
-      slowMotionOver = false;
+      printed = false;
       frames = 0;
-      if (current) current->SlowMotionOver = [&slowMotionOver] { slowMotionOver = true; };
     }
     player.BeforeFrame();
     clock.Advance(kHeadlessFrameStep);
     engine.RunFrame();
     ++frames;
-    if (slowMotionOver && seen) {
-      PrintGameLine(engine, game, frames);
+    Rewards* rewards = Rewards::Instance.Get();
+    if (!printed && seen && rewards && rewards->RewardTaken()) {
+      PrintGameLine(engine, game, *seen, *rewards, frames);
+      printed = true;
       ++game;
-      slowMotionOver = false;
-      seen->SlowMotionOver = nullptr;
-      seen->LaunchReloadScene();
     }
     if (frames > kMaxGameFrames) {
       std::fprintf(stderr, "rollcrash: game %d did not end within %lld frames\n", game,

@@ -7,19 +7,29 @@
 #include "platform/input/InputSystem.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "progression/Progression.h"
+#include "progression/Rewards.h"
 
 namespace {
 // Frames to wait after a scene opens: the curtain takes presses until it has faded out.
 constexpr int kSettleFrames = 45;
+// Frames after which the curtain no longer hides the level bar.
+constexpr int kCurtainFrames = 36;
 constexpr int kDrawFrames = 20;
 // How far off the centre line the ball may wander before the player steers back (world units).
 constexpr float kSteerDeadZone = 0.6f;
+// Frames the reward screen stays up before the player presses the plain reward: long enough for
+// the count-up to show the raised amount.
+constexpr int kRewardLookFrames = 100;
 }  // namespace
 
 void AutoPlayer::Reset() {
   _step = Step::WaitForScene;
   _stage.clear();
   _waitFrames = 0;
+  _rewardFrames = 0;
   _holding = 0;
 }
 
@@ -30,7 +40,14 @@ void AutoPlayer::BeforeFrame() {
   InputSystem& input = _engine.Require<InputSystem>();
   switch (_step) {
     case Step::WaitForScene: {
-      if (!gameplay || ++_waitFrames < kSettleFrames) return;
+      if (!gameplay) return;
+      ++_waitFrames;
+      // The player watches the level bar replay the last gain before pressing the ball.
+      if (Progression::Instance && Progression::Instance->IsAnimating()) {
+        if (_waitFrames >= kCurtainFrames) _stage = "levelbar";
+        return;
+      }
+      if (_waitFrames < kSettleFrames) return;
       Camera* camera = Camera::Main();
       if (!camera) return;
       Vector3 ball = camera->WorldToScreenPoint(gameplay->WreckingBall->GetTransform().Position());
@@ -59,6 +76,10 @@ void AutoPlayer::BeforeFrame() {
       return;
     case Step::Steer:
       Steer();
+      return;
+    case Step::Reward:
+    case Step::Claim:
+      TakeReward();
       return;
     case Step::Done:
       return;
@@ -95,7 +116,7 @@ void AutoPlayer::Steer() {
     case Phase::End:
     case Phase::Count:
       _stage = "end";
-      _step = Step::Done;
+      _step = Step::Reward;
       return;
   }
 }
@@ -109,4 +130,22 @@ void AutoPlayer::Hold(bool touched, float screenX) {
   if (_holding != 0) input.FeedPointer({kFinger, PointerPhase::Up, {0, y}});
   if (side != 0) input.FeedPointer({kFinger, PointerPhase::Down, {screenX, y}});
   _holding = side;
+}
+
+void AutoPlayer::TakeReward() {
+  Rewards* rewards = Rewards::Instance.Get();
+  if (!rewards || !rewards->IsShown() || !rewards->RegularRewardButton) return;
+  InputSystem& input = _engine.Require<InputSystem>();
+  if (_step == Step::Claim) {
+    input.FeedPointer({PointerEvent::MouseId, PointerPhase::Up, {_buttonX, _buttonY}});
+    _step = Step::Done;
+    return;
+  }
+  _stage = "reward";
+  if (++_rewardFrames < kRewardLookFrames) return;
+  Vector2 centre = _engine.Require<UiSystem>().ScreenBounds(*rewards->RegularRewardButton).Center();
+  _buttonX = centre.x;
+  _buttonY = centre.y;
+  input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, {_buttonX, _buttonY}});
+  _step = Step::Claim;
 }

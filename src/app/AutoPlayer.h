@@ -1,7 +1,8 @@
 #pragma once
 // The built-in player: plays whole games through the same pointer events a player makes. It presses
 // the ball, draws it back by a seeded random amount, lets go, holds the left or right half of the
-// screen to steer towards the crossroads centre, and waits for the end of the game.
+// screen to steer towards the crossroads centre, waits for the end of the game, and takes the plain
+// reward by pressing its button on the reward screen (which saves it and reloads the scene).
 #include <cstdint>
 #include <string>
 
@@ -9,8 +10,9 @@ class Engine;
 
 class AutoPlayer {
  public:
-  // Where the player has brought the game: "launch" (ball drawn back, about to be let go), "roll",
-  // "precrash", "crash", "end"; "" before the game's scene is ready.
+  // Where the player has brought the game: "levelbar" (a new scene's level bar replays the last
+  // gain), "launch" (ball drawn back, about to be let go), "roll", "precrash", "crash", "end",
+  // "reward" (the reward screen is up); "" before the game's scene is ready.
   using Stage = std::string;
 
   explicit AutoPlayer(Engine& engine) : _engine(engine) {}
@@ -22,10 +24,13 @@ class AutoPlayer {
   bool GameOver() const;
   // A new map scene was loaded: start over with its game.
   void Reset();
+  // The plain reward's button was pressed and released (the reward is paid on the release).
+  bool RewardClaimed() const { return _step == Step::Done; }
 
  private:
-  enum class Step { WaitForScene, Press, Draw, Release, Steer, Done };
+  enum class Step { WaitForScene, Press, Draw, Release, Steer, Reward, Claim, Done };
   void Steer();
+  void TakeReward();
   void Hold(bool touched, float screenX);
 
   Engine& _engine;
@@ -33,8 +38,10 @@ class AutoPlayer {
   Stage _stage;
   int _waitFrames = 0;
   int _drawFrame = 0;
+  int _rewardFrames = 0;
   float _drawPixels = 0;
   float _pressX = 0, _pressY = 0;
+  float _buttonX = 0, _buttonY = 0;
   // -1: holding the left half, +1: the right half, 0: not touching.
   int _holding = 0;
 };

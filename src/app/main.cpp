@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
       ->needs(cli.get_option("--headless"));
   auto* screenshot = cli.add_option("--screenshot", options.Screenshot, "Render frames and write the last one as PNG");
   cli.add_option("--at", options.At, "With --screenshot: the first frame the built-in player reaches this state")
-      ->check(CLI::IsMember({"launch", "roll", "precrash", "crash", "end"}))
+      ->check(CLI::IsMember({"launch", "roll", "precrash", "crash", "end", "reward", "levelbar"}))
       ->needs(screenshot);
   cli.add_option("--scene", options.Scene, "Build index of the scene to show")->check(CLI::NonNegativeNumber);
   std::string size;

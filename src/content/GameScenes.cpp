@@ -13,12 +13,14 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "progression/MainManager.h"
 #include "save/SaveManager.h"
 
 namespace {
 // The boot scene carries the managers that outlive every scene, and the logo.
 void BuildBoot(Engine& engine) {
   engine.CreateObject("Save Manager")->AddComponent<SaveManager>();
+  engine.CreateObject("Main Manager")->AddComponent<MainManager>();
 
   SceneObject* cameraObject = engine.CreateObject("Boot Camera");
   cameraObject->Tag = Camera::MainCameraTag;

@@ -8,6 +8,7 @@
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
 #include "content/Layers.h"
+#include "content/ProgressionContent.h"
 #include "content/UiKit.h"
 #include "game/Ball.h"
 #include "game/CameraEffects.h"
@@ -291,6 +292,7 @@ void Build(Engine& engine, const json& map) {
   gameplay->RegionControl = BuildSteeringRegion(engine, canvas->GetTransform(), ui);
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
   ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());
+  ProgressionContent::BuildProgression(engine, *gameplay, canvas->GetTransform(), ProgressionContent::DefaultData());
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);

@@ -12,6 +12,8 @@
 #include "platform/time/GameClock.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiImage.h"
+#include "progression/Progression.h"
+#include "progression/Rewards.h"
 
 Ref<Gameplay> Gameplay::Instance;
 
@@ -62,6 +64,11 @@ void Gameplay::Start() {
   _leftSteering = {-std::cos(a), 0, -std::sin(a)};
   _rightSteering = {-std::cos(a), 0, std::sin(a)};
   _steeringSpeedRad = SteeringAngleSpeed * Mathf::Deg2Rad;
+
+  if (Progression::Instance) {
+    Progression::Instance->SetOnTriggerProgressionKeyCallback([this](int32_t value) { OnTriggerProgressionKey(value); });
+    Progression::Instance->SetOnTriggerProgressionKeyUICallback([this](int32_t value) { OnTriggerProgressionKeyUI(value); });
+  }
 }
 
 void Gameplay::SetGameContacts(bool enabled) {
@@ -185,7 +192,10 @@ void Gameplay::UpdateCrash() {
 void Gameplay::UpdateEnd() {
   float s = (Time::RealTime() - _slowMotionTime) / EndSlowMotionDuration;
   float k = Mathf::Clamp01(EndSlowMoCurve.Evaluate(s));
-  if (s >= 1 && Time::TimeScale() < 1 && SlowMotionOver) SlowMotionOver();
+  if (s >= 1 && Time::TimeScale() < 1) {
+    if (Rewards::Instance) Rewards::Instance->Show(true);
+    if (SlowMotionOver) SlowMotionOver();
+  }
   Time::SetTimeScale(k);
 }
 
@@ -217,7 +227,10 @@ void Gameplay::BumpOnFinish() {
 
 void Gameplay::BallHitGround() { _ballHitGround = true; }
 
-void Gameplay::LaunchGamePrepareUI() { _isInGameplay = true; }
+void Gameplay::LaunchGamePrepareUI() {
+  if (Progression::Instance) Progression::Instance->Hide();
+  _isInGameplay = true;
+}
 
 void Gameplay::EndGame() {
   _currentPhase = Phase::End;

@@ -1,10 +1,16 @@
 #pragma once
 // Experience levels and level rewards of a map scene: the cumulative XP thresholds and the reward
-// value of every level index, computed once when the component is created.
+// value of every level index, computed once when the component is created; and the level bar that
+// shows them, replaying the experience gained in the previous game level by level.
 // Level index 0 is a player with no XP; the number shown is the index + 1. The reward of index L is
 // granted on reaching L, so index 0's is never granted.
+//
+// The end of the table: an XP at or past the last threshold gives level index MaxLvl, which has no
+// reward. Crossing the last threshold grants nothing (no callback) and the bar stays full on the
+// last level (its number is the last one shown).
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +18,13 @@
 #include "platform/core/Object.h"
 #include "platform/curve/Curve.h"
 #include "platform/math/Color.h"
+#include "platform/math/Vector.h"
+#include "platform/tween/Ease.h"
+
+struct Sprite;
+class ProgressionKey;
+class RectTransform;
+class UiImage;
 
 class Progression : public Component<Progression> {
  public:
@@ -23,11 +36,14 @@ class Progression : public Component<Progression> {
     // Applies to every level index divisible by Position (0 included) instead of Position alone.
     bool IsPattern = false;
     int32_t Value = 0;
-    // Look of the level key for this value: a picture (by sprite name) or, without one, a text.
-    std::string UISprite;
+    // Look of the level key for this value: a picture or, without one, a text.
+    std::shared_ptr<const Sprite> UISprite;
     std::string UIString;
     Color UIColor = Color::White();
   };
+
+  // Called with one reward value.
+  using OnTriggerProgressionKey = std::function<void(int32_t value)>;
 
   static Ref<Progression> Instance;
 
@@ -54,7 +70,55 @@ class Progression : public Component<Progression> {
   const std::vector<int32_t>& Thresholds() const { return _lvls; }
   const std::vector<int32_t>& Rewards() const { return _rewards; }
 
+  // --- Level bar (scene settings) ---
+  Ref<RectTransform> ProgressionParent;
+  Ref<UiImage> ImageProgress;
+  Ease ImageProgressFillTweenType = Ease::Linear;
+  // Seconds the fill takes for a whole level.
+  float ImageProgressPerLvlDuration = 0;
+  Ease TextCurrentLvlUpdateType = Ease::Linear;
+  float TextCurrentLvlUpdateDuration = 0;
+  float TextCurrentLvlUpdateAmplitude = 1;
+  // Its local x is the bar width.
+  Ref<Transform> RightPad;
+  // The current level's key, and the template of every next-level key.
+  Ref<ProgressionKey> ProgressionKeyPlayer;
+  // Holds the next-level keys and nothing else; the nearest key is its last child.
+  Ref<Transform> ProgressionKeyParent;
+  int32_t NextProgressionKeyCount = 0;
+  // Fractions of the bar width: the nearest key (where the fill ends at ratio 1) and the spacing.
+  float NextProgressionKeyX0 = 0;
+  float NextProgressionKeyDx = 0;
+  Ease NextProgressionKeySlideType = Ease::Linear;
+  float NextProgressionKeySlideDuration = 0;
+  float NextProgressionKeySlideOffset = 0;
+  Ease TriggeredProgressionKeyType = Ease::Linear;
+  float TriggeredProgressionKeyDuration = 0;
+  float TriggeredProgressionKeyAmplitude = 1;
+
+  // Shows `xp` at rest: level number, fill and the next-level keys.
+  void InitUI(int32_t xp);
+  // Fills the bar from fromXp to toXp one level at a time, calling the UI callback at each level.
+  void Animate(int32_t fromXp, int32_t toXp);
+  // Calls the key callback with the reward of every level reached from fromXp to toXp, in order.
+  void ProcessProgressionKeys(int32_t fromXp, int32_t toXp) const;
+  // Slides the bar away and deactivates it; a running animation goes on unseen.
+  void Hide();
+  void SetOnTriggerProgressionKeyCallback(OnTriggerProgressionKey callback) {
+    _onTriggerProgressionKeyCallback = std::move(callback);
+  }
+  void SetOnTriggerProgressionKeyUICallback(OnTriggerProgressionKey callback) {
+    _onTriggerProgressionKeyUICallback = std::move(callback);
+  }
+
+  // A fill tween of the bar is running (the gain of the last game is being replayed).
+  bool IsAnimating() const { return _animating; }
+  bool IsShown() const { return _show; }
+  // The fill ratio last written to the bar, before mapping onto the bar (0 ... 1).
+  float DisplayedRatio() const { return _displayedRatio; }
+
   void Awake() override;
+  void Start() override;
 
  private:
   void ComputeRewards();
@@ -62,6 +126,29 @@ class Progression : public Component<Progression> {
   void PrintRewards() const;
   void PrintLvls() const;
 
+  // The fill shown for an XP: the level's ratio, or full past the last threshold.
+  float BarRatio(int32_t xp) const;
+  void InstantiateProgressionKey(int32_t keyLvl, int32_t slot);
+  SceneObject* TriggerProgressionKey();
+  bool IsTriggered(const SceneObject& key) const;
+  void OnLevelFilled(int32_t level, int32_t toXp);
+  void SlideNewKey(int32_t newLvl, SceneObject* reachedKey);
+  void UpdateProgressBarFill(float r);
+  void UpdateTextCurrentLvl(int32_t newLvl, bool animate);
+  float SlotX(float slot) const;
+  float SlotAlpha(int32_t slot) const;
+
   std::vector<int32_t> _lvls;
   std::vector<int32_t> _rewards;
+
+  float _width = 0;
+  float _progressionX0 = 0;
+  bool _show = false;
+  bool _animating = false;
+  float _displayedRatio = 0;
+  Vector3 _textLvlScale = Vector3::One();
+  // Keys bursting away after their level was reached; they stay children until destroyed.
+  std::vector<Ref<SceneObject>> _triggeredKeys;
+  OnTriggerProgressionKey _onTriggerProgressionKeyCallback;
+  OnTriggerProgressionKey _onTriggerProgressionKeyUICallback;
 };

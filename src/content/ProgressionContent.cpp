@@ -1,0 +1,228 @@
+#include "content/ProgressionContent.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "assets/ProgressionJson.h"
+#include "content/JsonValues.h"
+#include "content/UiKit.h"
+#include "game/Gameplay.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SpritePainter.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "progression/MainManager.h"
+#include "progression/Progression.h"
+#include "progression/ProgressionKey.h"
+#include "progression/Rewards.h"
+
+using nlohmann::json;
+using namespace JsonValues;
+
+namespace {
+constexpr int kKeyIconPixels = 64;
+constexpr float kKeySize = 92;
+constexpr float kBadgeSize = 50;
+
+UiIcon ToIcon(const std::string& name) {
+  static const std::map<std::string, UiIcon> icons = {
+      {"Check", UiIcon::Check}, {"Cross", UiIcon::Cross}, {"Plus", UiIcon::Plus},   {"ArrowLeft", UiIcon::ArrowLeft},
+      {"ArrowRight", UiIcon::ArrowRight}, {"Play", UiIcon::Play}, {"Lock", UiIcon::Lock}, {"Star", UiIcon::Star},
+      {"Pause", UiIcon::Pause}};
+  auto it = icons.find(name);
+  if (it == icons.end()) throw std::runtime_error("unknown key icon \"" + name + "\"");
+  return it->second;
+}
+
+Progression::RewardDesc ToRewardDesc(const json& data) {
+  Progression::RewardDesc desc;
+  desc.Priority = data.at("priority").get<int32_t>();
+  desc.Position = data.at("position").get<int32_t>();
+  desc.IsPattern = data.at("pattern").get<bool>();
+  desc.Value = data.at("value").get<int32_t>();
+  // Pictures are drawn in white and tinted by the key.
+  if (auto icon = data.find("icon"); icon != data.end()) {
+    desc.UISprite = SpritePainter::Icon(ToIcon(icon->get<std::string>()), kKeyIconPixels, Color::White());
+  }
+  desc.UIString = data.value("text", std::string());
+  desc.UIColor = Get(data, "color", Color::White(), ToColor);
+  return desc;
+}
+
+// An element whose engine transform already holds its place, so code that reads local positions
+// before the first layout (the level bar's start) sees where it will be drawn. Its parent must be a
+// zero-size frame (anchor point = the parent's pivot), where the anchored position is the local one.
+SceneObject* FramedElement(Engine& engine, Transform& frame, const std::string& name, Vector2 size, Vector2 position) {
+  SceneObject* object = UiKit::Element(engine, frame, name, {0.5f, 0.5f}, size, position);
+  object->GetTransform().SetLocalPosition({position.x, position.y, 0});
+  return object;
+}
+
+Text* BoldText(SceneObject& object, const std::string& value, float size, Color color) {
+  Text* text = UiKit::AddText(object, value, size, color);
+  text->Style = FontStyle::Bold;
+  return text;
+}
+
+ProgressionKey* BuildPlayerKey(Engine& engine, Transform& frame, const json& bar) {
+  SceneObject* key = FramedElement(engine, frame, "Player Key", {kKeySize, kKeySize}, {bar.at("playerKeyX").get<float>(), 0});
+  ProgressionKey* component = key->AddComponent<ProgressionKey>();
+  CanvasGroup* group = key->AddComponent<CanvasGroup>();
+  group->BlocksRaycasts = false;
+  component->CanvasGroupKey = group;
+  UiKit::AddImage(*key, SpritePainter::Circle(128, Color::White()), ToColor(bar.at("keyColor")))->RaycastTarget = false;
+  SceneObject* ring = UiKit::Fill(engine, key->GetTransform(), "Ring");
+  UiKit::AddImage(*ring, SpritePainter::Ring(128, 10, Color::White()), ToColor(bar.at("playerKeyColor")))->RaycastTarget = false;
+
+  SceneObject* level = UiKit::Fill(engine, key->GetTransform(), "Level");
+  component->TextLvl = BoldText(*level, "1", 40, ToColor(bar.at("levelTextColor")));
+
+  SceneObject* picture = UiKit::Element(engine, key->GetTransform(), "Reward Picture", {0.5f, 0.5f}, {kBadgeSize, kBadgeSize},
+                                        {0, kKeySize * 0.5f + kBadgeSize * 0.5f + 4});
+  UiImage* image = UiKit::AddImage(*picture, nullptr, Color::White());
+  image->RaycastTarget = false;
+  component->ImageKey = image;
+  SceneObject* label = UiKit::Element(engine, key->GetTransform(), "Reward Text", {0.5f, 0.5f}, {kBadgeSize * 2, kBadgeSize},
+                                      {0, kKeySize * 0.5f + kBadgeSize * 0.5f + 4});
+  component->TextKey = BoldText(*label, "", 40, Color::White());
+  // The player's own key shows no reward; the copies show theirs.
+  picture->SetActive(false);
+  label->SetActive(false);
+  return component;
+}
+
+void BuildLevelBar(Engine& engine, Progression& progression, Transform& canvas, const json& bar) {
+  float width = bar.at("width").get<float>();
+  float height = bar.at("height").get<float>();
+  Vector2 top = ToVector2(bar.at("position"));
+  // Pivot at the bottom edge: at anchored (0, 0) the bar sits just above the screen (where Hide sends it).
+  SceneObject* root = UiKit::Element(engine, canvas, "Level Bar", {0.5f, 1}, {width, height});
+  RectTransform* rootRect = root->GetComponent<RectTransform>();
+  rootRect->Pivot = {0.5f, 0};
+  rootRect->SetAnchoredPosition({top.x, top.y - height});
+  progression.ProgressionParent = rootRect;
+
+  SceneObject* origin = UiKit::Element(engine, root->GetTransform(), "Bar Origin", {0, 0.5f}, {0, 0});
+  Transform& frame = origin->GetTransform();
+  SceneObject* pad = FramedElement(engine, frame, "Right Pad", {0, 0}, {width, 0});
+  progression.RightPad = &pad->GetTransform();
+
+  std::shared_ptr<const Sprite> rounded = SpritePainter::RoundedRect(static_cast<int>(width), 28, 14, Color::White());
+  SceneObject* back = FramedElement(engine, frame, "Bar", {width, 28}, {width * 0.5f, 0});
+  UiKit::AddImage(*back, rounded, ToColor(bar.at("barColor")))->RaycastTarget = false;
+  SceneObject* fill = FramedElement(engine, frame, "Fill", {width, 28}, {width * 0.5f, 0});
+  UiImage* fillImage = UiKit::AddImage(*fill, rounded, ToColor(bar.at("fillColor")));
+  fillImage->RaycastTarget = false;
+  fillImage->Type = ImageType::Filled;
+  fillImage->Method = FillMethod::Horizontal;
+  fillImage->Origin = FillOrigin::Left;
+  progression.ImageProgress = fillImage;
+
+  progression.ProgressionKeyPlayer = BuildPlayerKey(engine, frame, bar);
+  SceneObject* keys = FramedElement(engine, frame, "Next Keys", {0, 0}, {0, 0});
+  progression.ProgressionKeyParent = &keys->GetTransform();
+
+  progression.ImageProgressFillTweenType = ToEase(bar.at("imageProgressFillTweenType"));
+  progression.ImageProgressPerLvlDuration = bar.at("imageProgressPerLvlDuration").get<float>();
+  progression.TextCurrentLvlUpdateType = ToEase(bar.at("textCurrentLvlUpdateType"));
+  progression.TextCurrentLvlUpdateDuration = bar.at("textCurrentLvlUpdateDuration").get<float>();
+  progression.TextCurrentLvlUpdateAmplitude = bar.at("textCurrentLvlUpdateAmplitude").get<float>();
+  progression.NextProgressionKeyCount = bar.at("nextProgressionKeyCount").get<int32_t>();
+  progression.NextProgressionKeyX0 = bar.at("nextProgressionKeyX0").get<float>();
+  progression.NextProgressionKeyDx = bar.at("nextProgressionKeyDx").get<float>();
+  progression.NextProgressionKeySlideType = ToEase(bar.at("nextProgressionKeySlideType"));
+  progression.NextProgressionKeySlideDuration = bar.at("nextProgressionKeySlideDuration").get<float>();
+  progression.NextProgressionKeySlideOffset = bar.at("nextProgressionKeySlideOffset").get<float>();
+  progression.TriggeredProgressionKeyType = ToEase(bar.at("triggeredProgressionKeyType"));
+  progression.TriggeredProgressionKeyDuration = bar.at("triggeredProgressionKeyDuration").get<float>();
+  progression.TriggeredProgressionKeyAmplitude = bar.at("triggeredProgressionKeyAmplitude").get<float>();
+}
+
+Button* BuildRewardButton(Engine& engine, Transform& card, const std::string& name, Vector2 position, Color color) {
+  SceneObject* object = UiKit::Element(engine, card, name, {0.5f, 0.5f}, {420, 130}, position);
+  UiKit::AddImage(*object, SpritePainter::RoundedRect(96, 96, 30, Color::White()), color)->Type = ImageType::Sliced;
+  return object->AddComponent<Button>();
+}
+
+void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, const json& data) {
+  rewards.UpgradeIncreaseStart = data.at("upgradeIncreaseStart").get<float>();
+  rewards.UpgradeIncreaseDuration = data.at("upgradeIncreaseDuration").get<float>();
+  rewards.UpgradeIncreaseCurve = ToCurve(data.at("upgradeIncreaseCurve"));
+  rewards.AdsMultiplier = data.at("adsMultiplier").get<int32_t>();
+  Color textColor = ToColor(data.at("textColor"));
+
+  // The dimmed backdrop takes every press, so nothing of the game below reacts while it is up.
+  SceneObject* screen = UiKit::Fill(engine, canvas, "Reward Screen");
+  UiKit::AddImage(*screen, nullptr, ToColor(data.at("dimColor")));
+  rewards.RewardScreen = screen;
+
+  SceneObject* card = UiKit::Element(engine, screen->GetTransform(), "Card", {0.5f, 0.5f}, {560, 660}, {0, 20});
+  UiKit::AddImage(*card, SpritePainter::RoundedRect(96, 96, 36, Color::White()), ToColor(data.at("cardColor")))->Type =
+      ImageType::Sliced;
+  Transform& cardTransform = card->GetTransform();
+  SceneObject* title = UiKit::Element(engine, cardTransform, "Title", {0.5f, 1}, {520, 90}, {0, -30});
+  BoldText(*title, "REWARD", 56, textColor);
+
+  SceneObject* badge = UiKit::Element(engine, cardTransform, "Upgrade Effect", {0.5f, 0.5f}, {190, 74}, {0, 150});
+  UiKit::AddImage(*badge, SpritePainter::RoundedRect(64, 64, 26, Color::White()), ToColor(data.at("badgeColor")))->Type =
+      ImageType::Sliced;
+  rewards.UpgradeEffectGroup = badge->GetComponent<RectTransform>();
+  SceneObject* badgeText = UiKit::Fill(engine, badge->GetTransform(), "Percent");
+  rewards.TextUpgradeEffectPurcent = BoldText(*badgeText, "+0%", 40, Color::White());
+
+  Ref<Rewards> handle = &rewards;
+  Button* regular = BuildRewardButton(engine, cardTransform, "Regular Reward", {0, 0}, ToColor(data.at("regularColor")));
+  regular->AddListener([handle] {
+    if (handle) handle->SelectRegularReward();
+  });
+  rewards.RegularRewardButton = regular->GetSceneObject().GetComponent<RectTransform>();
+  SceneObject* regularText = UiKit::Fill(engine, regular->GetTransform(), "Amount");
+  rewards.TextRegularScore = BoldText(*regularText, "$0", 60, Color::White());
+
+  Button* ads = BuildRewardButton(engine, cardTransform, "Ads Reward", {0, -170}, ToColor(data.at("adsColor")));
+  ads->AddListener([handle] {
+    if (handle) handle->SelectAdsReward();
+  });
+  rewards.AdsRewardButton = ads->GetSceneObject().GetComponent<RectTransform>();
+  SceneObject* adsText = UiKit::Element(engine, ads->GetTransform(), "Amount", {0.5f, 0.5f}, {260, 110}, {-50, 0});
+  rewards.TextAdsScore = BoldText(*adsText, "$0", 56, Color::White());
+  SceneObject* multiplier = UiKit::Element(engine, ads->GetTransform(), "Multiplier", {0.5f, 0.5f}, {96, 96}, {140, 0});
+  UiKit::AddImage(*multiplier, SpritePainter::Circle(96, Color::White()), Color::White())->RaycastTarget = false;
+  SceneObject* multiplierText = UiKit::Fill(engine, multiplier->GetTransform(), "Factor");
+  rewards.TextAdsMultiplier = BoldText(*multiplierText, "x1", 40, ToColor(data.at("adsColor")));
+
+  screen->SetActive(false);
+}
+}  // namespace
+
+namespace ProgressionContent {
+const json& DefaultData() {
+  static const json data = json::parse(ProgressionJson);
+  return data;
+}
+
+void BuildProgression(Engine& engine, Gameplay& gameplay, Transform& screenCanvas, const json& data) {
+  (void)gameplay;  // the controller finds both managers through their Instance when it starts
+  engine.CreateObject("Main Manager")->AddComponent<MainManager>();
+
+  SceneObject* progressionObject = engine.CreateObject("Progression");
+  Progression* progression = progressionObject->AddComponent<Progression>();
+  const json& levels = data.at("levels");
+  progression->MaxLvl = levels.at("maxLvl").get<int32_t>();
+  progression->XpPerLvlMinValue = levels.at("xpPerLvlMinValue").get<int32_t>();
+  progression->XpPerLvlMaxValue = levels.at("xpPerLvlMaxValue").get<int32_t>();
+  progression->XpPerLvlCurve = ToCurve(levels.at("xpPerLvlCurve"));
+  progression->InvalidValue = levels.at("invalidValue").get<int32_t>();
+  progression->DebugValues = levels.value("debugValues", false);
+  progression->DebugLvls = levels.value("debugLvls", false);
+  for (const json& desc : data.at("rewardDescs")) progression->RewardDescs.push_back(ToRewardDesc(desc));
+  BuildLevelBar(engine, *progression, screenCanvas, data.at("levelBar"));
+
+  SceneObject* rewardsObject = engine.CreateObject("Rewards");
+  BuildRewardScreen(engine, *rewardsObject->AddComponent<Rewards>(), screenCanvas, data.at("rewardScreen"));
+}
+}  // namespace ProgressionContent

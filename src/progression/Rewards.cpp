@@ -1,0 +1,123 @@
+#include "progression/Rewards.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "game/Gameplay.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Mathf.h"
+#include "platform/time/GameClock.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
+#include "progression/MainManager.h"
+#include "save/SaveManager.h"
+#include "scoring/Scoring.h"
+#include "services/Vibrations.h"
+#include "upgrades/Upgrades.h"
+
+Ref<Rewards> Rewards::Instance;
+
+namespace {
+constexpr int kRewardUpgrade = 4;
+
+void SetText(const Ref<Text>& text, std::string value) {
+  if (text) text->SetText(std::move(value));
+}
+}  // namespace
+
+void Rewards::Awake() { Instance = this; }
+
+void Rewards::Start() {
+  _show = false;
+  _lastUpdateTime = 0;
+  _rewardTaken = false;
+  _paidReward = 0;
+}
+
+void Rewards::Show(bool show) {
+  // Shown again while up (the end phase may ask more than once): the count-up is not restarted.
+  if (show && _show) return;
+  _show = show;
+  if (show) {
+    float t = Time::RealTime();
+    _startIncreaseTime = t + UpgradeIncreaseStart;
+    _endIncreaseTime = _startIncreaseTime + UpgradeIncreaseDuration;
+    _score = Scoring::Instance ? Scoring::Instance->GetScore() : 0;
+    // No upgrades in the scene: the factor of no bonus.
+    float v = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(kRewardUpgrade) : 1.0f;
+    _finalScore = static_cast<int32_t>(v * static_cast<float>(_score));
+    _upgradePurcent = static_cast<int32_t>(v * 100.0f - 100.0f);
+    if (_upgradePurcent <= 0) {
+      if (UpgradeEffectGroup) UpgradeEffectGroup->GetSceneObject().SetActive(false);
+    } else {
+      SetText(TextUpgradeEffectPurcent, fmt::format("+{}%", _upgradePurcent));
+    }
+    UpdateScoreTexts(_score);
+  }
+  if (RewardScreen) RewardScreen->SetActive(show);
+}
+
+void Rewards::UpdateScoreTexts(int32_t score) {
+  SetText(TextRegularScore, fmt::format("${}", score));
+  SetText(TextAdsScore, fmt::format("${}", static_cast<int64_t>(score) * AdsMultiplier));
+  SetText(TextAdsMultiplier, fmt::format("x{}", AdsMultiplier));
+}
+
+void Rewards::Update() {
+  if (!_show) return;
+  float t = Time::RealTime();
+  if (t > _startIncreaseTime && _lastUpdateTime <= _endIncreaseTime) {
+    // A count-up of no length is over at once.
+    float s = UpgradeIncreaseDuration > 0 ? (t - _startIncreaseTime) / UpgradeIncreaseDuration : 1.0f;
+    float a = Mathf::Clamp01(UpgradeIncreaseCurve.Evaluate(s));
+    int32_t purcent = static_cast<int32_t>(static_cast<float>(_upgradePurcent) + (0.0f - static_cast<float>(_upgradePurcent)) * a);
+    SetText(TextUpgradeEffectPurcent, fmt::format("+{}%", purcent));
+    UpdateScoreTexts(static_cast<int32_t>(static_cast<float>(_score) + static_cast<float>(_finalScore - _score) * a));
+  }
+  if (_lastUpdateTime <= _endIncreaseTime && _endIncreaseTime < t && UpgradeEffectGroup) {
+    RectTransform& group = *UpgradeEffectGroup;
+    Tween::AnchoredMove(group, Vector3::Zero(), 0.2f)
+        .SetEase(Ease::InBack)
+        .SetRealTime()
+        .OnComplete([&group] { group.GetSceneObject().SetActive(false); });
+  }
+  _lastUpdateTime = t;
+}
+
+void Rewards::Pay(int32_t amount) {
+  _rewardTaken = true;
+  _paidReward = amount;
+  if (!SaveManager::Instance) return;
+  SaveManager& save = *SaveManager::Instance;
+  int32_t oldXp = save.XP();
+  save.SetMoney(save.Money() + amount);
+  save.SetXP(save.XP() + amount);
+  save.Save();
+  if (MainManager::Instance) MainManager::Instance->SetXPOldNew(oldXp, save.XP());
+}
+
+void Rewards::SelectRegularReward() {
+  // A second press before the curtain covers the screen must not pay again.
+  if (_rewardTaken) return;
+  Vibrations::Vibrate(VibrationMode::Tiny);
+  Pay(_finalScore);
+  // No advertising in this build yet: no interstitial is ever due, so the reload starts at once.
+  CallbackAdsRewardFinish();
+}
+
+void Rewards::SelectAdsReward() {
+  // No advertising in this build yet: no rewarded video is ever ready, so nothing happens and both
+  // buttons stay usable.
+}
+
+void Rewards::CallbackAdsReward(bool success) {
+  if (_rewardTaken) return;
+  Pay(success ? static_cast<int32_t>(static_cast<int64_t>(_finalScore) * AdsMultiplier) : _finalScore);
+}
+
+void Rewards::CallbackAdsRewardFinish() {
+  if (Gameplay::Instance) Gameplay::Instance->LaunchReloadScene();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The reward screen at the end of a game: the score raised by the reward upgrade is offered plain or
+// multiplied for watching a rewarded advertisement. The bonus shows as a +N% badge that drains into
+// both amounts in a short real-time count-up. The chosen amount is added to money and experience,
+// saved at once, handed over to the next scene's level bar, and the map scene reloads.
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/curve/Curve.h"
+
+class RectTransform;
+class Text;
+
+class Rewards : public Component<Rewards> {
+ public:
+  static Ref<Rewards> Instance;
+
+  // Active exactly while shown.
+  Ref<SceneObject> RewardScreen;
+  Ref<Text> TextRegularScore;
+  Ref<Text> TextAdsScore;
+  Ref<Text> TextAdsMultiplier;
+  Ref<Text> TextUpgradeEffectPurcent;
+  Ref<RectTransform> UpgradeEffectGroup;
+  // Seconds of real time from Show to the count-up, and its length.
+  float UpgradeIncreaseStart = 0;
+  float UpgradeIncreaseDuration = 0;
+  // Progress of the count-up (0 to 1) over normalised time.
+  Curve UpgradeIncreaseCurve;
+  int32_t AdsMultiplier = 1;
+  // The buttons wired to SelectRegularReward and SelectAdsReward (for the built-in player).
+  Ref<RectTransform> RegularRewardButton;
+  Ref<RectTransform> AdsRewardButton;
+
+  void Show(bool show);
+  void UpdateScoreTexts(int32_t score);
+  // The plain reward: pays the raised score, then reloads the scene.
+  void SelectRegularReward();
+  // The multiplied reward, after a rewarded advertisement. Without one ready nothing happens and
+  // the screen stays.
+  void SelectAdsReward();
+  // Completion of the rewarded advertisement: watched to the end pays the multiplied reward, a
+  // skipped or failed one the plain reward.
+  void CallbackAdsReward(bool success);
+  // The end of every advertisement started here: reloads the scene.
+  void CallbackAdsRewardFinish();
+
+  bool IsShown() const { return _show; }
+  // One reward per screen: set once a reward was paid (later presses do nothing).
+  bool RewardTaken() const { return _rewardTaken; }
+  // The amount paid as money and XP, 0 until a reward was taken.
+  int32_t PaidReward() const { return _paidReward; }
+  int32_t Score() const { return _score; }
+  int32_t FinalScore() const { return _finalScore; }
+  int32_t UpgradePurcent() const { return _upgradePurcent; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Pay(int32_t amount);
+
+  bool _show = false;
+  float _lastUpdateTime = 0;
+  float _startIncreaseTime = 0;
+  float _endIncreaseTime = 0;
+  int32_t _score = 0;
+  int32_t _finalScore = 0;
+  int32_t _upgradePurcent = 0;
+  bool _rewardTaken = false;
+  int32_t _paidReward = 0;
+};
