@@ -1,0 +1,159 @@
+// The reward screen: the count-up from the score to the raised reward, the badge, the plain and the
+// multiplied rewards paid into money and XP and saved, the hand-over to the next scene.
+#include "progression/Rewards.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/device/Device.h"
+#include "platform/sdk/Haptics.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "progression/MainManager.h"
+#include "save/Save.h"
+#include "save/SaveManager.h"
+#include "save/Serialization.h"
+#include "scoring/Scoring.h"
+#include "support/GameTestContext.h"
+#include "upgrades/Upgrades.h"
+
+namespace {
+class RewardsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rollcrash-rewards-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    _dir = pattern;
+    Device::SetPersistentDataPath(_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(_dir); }
+
+  // A scene with a score of `score`, a reward factor of `factor` and AdsMultiplier 3; the count-up
+  // waits 0.5 s and lasts 1 s along a straight curve.
+  void Build(int32_t score, float factor) {
+    Engine& engine = ctx.GetEngine();
+    engine.BeginDeferredCreation();
+    save = engine.CreateObject("Save")->AddComponent<SaveManager>();
+    manager = engine.CreateObject("Main Manager")->AddComponent<MainManager>();
+    Scoring* scoring = engine.CreateObject("Scoring")->AddComponent<Scoring>();
+    scoring->VehicleScoring = {{VehicleType::Simple, score}};
+    scoring->HitScoring = {{HitType::Ball, 1}};
+    Upgrades* upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
+    for (int i = 0; i < 5; ++i) upgrades->UpgradeDescs.push_back({i, {factor, factor}, Curve(), "", "", {}});
+
+    rewards = engine.CreateObject("Rewards")->AddComponent<Rewards>();
+    screen = engine.CreateObject("Reward Screen");
+    rewards->RewardScreen = screen;
+    auto text = [&](const char* name) { return engine.CreateObject(name, &screen->GetTransform())->AddComponent<Text>(); };
+    rewards->TextRegularScore = text("Regular");
+    rewards->TextAdsScore = text("Ads");
+    rewards->TextAdsMultiplier = text("Multiplier");
+    SceneObject* badge = engine.CreateObject("Badge", &screen->GetTransform());
+    badge->AddComponent<RectTransform>()->SetAnchoredPosition({0, 150});
+    rewards->UpgradeEffectGroup = badge->GetComponent<RectTransform>();
+    rewards->TextUpgradeEffectPurcent = engine.CreateObject("Percent", &badge->GetTransform())->AddComponent<Text>();
+    rewards->UpgradeIncreaseStart = 0.5f;
+    rewards->UpgradeIncreaseDuration = 1;
+    rewards->UpgradeIncreaseCurve = Curve::Linear(0, 0, 1, 1);
+    rewards->AdsMultiplier = 3;
+    screen->SetActive(false);
+    engine.EndDeferredCreation();
+    ctx.Frame();  // start hooks
+    scoring->RegisterHit(VehicleType::Simple, HitType::Ball, Vector3::Zero());
+  }
+
+  std::vector<std::string> Shown() const {
+    return {rewards->TextRegularScore->GetText(), rewards->TextAdsScore->GetText(), rewards->TextAdsMultiplier->GetText(),
+            rewards->TextUpgradeEffectPurcent->GetText()};
+  }
+  Save FileRecord() const { return *Serialization::ByteArrayToObject<Save>(*Files::ReadAll(SaveManager::Path())); }
+  bool BadgeActive() const { return rewards->UpgradeEffectGroup->GetSceneObject().ActiveSelf(); }
+
+  std::string _dir;
+  GameTestContext ctx;
+  ScopedRecordingHaptics haptics;
+  SaveManager* save = nullptr;
+  MainManager* manager = nullptr;
+  Rewards* rewards = nullptr;
+  SceneObject* screen = nullptr;
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(RewardsTest, TheBonusCountsUpIntoBothAmountsAndTheBadgeLeaves) {
+  Build(120, 1.25f);
+  rewards->Show(true);
+  EXPECT_TRUE(screen->ActiveSelf());
+  EXPECT_EQ(rewards->FinalScore(), 150);
+  ctx.Frame();
+  EXPECT_EQ(Shown(), (Texts{"$120", "$360", "x3", "+25%"}));
+  ctx.Simulate(0.9);  // halfway through the count-up
+  Texts half = Shown();
+  EXPECT_NE(half[0], "$120");
+  EXPECT_NE(half[0], "$150");
+  ctx.Simulate(0.62);  // the first frames past the end of the count-up
+  EXPECT_EQ(Shown(), (Texts{"$150", "$450", "x3", "+0%"}));
+  EXPECT_TRUE(BadgeActive()) << "it slides away first";
+  ctx.Simulate(0.3);
+  EXPECT_FALSE(BadgeActive());
+  EXPECT_EQ(rewards->UpgradeEffectGroup->AnchoredPosition3D(), Vector3::Zero());
+}
+
+TEST_F(RewardsTest, AFactorOfOneHidesTheBadgeAndTheAmountsStay) {
+  Build(120, 1.0f);
+  rewards->Show(true);
+  EXPECT_FALSE(BadgeActive());
+  ctx.Simulate(2);
+  EXPECT_EQ(rewards->TextRegularScore->GetText(), "$120");
+  EXPECT_EQ(rewards->TextAdsScore->GetText(), "$360");
+}
+
+TEST_F(RewardsTest, ABonusBelowOnePercentHidesTheBadgeYetRaisesTheReward) {
+  Build(1000, 1.005f);
+  rewards->Show(true);
+  EXPECT_FALSE(BadgeActive());
+  EXPECT_EQ(rewards->FinalScore(), 1005);
+}
+
+TEST_F(RewardsTest, ThePlainRewardIsPaidOnceSavedAndHandedOver) {
+  Build(120, 1.25f);
+  save->SetMoney(10);
+  save->SetXP(40);
+  rewards->Show(true);
+  haptics.Recorder().Calls.clear();
+  rewards->SelectRegularReward();
+  rewards->SelectRegularReward();  // a second press before the reload
+  EXPECT_EQ(save->Money(), 160);
+  EXPECT_EQ(save->XP(), 190);
+  EXPECT_EQ(FileRecord().Money, 160);
+  EXPECT_EQ(FileRecord().XP, 190);
+  EXPECT_EQ(haptics.Recorder().Calls.size(), 1u);
+  int32_t oldXp = 0, newXp = 0;
+  manager->ConsumeXPOldNew(oldXp, newXp);
+  EXPECT_EQ(oldXp, 40);
+  EXPECT_EQ(newXp, 190);
+  manager->ConsumeXPOldNew(oldXp, newXp);
+  EXPECT_EQ(oldXp, -1) << "played once";
+  EXPECT_EQ(newXp, -1);
+}
+
+TEST_F(RewardsTest, TheMultipliedRewardWatchedToTheEndPaysTimesTheFactor) {
+  Build(120, 1.25f);
+  rewards->Show(true);
+  rewards->SelectAdsReward();  // no rewarded video is ready: nothing happens
+  EXPECT_EQ(save->Money(), 0);
+  EXPECT_TRUE(rewards->IsShown());
+  rewards->CallbackAdsReward(true);
+  EXPECT_EQ(save->Money(), 450);
+  EXPECT_EQ(save->XP(), 450);
+}
+
+TEST_F(RewardsTest, ASkippedAdvertisementStillPaysThePlainReward) {
+  Build(120, 1.25f);
+  rewards->Show(true);
+  rewards->CallbackAdsReward(false);
+  EXPECT_EQ(save->Money(), 150);
+  EXPECT_EQ(FileRecord().XP, 150);
+}
+}  // namespace
