@@ -8,6 +8,7 @@
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
 #include "content/Layers.h"
+#include "content/TrafficContent.h"
 #include "content/ProgressionContent.h"
 #include "content/UiKit.h"
 #include "game/Ball.h"
@@ -232,7 +233,9 @@ SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& game
 
   SceneObject* face = UiKit::Element(engine, holder->GetTransform(), "Blast", {0.5f, 0.5f}, {200, 200});
   UiKit::AddImage(*face, SpritePainter::Circle(200, Color::White()), Color::Hex(0xE8483B));
-  face->AddComponent<Button>();
+  face->AddComponent<Button>()->AddListener([] {
+    if (Gameplay::Instance) Gameplay::Instance->TriggerEffect();
+  });
   SceneObject* label = UiKit::Fill(engine, face->GetTransform(), "Label");
   UiKit::AddText(*label, "BLAST", 44, Color::White())->Style = FontStyle::Bold;
   holder->SetActive(false);
@@ -289,6 +292,7 @@ void Build(Engine& engine, const json& map) {
 
   const json& ui = map.at("ui");
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Game Canvas", ToVector2(ui.at("referenceResolution")), 0);
+  BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform());
   gameplay->RegionControl = BuildSteeringRegion(engine, canvas->GetTransform(), ui);
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
   ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());

@@ -14,6 +14,7 @@
 #include "platform/ui/UiImage.h"
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
+#include "scoring/Scoring.h"
 
 Ref<Gameplay> Gameplay::Instance;
 
@@ -64,6 +65,8 @@ void Gameplay::Start() {
   _leftSteering = {-std::cos(a), 0, -std::sin(a)};
   _rightSteering = {-std::cos(a), 0, std::sin(a)};
   _steeringSpeedRad = SteeringAngleSpeed * Mathf::Deg2Rad;
+
+  UpdateVehiclesRandom();
 
   if (Progression::Instance) {
     Progression::Instance->SetOnTriggerProgressionKeyCallback([this](int32_t value) { OnTriggerProgressionKey(value); });
@@ -235,6 +238,7 @@ void Gameplay::LaunchGamePrepareUI() {
 void Gameplay::EndGame() {
   _currentPhase = Phase::End;
   _slowMotionTime = Time::RealTime();
+  if (Scoring::Instance) Scoring::Instance->EndScoring();
   if (EffectButton) EffectButton->SetActive(false);
   if (VehicleSpawners) VehicleSpawners->SetActive(false);
   if (BallEffectsTransform) BallEffectsTransform->GetSceneObject().SetActive(false);
