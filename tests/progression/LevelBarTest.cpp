@@ -9,6 +9,7 @@
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/sdk/Haptics.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -308,5 +309,20 @@ TEST_F(LevelBarTest, AMoneyKeyPaysAThousandTimesTheLevelAfterTheWholeGain) {
   EXPECT_EQ(save->Money(), 100 + 6000) << "level index 5's key pays for level index 6";
   EXPECT_TRUE(save->Load());
   EXPECT_EQ(save->Money(), 6100) << "saved";
+}
+TEST_F(LevelBarTest, EveryLevelReachedPulsesInTheMenuButNotDuringAGame) {
+  ScopedRecordingHaptics haptics;
+  Progression& p = Build(10, 0);
+  (void)p;
+  SceneObject* holder = ctx.GetEngine().CreateObject("Gameplay");
+  holder->SetActive(false);
+  Gameplay* gameplay = holder->AddComponent<Gameplay>();
+  gameplay->OnTriggerProgressionKeyUI(0);  // a level without reward
+  gameplay->OnTriggerProgressionKeyUI(7);  // a value nothing handles
+  EXPECT_EQ(haptics.Recorder().Calls, (std::vector<std::string>{"pulse 25", "pulse 25"}));
+  gameplay->SetIsInGameplay(true);
+  gameplay->OnTriggerProgressionKeyUI(0);
+  EXPECT_EQ(haptics.Recorder().Calls.size(), 2u);
+  EXPECT_EQ(save->Money(), 0);
 }
 }  // namespace
