@@ -338,7 +338,8 @@ SceneObject* BuildExplosion(Engine& engine, Transform& templates, const json& da
   return root;
 }
 
-Scoring* BuildScoring(Engine& engine, Transform& templates, Transform& screenCanvas, const json& data) {
+Scoring* BuildScoring(Engine& engine, const Gameplay& gameplay, Transform& templates, Transform& screenCanvas,
+                      const json& data) {
   Scoring* scoring = engine.CreateObject("Scoring")->AddComponent<Scoring>();
   scoring->CollisionScoreCount = data.at("CollisionScoreCount").get<int32_t>();
   scoring->CollisionScoreCooldown = data.at("CollisionScoreCooldown").get<float>();
@@ -365,11 +366,21 @@ Scoring* BuildScoring(Engine& engine, Transform& templates, Transform& screenCan
   text->Style = FontStyle::Bold;
   scoring->TextScore = text;
 
+  // The pop-ups' canvas faces the way the crash camera looks, between the camera and the crossroads:
+  // a pop-up laid into its plane shows where its hit is seen from there, in front of the vehicles.
   SceneObject* world = engine.CreateObject("Points Canvas");
   world->AddComponent<RectTransform>()->SizeDelta = {4000, 4000};
   world->AddComponent<Canvas>()->RenderMode = CanvasRenderMode::WorldSpace;
   float scale = data.at("worldCanvasScale").get<float>();
-  world->GetTransform().SetLocalScale({scale, scale, scale});
+  Transform& place = world->GetTransform();
+  place.SetLocalScale({scale, scale, scale});
+  Vector3 centre = gameplay.TrafficCenter ? gameplay.TrafficCenter->Position() : Vector3::Zero();
+  Vector3 view = centre - gameplay.CrashCameraPos;
+  if (view.SqrMagnitude() > 1e-6f) {
+    place.SetRotation(Quaternion::LookRotation(view.Normalized()));
+    centre -= view.Normalized() * data.at("worldCanvasDistance").get<float>();
+  }
+  place.SetPosition(centre);
   scoring->CanvasWorld = world;
 
   const json& popup = data.at("popup");
@@ -464,6 +475,6 @@ CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Tra
   gameplay.EffectForce = tuning.at("EffectForce").get<float>();
   gameplay.EffectExplosion = BuildExplosion(engine, kept, data.at("explosion"));
 
-  built.ScoringRef = BuildScoring(engine, kept, screenCanvas, data.at("scoring"));
+  built.ScoringRef = BuildScoring(engine, gameplay, kept, screenCanvas, data.at("scoring"));
   return built;
 }

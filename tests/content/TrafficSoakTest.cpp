@@ -159,12 +159,16 @@ TEST_F(CrossroadsTrafficTest, TenMinutesOfTrafficStayBoundedOnTheirLanesAndLeave
   }
   std::cout << "soak: spawned " << spawned << ", most alive " << mostAlive << ", oldest " << oldest
             << " s, worst lane offset " << worstLane << ", worst height change " << worstHeight << "\n";
-  EXPECT_GT(spawned, 1500) << "about 3.3 vehicles a second from eight spawners";
+  EXPECT_GT(spawned, 2000) << "about 4.5 vehicles a second from eight spawners";
   EXPECT_LT(mostAlive, 90u);
   EXPECT_LT(oldest, 30.0f) << "every vehicle reaches a border volume";
   EXPECT_LT(worstLane, 0.5f);
   EXPECT_LT(worstHeight, 0.01f);
   EXPECT_EQ(lostInJunction, 0);
-  EXPECT_EQ(traffic.Manager->AgentCount(), gameplay->VehiclesParent->GetTransform().ChildCount());
+  size_t started = 0;
+  for (Transform* t : gameplay->VehiclesParent->GetTransform().Children()) {
+    started += t->GetSceneObject().GetComponent<TrafficAgent>()->Started();
+  }
+  EXPECT_EQ(traffic.Manager->AgentCount(), started) << "every started vehicle is steered, and only those";
 }
 }  // namespace
