@@ -171,4 +171,40 @@ TEST_F(CrossroadsTrafficTest, TenMinutesOfTrafficStayBoundedOnTheirLanesAndLeave
   }
   EXPECT_EQ(traffic.Manager->AgentCount(), started) << "every started vehicle is steered, and only those";
 }
+TEST_F(CrossroadsTrafficTest, TheBlastThrowsTheNearbyTrafficShowsItsExplosionAndEndsTheGame) {
+  Build(Data());
+  gameplay->EndSlowMotionDuration = 1;
+  gameplay->EndSlowMoCurve = Curve::Constant(1);  // no slow motion: the explosion plays out at once
+  ctx.Frame();
+  gameplay->UpdateVehiclesRandom();
+  ctx.Simulate(20);
+  Transform& ball = gameplay->WreckingBall->GetTransform();
+  ball.SetPosition(kJunction + Vector3{0, 1, 0});
+
+  std::vector<Vehicle*> near, far;
+  int32_t expected = 0;
+  for (Transform* t : gameplay->VehiclesParent->GetTransform().Children()) {
+    auto* vehicle = t->GetSceneObject().GetComponent<Vehicle>();
+    if (!vehicle->Started()) continue;
+    bool inReach = Vector3::Distance(t->Position(), ball.Position()) <= gameplay->EffectRadius;
+    (inReach ? near : far).push_back(vehicle);
+    if (inReach) expected += traffic.ScoringRef->PointsFor(vehicle->Type(), HitType::Effect);
+  }
+  ASSERT_FALSE(near.empty()) << "traffic in the junction";
+  ASSERT_FALSE(far.empty());
+
+  gameplay->TriggerEffect();
+  EXPECT_EQ(gameplay->CurrentPhase(), Phase::End);
+  EXPECT_FALSE(gameplay->VehicleSpawners->ActiveSelf());
+  for (Vehicle* v : near) EXPECT_FALSE(v->IsDriving());
+  for (Vehicle* v : far) EXPECT_TRUE(v->IsDriving());
+  EXPECT_EQ(traffic.ScoringRef->GetScore(), expected) << "one Effect hit per thrown vehicle";
+  EXPECT_EQ(gameplay->HitVehicles().size(), near.size());
+  ASSERT_EQ(ball.ChildCount(), 1);
+  Ref<SceneObject> explosion = &ball.GetChild(0)->GetSceneObject();
+  EXPECT_EQ(explosion->Name, "Explosion");
+
+  ctx.Simulate(1.5);
+  EXPECT_FALSE(explosion) << "the explosion grows, shrinks away and is gone";
+}
 }  // namespace
