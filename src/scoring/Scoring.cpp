@@ -1,5 +1,6 @@
 #include "scoring/Scoring.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -23,7 +24,10 @@ int32_t Scoring::PointsFor(VehicleType vehicleType, HitType hitType) const {
   auto h = static_cast<size_t>(hitType);
   if (v >= VehicleScoring.size() || h >= HitScoring.size()) return 0;
   float points = HitScoring[h].Factor * static_cast<float>(VehicleScoring[v].BasePoint);
-  return static_cast<int32_t>(std::trunc(points));
+  // Truncated toward zero; a product outside the integer range (or not a number) is held at its bounds.
+  if (!(points > static_cast<float>(INT32_MIN))) return points != points ? 0 : INT32_MIN;
+  if (!(points < static_cast<float>(INT32_MAX))) return INT32_MAX;
+  return static_cast<int32_t>(points);
 }
 
 void Scoring::RegisterHit(VehicleType vehicleType, HitType hitType, Vector3 position) {

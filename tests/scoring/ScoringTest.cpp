@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/time/GameClock.h"
 #include "platform/ui/Canvas.h"
@@ -88,6 +91,17 @@ TEST_F(ScoringTest, PointsAreTheFactorTimesTheBasePointsTruncated) {
     ASSERT_EQ(Popups().size(), before + 1);
     EXPECT_EQ(Popups().back()->GetSceneObject().GetComponent<Text>()->GetText(), std::to_string(c.Points));
   }
+}
+
+TEST_F(ScoringTest, PointsOutsideTheIntegerRangeOrMissingRowsGiveBoundedValues) {
+  scoring->HitScoring[3].Factor = 1e12f;
+  EXPECT_EQ(scoring->PointsFor(VehicleType::Special, HitType::Effect), INT32_MAX);
+  scoring->HitScoring[3].Factor = -1e12f;
+  EXPECT_EQ(scoring->PointsFor(VehicleType::Special, HitType::Effect), INT32_MIN);
+  scoring->HitScoring[3].Factor = std::nanf("");
+  EXPECT_EQ(scoring->PointsFor(VehicleType::Special, HitType::Effect), 0);
+  scoring->HitScoring.resize(2);
+  EXPECT_EQ(scoring->PointsFor(VehicleType::Simple, HitType::Floor), 0) << "a table shorter than the enum";
 }
 
 TEST_F(ScoringTest, TheTotalCountsUpOnRealTimeAndEndsOnTheExactTotal) {
