@@ -16,6 +16,7 @@
 #include "game/Controls.h"
 #include "game/Gameplay.h"
 #include "game/SceneChange.h"
+#include "upgrades/Upgrades.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
@@ -276,6 +277,16 @@ void Build(Engine& engine, const json& map) {
   Transform* rig = BuildCameraRig(engine, map.at("camera"));
   SceneObject* center = engine.CreateObject("Traffic Center");
   center->GetTransform().SetPosition(ToVector3(map.at("trafficCenter")));
+
+  Upgrades* upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
+  upgrades->LoadDefaultSettings();
+  // Purchases re-tune what the upgrade drives: traffic speed (0) and the vehicle mix (3).
+  upgrades->UpgradeDescs.at(0)._event.push_back([] {
+    if (Gameplay::Instance) Gameplay::Instance->UpdateVehiclesSpeed();
+  });
+  upgrades->UpgradeDescs.at(3)._event.push_back([] {
+    if (Gameplay::Instance) Gameplay::Instance->UpdateVehiclesRandom();
+  });
 
   SceneObject* controller = engine.CreateObject("Gameplay");
   Gameplay* gameplay = controller->AddComponent<Gameplay>();
