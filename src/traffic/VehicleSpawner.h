@@ -1,6 +1,8 @@
 #pragma once
 // Feeds a road entry with vehicles at a steady rate: one copy of the generic vehicle per spawn slot,
 // the slots on a fixed grid of game times one interval apart, at most one vehicle per frame.
+// A slot whose entry is blocked by a knocked-out vehicle passes without a vehicle: spawning into a
+// wreck would knock the newcomer out at once and pile vehicle upon vehicle at the entry.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -18,6 +20,8 @@ class VehicleSpawner : public Component<VehicleSpawner> {
   // Interval := the controller's spawn cooldown / SpawnRatio. The last slot stays where it is.
   void UpdateCooldown();
   float Cooldown() const { return _cooldown; }
+  // A knocked-out vehicle lies where the next one would appear.
+  bool EntryBlocked() const;
   float LastSpawn() const { return _lastSpawn; }
 
   void Start() override;

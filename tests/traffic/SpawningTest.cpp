@@ -41,6 +41,28 @@ TEST_F(SpawningTest, SlotsStayOnTheirGridAndALongFrameIsCaughtUpOneVehiclePerFra
   EXPECT_FLOAT_EQ(spawner->LastSpawn(), start + 3 * 0.0625f) << "slots advance by the interval, not to now";
 }
 
+TEST_F(SpawningTest, AWreckOnTheEntryLetsItsSlotsPassWithoutAVehicle) {
+  gameplay->BaseSpawnCooldown = 0.25f;
+  StartScene();
+  VehicleSpawner* spawner = Spawner(1, {0, 0, 0});
+  Vehicle* wreck = Spawn(nullptr, {1, 0, 0}, {0, 0, 1});
+  ctx.Frame();
+  wreck->StopDriving();
+  wreck->GetComponent<Rigidbody>()->SetUseGravity(false);
+  wreck->GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+  float start = spawner->LastSpawn();
+  for (int i = 0; i < 45; ++i) ctx.Frame();  // three slots
+  EXPECT_TRUE(spawner->EntryBlocked());
+  EXPECT_EQ(VehicleCount(), 1) << "only the wreck";
+  EXPECT_GE(spawner->LastSpawn(), start + 2 * 0.25f) << "the slot grid runs on";
+
+  engine.Destroy(&wreck->GetSceneObject());
+  for (int i = 0; i < 20; ++i) ctx.Frame();
+  EXPECT_FALSE(spawner->EntryBlocked());
+  EXPECT_GE(VehicleCount(), 1);
+  EXPECT_TRUE(vehiclesParent->GetTransform().GetChild(0)->GetSceneObject().GetComponent<Vehicle>()->IsDriving());
+}
+
 TEST_F(SpawningTest, SpeedAndIntervalFollowOneUpgradeSoTheSpacingNeverChanges) {
   struct Case {
     float Ratio;
