@@ -58,8 +58,8 @@ struct Crossroads {
     World->Require<PhysicsSystem>();
     nlohmann::json data = nlohmann::json::parse(DowntownTrafficText());
     LengthenArms(data, kArmScale);
-    // About 170 vehicles live at the map's own interval on the lengthened arms.
-    data["tuning"]["BaseSpawnCooldown"] = data["tuning"]["BaseSpawnCooldown"].get<float>() * 170.0f / vehicles;
+    // About 170 vehicles are live at an interval of 2.2 s on the lengthened arms.
+    data["tuning"]["BaseSpawnCooldown"] = 2.2f * 170.0f / static_cast<float>(vehicles);
     {
       DeferredCreation batch(*World);
       SceneObject* ball = World->CreateObject("Ball");
