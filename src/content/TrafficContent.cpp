@@ -110,7 +110,7 @@ void CheckNoCycle(TrafficPoint* from, std::map<TrafficPoint*, int>& state) {
   state[from] = 2;
 }
 
-PointsByName BuildNetwork(Engine& engine, Traffic& network, const json& data) {
+PointsByName BuildNetwork(Traffic& network, const json& data) {
   PointsByName points;
   for (const json& p : data.at("points")) {
     std::string name = p.at("name").get<std::string>();
@@ -130,7 +130,6 @@ PointsByName BuildNetwork(Engine& engine, Traffic& network, const json& data) {
       point->NextPoints.emplace_back(it->second);
     }
   }
-  (void)engine;
   return points;
 }
 
@@ -417,7 +416,7 @@ CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Tra
   SceneObject* networkObject = engine.CreateObject(networkData.at("name").get<std::string>());
   Traffic* network = networkObject->AddComponent<Traffic>();
   network->GizmoColor = ToColor(networkData.at("gizmoColor"));
-  PointsByName points = BuildNetwork(engine, *network, networkData);
+  PointsByName points = BuildNetwork(*network, networkData);
   built.Network = network;
   built.Manager = engine.CreateObject("Traffic Manager")->AddComponent<TrafficManager>();
 

@@ -6,7 +6,8 @@
 //
 // It fills the controller's traffic fields (Vehicles, VehicleSpawners, VehiclesParent,
 // VehicleRepartition, BaseSpeed, BaseSpawnCooldown, CollisionForce, EffectRadius, EffectForce,
-// EffectExplosion) and reads its physics layers (PhysicLayer, set before this is called).
+// EffectExplosion). It reads, so they must be set before: PhysicLayer (the vehicles' layer), and
+// TrafficCenter and CrashCameraPos (the pop-up canvas faces the crash camera).
 // Malformed data throws std::runtime_error naming the fault: a network with a cycle reachable from
 // an entry, a lane not parallel to x or z, two consecutive points at one place, an unknown point.
 #include <nlohmann/json_fwd.hpp>
