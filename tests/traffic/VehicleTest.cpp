@@ -123,6 +123,21 @@ TEST_F(VehicleTest, TheBlastHitScoresEvenWithTheCountUsedUpOrInsideTheCooldown) 
   EXPECT_EQ(scoring->GetScore() - before, 30);
 }
 
+TEST_F(VehicleTest, ACollisionCountedByASpeedPadGivesNoKnockOutImpulse) {
+  StartScene();
+  ctx.Simulate(1.0);
+  SceneObject* ball = Obstacle("Ball", {0, 100, 0});
+  Vehicle* vehicle = Driving();
+  vehicle->StopDriving();  // as the pad does
+  vehicle->IncreaseCollisionCount();
+  Rigidbody* body = vehicle->GetComponent<Rigidbody>();
+  body->SetVelocity({3, 0, 0});
+  Touch(*vehicle, *ball);
+  EXPECT_EQ(body->Velocity(), (Vector3{3, 0, 0}));
+  EXPECT_EQ(scoring->GetScore(), 10) << "it still scores, as its second counted collision";
+  EXPECT_EQ(vehicle->CollisionCount(), 2);
+}
+
 TEST_F(VehicleTest, StoppingTwiceRegistersTheVehicleOnce) {
   StartScene();
   Vehicle* vehicle = Driving();
