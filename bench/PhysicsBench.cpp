@@ -57,14 +57,14 @@ struct OurVehicles {
     SceneObject* floor = World->CreateObject("Floor");
     floor->GetTransform().SetPosition(kFloor.Center);
     floor->AddComponent<BoxCollider>(kFloor.HalfExtents * 2.0f);
-    for (const ReferenceBody& spec : layout.Bodies) {
+    for (const ReferenceBody& reference : layout.Bodies) {
       SceneObject* root = World->CreateObject("Vehicle");
-      root->GetTransform().SetPositionAndRotation(spec.Position, spec.Rotation);
+      root->GetTransform().SetPositionAndRotation(reference.Position, reference.Rotation);
       auto* body = root->AddComponent<Rigidbody>();
-      body->SetMass(spec.Mass);
+      body->SetMass(reference.Mass);
       body->SetAngularDrag(kAngularDrag);
       SceneObject* model = World->CreateObject("Model", &root->GetTransform());
-      for (const ReferenceBox& box : spec.Boxes) model->AddComponent<BoxCollider>(box.HalfExtents * 2.0f, box.Center);
+      for (const ReferenceBox& box : reference.Boxes) model->AddComponent<BoxCollider>(box.HalfExtents * 2.0f, box.Center);
       Bodies.push_back(body);
     }
   }

@@ -30,9 +30,9 @@ BulletReferenceWorld::BulletReferenceWorld(ReferenceBox floor, const std::vector
   w.World.addRigidBody(w.Floor.get());
   w.Shapes.push_back(std::move(floorShape));
 
-  for (const ReferenceBody& spec : bodies) {
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(spec.Boxes.size()));
-    for (const ReferenceBox& box : spec.Boxes) {
+  for (const ReferenceBody& reference : bodies) {
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(reference.Boxes.size()));
+    for (const ReferenceBox& box : reference.Boxes) {
       auto child = std::make_unique<btBoxShape>(ToBt(box.HalfExtents));
       btTransform local;
       local.setIdentity();
@@ -41,9 +41,9 @@ BulletReferenceWorld::BulletReferenceWorld(ReferenceBox floor, const std::vector
       w.Shapes.push_back(std::move(child));
     }
     btVector3 inertia;
-    compound->calculateLocalInertia(spec.Mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(spec.Mass, nullptr, compound.get(), inertia);
-    info.m_startWorldTransform = btTransform(ToBt(spec.Rotation), ToBt(spec.Position));
+    compound->calculateLocalInertia(reference.Mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(reference.Mass, nullptr, compound.get(), inertia);
+    info.m_startWorldTransform = btTransform(ToBt(reference.Rotation), ToBt(reference.Position));
     info.m_angularDamping = angularDamping;
     auto body = std::make_unique<btRigidBody>(info);
     body->setActivationState(DISABLE_DEACTIVATION);
