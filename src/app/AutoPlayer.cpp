@@ -59,7 +59,6 @@ void AutoPlayer::BeforeFrame() {
       _step = Step::Draw;
       return;
     }
-    case Step::Press:
     case Step::Draw: {
       ++_drawFrame;
       float pulled = _drawPixels * static_cast<float>(_drawFrame) / kDrawFrames;

@@ -28,7 +28,7 @@ class AutoPlayer {
   bool RewardClaimed() const { return _step == Step::Done; }
 
  private:
-  enum class Step { WaitForScene, Press, Draw, Release, Steer, Reward, Claim, Done };
+  enum class Step { WaitForScene, Draw, Release, Steer, Reward, Claim, Done };
   void Steer();
   void TakeReward();
   void Hold(bool touched, float screenX);

@@ -194,7 +194,12 @@ GLuint Compile(GLenum type, const char* source) {
 
 GLuint Link(const char* vertex, const char* fragment) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
-  if (!vs || !fs) return 0;
+  if (!vs || !fs) {
+    // glDeleteShader ignores 0, so this frees whichever of the two did compile.
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return 0;
+  }
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
