@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Summary.h"
-#include "content/Layers.h"
+#include "common/Layers.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
@@ -67,9 +67,6 @@ struct Crossroads {
       Controller = World->CreateObject("Gameplay")->AddComponent<Gameplay>();
       Controller->WreckingBall = ball;
       Controller->GameCameraParent = &rig->GetTransform();
-      Controller->BallPhysicLayer = Layers::Mask(Layers::Ball);
-      Controller->PhysicLayer = Layers::Mask(Layers::Vehicle);
-      Controller->EnvLayer = Layers::Mask(Layers::Environment);
       Controller->TimeAfterLaunchDuration = 1e9f;
       SceneObject* canvas = UiKit::ScreenCanvas(*World, "Canvas", {720, 1280}, 0);
       Traffic = BuildCrossroadsTraffic(*World, *Controller, canvas->GetTransform(), data);
@@ -88,7 +85,7 @@ struct Crossroads {
     Clock.Advance(kStep);  // one physics step per frame
     World->RunFrame();
   }
-  size_t Live() const { return Controller->VehiclesParent->GetTransform().ChildCount(); }
+  size_t Live() const { return Traffic.Manager->VehiclesParent->GetTransform().ChildCount(); }
 };
 
 // The live vehicles as bare bodies: the same positions, rotations, masses and boxes, each driven
@@ -101,7 +98,7 @@ struct Bare {
 
   explicit Bare(const Crossroads& scene) {
     std::vector<ReferenceBody> bodies;
-    for (Transform* vehicle : scene.Controller->VehiclesParent->GetTransform().Children()) {
+    for (Transform* vehicle : scene.Traffic.Manager->VehiclesParent->GetTransform().Children()) {
       ReferenceBody body;
       body.Position = vehicle->Position();
       body.Rotation = vehicle->Rotation();

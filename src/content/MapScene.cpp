@@ -7,7 +7,7 @@
 
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
-#include "content/Layers.h"
+#include "common/Layers.h"
 #include "content/TrafficContent.h"
 #include "content/ProgressionContent.h"
 #include "content/UiKit.h"
@@ -297,9 +297,6 @@ void Build(Engine& engine, const json& map) {
   gameplay->BallDefaultSkin = ball.DefaultSkin;
   gameplay->GameCameraParent = rig;
   gameplay->TrafficCenter = &center->GetTransform();
-  gameplay->BallPhysicLayer = Layers::Mask(Layers::Ball);
-  gameplay->PhysicLayer = Layers::Mask(Layers::Vehicle);
-  gameplay->EnvLayer = Layers::Mask(Layers::Environment);
 
   const json& ui = map.at("ui");
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Game Canvas", ToVector2(ui.at("referenceResolution")), 0);

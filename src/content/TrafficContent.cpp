@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/DowntownTrafficJson.h"
+#include "common/Layers.h"
 #include "content/JsonValues.h"
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
@@ -56,13 +57,6 @@ class BlastBurst : public Component<BlastBurst> {
     });
   }
 };
-
-int LayerIndexOf(uint32_t mask) {
-  for (int i = 0; i < 32; ++i) {
-    if (mask == (uint32_t{1} << i)) return i;
-  }
-  return 0;
-}
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("traffic data: " + what); }
 
@@ -418,9 +412,10 @@ CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Tra
   network->GizmoColor = ToColor(networkData.at("gizmoColor"));
   PointsByName points = BuildNetwork(*network, networkData);
   built.Network = network;
-  built.Manager = engine.CreateObject("Traffic Manager")->AddComponent<TrafficManager>();
+  TrafficManager* manager = engine.CreateObject("Traffic Manager")->AddComponent<TrafficManager>();
+  built.Manager = manager;
 
-  int vehicleLayer = LayerIndexOf(gameplay.PhysicLayer);
+  int vehicleLayer = Layers::IndexOf(gameplay.PhysicLayer);
   SceneObject* vehicle = BuildVehicleTemplate(engine, kept, data.at("vehicleBody"), vehicleLayer);
   built.VehicleTemplate = vehicle;
   SceneObject* vehicles = engine.CreateObject("Vehicles");
@@ -456,20 +451,20 @@ CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Tra
   Repartition* vehicleMix = BuildRepartition(engine, mixes->GetTransform(), "Vehicle Repartition", data.at("vehicleRepartition"));
   built.BonusRepartition = BuildRepartition(engine, mixes->GetTransform(), "Bonus Repartition", data.at("bonusRepartition"));
 
-  gameplay.Vehicles = BuildKinds(engine, kept, data.at("kinds"));
+  manager->Vehicles = BuildKinds(engine, kept, data.at("kinds"));
   for (int32_t value : vehicleMix->GetRepartition(0)) {
-    if (value < 0 || static_cast<size_t>(value) >= gameplay.Vehicles.size()) Fail("the vehicle mix names a missing kind");
+    if (value < 0 || static_cast<size_t>(value) >= manager->Vehicles.size()) Fail("the vehicle mix names a missing kind");
   }
   for (int32_t value : vehicleMix->GetRepartition(1)) {
-    if (value < 0 || static_cast<size_t>(value) >= gameplay.Vehicles.size()) Fail("the vehicle mix names a missing kind");
+    if (value < 0 || static_cast<size_t>(value) >= manager->Vehicles.size()) Fail("the vehicle mix names a missing kind");
   }
-  gameplay.VehicleSpawners = spawners;
-  gameplay.VehiclesParent = vehicles;
-  gameplay.VehicleRepartition = vehicleMix;
+  manager->VehicleSpawners = spawners;
+  manager->VehiclesParent = vehicles;
+  manager->VehicleRepartition = vehicleMix;
   const json& tuning = data.at("tuning");
-  gameplay.BaseSpeed = tuning.at("BaseSpeed").get<float>();
-  gameplay.BaseSpawnCooldown = tuning.at("BaseSpawnCooldown").get<float>();
-  gameplay.CollisionForce = tuning.at("CollisionForce").get<float>();
+  manager->BaseSpeed = tuning.at("BaseSpeed").get<float>();
+  manager->BaseSpawnCooldown = tuning.at("BaseSpawnCooldown").get<float>();
+  manager->CollisionForce = tuning.at("CollisionForce").get<float>();
   gameplay.EffectRadius = tuning.at("EffectRadius").get<float>();
   gameplay.EffectForce = tuning.at("EffectForce").get<float>();
   gameplay.EffectExplosion = BuildExplosion(engine, kept, data.at("explosion"));

@@ -4,10 +4,11 @@
 // and the vehicle kinds (low-poly models built here), the vehicle and bonus mixes, the blast's
 // explosion, scoring with its on-screen total and the world canvas of the points pop-ups.
 //
-// It fills the controller's traffic fields (Vehicles, VehicleSpawners, VehiclesParent,
-// VehicleRepartition, BaseSpeed, BaseSpawnCooldown, CollisionForce, EffectRadius, EffectForce,
-// EffectExplosion). It reads, so they must be set before: PhysicLayer (the vehicles' layer), and
-// TrafficCenter and CrashCameraPos (the pop-up canvas faces the crash camera).
+// It makes the scene's TrafficManager with the traffic's fields (Vehicles, VehicleSpawners,
+// VehiclesParent, VehicleRepartition, BaseSpeed, BaseSpawnCooldown, CollisionForce) and fills the
+// controller's blast fields (EffectRadius, EffectForce, EffectExplosion). It reads, so they must be
+// set before: the controller's PhysicLayer (the vehicles' layer), TrafficCenter and CrashCameraPos
+// (the pop-up canvas faces the crash camera).
 // Malformed data throws std::runtime_error naming the fault: a network with a cycle reachable from
 // an entry, a lane not parallel to x or z, two consecutive points at one place, an unknown point.
 #include <nlohmann/json_fwd.hpp>

@@ -1,6 +1,6 @@
 #include "game/Ball.h"
 
-#include "game/Common.h"
+#include "common/Common.h"
 #include "game/Gameplay.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/SceneObject.h"

@@ -15,18 +15,9 @@
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
 #include "scoring/Scoring.h"
+#include "traffic/TrafficManager.h"
 
 Ref<Gameplay> Gameplay::Instance;
-
-namespace {
-// The index of the one layer set in `mask`; 0 when the mask has no bit or several.
-int LayerIndexOf(uint32_t mask) {
-  for (int i = 0; i < 32; ++i) {
-    if (mask == (uint32_t{1} << i)) return i;
-  }
-  return 0;
-}
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Creation and scene start
@@ -35,9 +26,9 @@ void Gameplay::Awake() {
   Instance = this;
   _phaseUpdates = {&Gameplay::UpdateLaunch, &Gameplay::UpdateRoll, &Gameplay::UpdatePreCrash, &Gameplay::UpdateCrash,
                    &Gameplay::UpdateEnd};
-  _vehiclePhysicLayer = LayerIndexOf(PhysicLayer);
-  _ballPhysicLayer = LayerIndexOf(BallPhysicLayer);
-  _envPhysicLayer = LayerIndexOf(EnvLayer);
+  _vehiclePhysicLayer = Layers::IndexOf(PhysicLayer);
+  _ballPhysicLayer = Layers::IndexOf(BallPhysicLayer);
+  _envPhysicLayer = Layers::IndexOf(EnvLayer);
 }
 
 void Gameplay::Start() {
@@ -56,7 +47,6 @@ void Gameplay::Start() {
   _cameraStartPos = GameCameraParent->Position();
   _cameraRollOffset = _cameraStartPos - _wreckingStartPos;
 
-  _hitVehicles.clear();
   _isInGameplay = _shouldLaunch = _ballHitGround = _bumpOnFinishDone = false;
   _currentPhase = Phase::Launch;
   _launchTime = _rollTime = _preCrashTime = _crashTime = _slowMotionTime = 0;
@@ -72,12 +62,17 @@ void Gameplay::Start() {
     Progression::Instance->SetOnTriggerProgressionKeyCallback([this](int32_t value) { OnTriggerProgressionKey(value); });
     Progression::Instance->SetOnTriggerProgressionKeyUICallback([this](int32_t value) { OnTriggerProgressionKeyUI(value); });
   }
+  if (Rewards::Instance) {
+    Rewards::Instance->RewardSettled = [self = Ref<Gameplay>(this)] {
+      if (self) self->LaunchReloadScene();
+    };
+  }
 }
 
 void Gameplay::SetGameContacts(bool enabled) {
-  PhysicsLayers::IgnoreLayerCollision(_vehiclePhysicLayer, _vehiclePhysicLayer, !enabled);
-  PhysicsLayers::IgnoreLayerCollision(_vehiclePhysicLayer, _envPhysicLayer, !enabled);
-  PhysicsLayers::IgnoreLayerCollision(_ballPhysicLayer, _vehiclePhysicLayer, !enabled);
+  for (auto [a, b] : Layers::GameContactPairs(_ballPhysicLayer, _vehiclePhysicLayer, _envPhysicLayer)) {
+    PhysicsLayers::IgnoreLayerCollision(a, b, !enabled);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -196,7 +191,7 @@ void Gameplay::UpdateEnd() {
   float s = (Time::RealTime() - _slowMotionTime) / EndSlowMotionDuration;
   float k = Mathf::Clamp01(EndSlowMoCurve.Evaluate(s));
   if (s >= 1 && Time::TimeScale() < 1) {
-    if (Rewards::Instance) Rewards::Instance->Show(true);
+    if (Rewards::Instance) Rewards::Instance->Show(true, Scoring::Instance ? Scoring::Instance->GetScore() : 0);
     if (SlowMotionOver) SlowMotionOver();
   }
   Time::SetTimeScale(k);
@@ -240,7 +235,7 @@ void Gameplay::EndGame() {
   _slowMotionTime = Time::RealTime();
   if (Scoring::Instance) Scoring::Instance->EndScoring();
   if (EffectButton) EffectButton->SetActive(false);
-  if (VehicleSpawners) VehicleSpawners->SetActive(false);
+  if (TrafficManager::Instance) TrafficManager::Instance->StopSpawning();
   if (BallEffectsTransform) BallEffectsTransform->GetSceneObject().SetActive(false);
   if (CameraEffects::Instance) CameraEffects::Instance->EnableCircle(true);
 }

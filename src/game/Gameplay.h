@@ -7,7 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "game/Common.h"
+#include "common/Common.h"
+#include "common/Layers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/curve/Curve.h"
@@ -18,7 +19,6 @@
 class UiImage;
 class Rigidbody;
 class SceneChange;
-class Repartition;
 
 class Gameplay : public Component<Gameplay> {
  public:
@@ -27,8 +27,6 @@ class Gameplay : public Component<Gameplay> {
   static Ref<Gameplay> Instance;
 
   // --- Scene references ---
-  std::vector<VehicleDesc> Vehicles;
-  Ref<SceneObject> VehicleSpawners;
   Ref<SceneObject> WreckingBall;
   Ref<Transform> GameCameraParent;
   Ref<SceneChange> SceneChangeRef;
@@ -38,7 +36,6 @@ class Gameplay : public Component<Gameplay> {
   Ref<SceneObject> RegionControl;
   Ref<SceneObject> EffectButton;
   Ref<SceneObject> EffectExplosion;
-  Ref<SceneObject> VehiclesParent;
   Ref<UiImage> CountdownImage;
 
   // --- Ball physics and steering ---
@@ -51,19 +48,15 @@ class Gameplay : public Component<Gameplay> {
   float BumpOnFinishForce = 0;
   float SteeringAngleSpeed = 0;
   float SteeringMaxAngle = 0;
-  uint32_t BallPhysicLayer = 0;
+  uint32_t BallPhysicLayer = Layers::Mask(Layers::Ball);
 
   // --- Blast ---
   float EffectRadius = 0;
   float EffectForce = 0;
 
-  // --- Traffic ---
-  float BaseSpeed = 0;
-  float CollisionForce = 0;
-  uint32_t PhysicLayer = 0;
-  uint32_t EnvLayer = 0;
-  float BaseSpawnCooldown = 0;
-  Ref<Repartition> VehicleRepartition;
+  // --- Traffic (its tuning and vehicles belong to TrafficManager) ---
+  uint32_t PhysicLayer = Layers::Mask(Layers::Vehicle);
+  uint32_t EnvLayer = Layers::Mask(Layers::Environment);
 
   // --- Crash camera ---
   Vector3 CrashCameraPos;
@@ -107,15 +100,15 @@ class Gameplay : public Component<Gameplay> {
   void EquipDefaultSkin();
   void EndGame();
 
-  // --- Traffic operations ---
+  // --- Traffic operations: handed to the scene's TrafficManager (nothing happens without one) ---
   void RegisterHitVehicle(Transform& vehicle);
   const VehicleDesc& GetRandomVehicle() const;
   float GetVehicleSpeed() const;
   float GetSpawnCooldown() const;
+  // Bound to the purchase of the traffic upgrade.
   void UpdateVehiclesSpeed();
+  // At scene start, and bound to the purchase of the mix upgrade.
   void UpdateVehiclesRandom();
-  // Called with each vehicle kind that the mix upgrade brings into the mix, in order.
-  std::function<void(int vehicleIndex)> VehicleUnlocked;
   // Called on a frame after the closing slow motion while time still runs slowed (once, when the
   // slow-motion curve ends at 1): the reward screen opens there.
   std::function<void()> SlowMotionOver;
@@ -129,8 +122,8 @@ class Gameplay : public Component<Gameplay> {
   // --- State, for tools, tests and the built-in player ---
   Phase CurrentPhase() const { return _currentPhase; }
   float LaunchTime() const { return _launchTime; }
-  const std::vector<Ref<Transform>>& HitVehicles() const { return _hitVehicles; }
-  const std::vector<int32_t>& VehicleMix() const { return _randomMap; }
+  // The vehicles knocked out this game (empty without a TrafficManager).
+  const std::vector<Ref<Transform>>& HitVehicles() const;
   int VehiclePhysicLayer() const { return _vehiclePhysicLayer; }
   int BallPhysicLayerIndex() const { return _ballPhysicLayer; }
   int EnvPhysicLayerIndex() const { return _envPhysicLayer; }
@@ -149,7 +142,6 @@ class Gameplay : public Component<Gameplay> {
   void SteerBall();
   void SetCountdown(float progress);
   void SetGameContacts(bool enabled);
-  void OnVehicleUnlocked(int vehicleIndex);
 
   Phase _currentPhase = Phase::Launch;
   std::array<PhaseUpdate, 5> _phaseUpdates{};
@@ -170,7 +162,6 @@ class Gameplay : public Component<Gameplay> {
   bool _shouldLaunch = false;
   float _forceRatio = 0;
   float _launchTime = 0;
-  std::vector<Ref<Transform>> _hitVehicles;
   Vector3 _crashCenter;
   Vector3 _currentCrashFollowPos;
   int _vehiclePhysicLayer = 0;
@@ -182,6 +173,4 @@ class Gameplay : public Component<Gameplay> {
   Vector3 _rightSteering;
   float _steeringSpeedRad = 0;
   bool _bumpOnFinishDone = false;
-  std::vector<int32_t> _randomMap;
-  bool _hasRandomMap = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "services/Vibrations.h"
+#include "traffic/TrafficManager.h"
 #include "traffic/Vehicle.h"
 #include "upgrades/Upgrades.h"
 
@@ -24,9 +25,10 @@ void Gameplay::TriggerEffect() {
   }
 
   Vector3 center = ball.Position();
-  if (VehiclesParent) {
+  SceneObject* vehicles = TrafficManager::Instance ? TrafficManager::Instance->VehiclesParent.Get() : nullptr;
+  if (vehicles) {
     // A copy of the child list: EffectHit changes nothing in the hierarchy, but stay safe.
-    std::vector<Transform*> children = VehiclesParent->GetTransform().Children();
+    std::vector<Transform*> children = vehicles->GetTransform().Children();
     for (Transform* child : children) {
       Vector3 position = child->Position();
       float d = Vector3::Distance(position, center);

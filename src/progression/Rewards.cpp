@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "game/Gameplay.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/time/GameClock.h"
@@ -14,7 +13,6 @@
 #include "platform/ui/UiTweens.h"
 #include "progression/MainManager.h"
 #include "save/SaveManager.h"
-#include "scoring/Scoring.h"
 #include "services/Vibrations.h"
 #include "upgrades/Upgrades.h"
 
@@ -37,7 +35,7 @@ void Rewards::Start() {
   _paidReward = 0;
 }
 
-void Rewards::Show(bool show) {
+void Rewards::Show(bool show, int32_t score) {
   // Shown again while up (the end phase may ask more than once): the count-up is not restarted.
   if (show && _show) return;
   _show = show;
@@ -45,7 +43,7 @@ void Rewards::Show(bool show) {
     float t = Time::RealTime();
     _startIncreaseTime = t + UpgradeIncreaseStart;
     _endIncreaseTime = _startIncreaseTime + UpgradeIncreaseDuration;
-    _score = Scoring::Instance ? Scoring::Instance->GetScore() : 0;
+    _score = score;
     // No upgrades in the scene: the factor of no bonus.
     float v = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(kRewardUpgrade) : 1.0f;
     _finalScore = static_cast<int32_t>(v * static_cast<float>(_score));
@@ -119,5 +117,5 @@ void Rewards::CallbackAdsReward(bool success) {
 }
 
 void Rewards::CallbackAdsRewardFinish() {
-  if (Gameplay::Instance) Gameplay::Instance->LaunchReloadScene();
+  if (RewardSettled) RewardSettled();
 }

@@ -2,8 +2,10 @@
 // The reward screen at the end of a game: the score raised by the reward upgrade is offered plain or
 // multiplied for watching a rewarded advertisement. The bonus shows as a +N% badge that drains into
 // both amounts in a short real-time count-up. The chosen amount is added to money and experience,
-// saved at once, handed over to the next scene's level bar, and the map scene reloads.
+// saved at once and handed over to the next scene's level bar; then RewardSettled lets the game
+// reload the map scene.
 #include <cstdint>
+#include <functional>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -33,7 +35,11 @@ class Rewards : public Component<Rewards> {
   Ref<RectTransform> RegularRewardButton;
   Ref<RectTransform> AdsRewardButton;
 
-  void Show(bool show);
+  // Called once the reward is settled (paid, and any advertisement over): the game reloads there.
+  std::function<void()> RewardSettled;
+
+  // `score` is the game's score, the basis of the reward (read only when showing).
+  void Show(bool show, int32_t score = 0);
   void UpdateScoreTexts(int32_t score);
   // The plain reward: pays the raised score, then reloads the scene.
   void SelectRegularReward();
@@ -43,7 +49,7 @@ class Rewards : public Component<Rewards> {
   // Completion of the rewarded advertisement: watched to the end pays the multiplied reward, a
   // skipped or failed one the plain reward.
   void CallbackAdsReward(bool success);
-  // The end of every advertisement started here: reloads the scene.
+  // The end of every advertisement started here: the reward is settled.
   void CallbackAdsRewardFinish();
 
   bool IsShown() const { return _show; }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/Common.h"
+#include "common/Common.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector.h"

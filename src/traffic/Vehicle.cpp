@@ -1,6 +1,5 @@
 #include "traffic/Vehicle.h"
 
-#include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/time/GameClock.h"
@@ -11,11 +10,12 @@
 void Vehicle::Start() {
   _driving = true;
   _collisionCount = 0;
-  _collisionForce = Gameplay::Instance ? Gameplay::Instance->CollisionForce : 0.0f;
+  TrafficManager* traffic = TrafficManager::Instance.Get();
+  _collisionForce = traffic ? traffic->CollisionForce : 0.0f;
   _rigidbody = GetComponent<Rigidbody>();
 
-  if (Gameplay::Instance) {
-    const VehicleDesc& desc = Gameplay::Instance->GetRandomVehicle();
+  if (traffic) {
+    const VehicleDesc& desc = traffic->GetRandomVehicle();
     if (desc.Vehicle) {
       SceneObject* model = GetEngine().Instantiate(*desc.Vehicle, &GetTransform(), false);
       _vehicleMesh = &model->GetTransform();
@@ -32,7 +32,7 @@ void Vehicle::Start() {
 void Vehicle::UpdateSpeed() {
   Rigidbody* body = _rigidbody ? _rigidbody.Get() : GetComponent<Rigidbody>();
   if (!body) return;
-  float speed = Gameplay::Instance ? Gameplay::Instance->GetVehicleSpeed() : 0.0f;
+  float speed = TrafficManager::Instance ? TrafficManager::Instance->GetVehicleSpeed() : 0.0f;
   body->SetVelocity(GetTransform().Forward() * speed);
 }
 
@@ -40,9 +40,9 @@ void Vehicle::StopDriving() {
   if (!_driving) return;
   _driving = false;
   if (Rigidbody* body = _rigidbody.Get()) body->SetUseGravity(true);
-  if (Gameplay::Instance) Gameplay::Instance->RegisterHitVehicle(GetTransform());
-  if (TrafficManager::Instance) {
-    if (TrafficAgent* agent = GetComponent<TrafficAgent>()) TrafficManager::Instance->Unregister(*agent);
+  if (TrafficManager* traffic = TrafficManager::Instance.Get()) {
+    traffic->RegisterHitVehicle(GetTransform());
+    if (TrafficAgent* agent = GetComponent<TrafficAgent>()) traffic->Unregister(*agent);
   }
 }
 

@@ -4,7 +4,7 @@
 // it out of the traffic; its collisions score through Scoring, limited by a count and a cooldown.
 #include <cstdint>
 
-#include "game/Common.h"
+#include "common/Common.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -17,7 +17,7 @@ class Vehicle : public Component<Vehicle> {
   // The blast threw this vehicle (its velocity is already set): stop driving and score one Effect hit,
   // whatever the collision count and cooldown say.
   void EffectHit();
-  // Velocity := world forward × the controller's traffic speed.
+  // Velocity := world forward × the traffic speed.
   void UpdateSpeed();
   // A speed pad counted a collision: the next contact gives no knock-out impulse.
   void IncreaseCollisionCount() { ++_collisionCount; }

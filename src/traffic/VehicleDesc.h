@@ -1,6 +1,6 @@
 #pragma once
 // One vehicle kind: the model template (visual and colliders) and its scoring category.
-#include "game/Common.h"
+#include "common/Common.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 

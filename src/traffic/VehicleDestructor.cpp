@@ -1,6 +1,6 @@
 #include "traffic/VehicleDestructor.h"
 
-#include "game/Common.h"
+#include "common/Common.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 

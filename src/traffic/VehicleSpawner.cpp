@@ -1,10 +1,10 @@
 #include "traffic/VehicleSpawner.h"
 
-#include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/time/GameClock.h"
 #include "traffic/TrafficAgent.h"
+#include "traffic/TrafficManager.h"
 #include "traffic/TrafficPoint.h"
 #include "traffic/Vehicle.h"
 
@@ -14,7 +14,7 @@ void VehicleSpawner::Start() {
 }
 
 void VehicleSpawner::UpdateCooldown() {
-  float base = Gameplay::Instance ? Gameplay::Instance->GetSpawnCooldown() : 0.0f;
+  float base = TrafficManager::Instance ? TrafficManager::Instance->GetSpawnCooldown() : 0.0f;
   _cooldown = base / SpawnRatio;
 }
 

@@ -17,7 +17,7 @@ class VehicleSpawner : public Component<VehicleSpawner> {
   // This spawner's rate relative to the base rate.
   float SpawnRatio = 1;
 
-  // Interval := the controller's spawn cooldown / SpawnRatio. The last slot stays where it is.
+  // Interval := the traffic's spawn cooldown / SpawnRatio. The last slot stays where it is.
   void UpdateCooldown();
   float Cooldown() const { return _cooldown; }
   // A knocked-out vehicle lies where the next one would appear.

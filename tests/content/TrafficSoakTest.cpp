@@ -10,7 +10,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "content/Layers.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
@@ -39,9 +38,6 @@ class CrossroadsTrafficTest : public ::testing::Test {
     gameplay = engine.CreateObject("Gameplay")->AddComponent<Gameplay>();
     gameplay->WreckingBall = ball;
     gameplay->GameCameraParent = &rig->GetTransform();
-    gameplay->BallPhysicLayer = Layers::Mask(Layers::Ball);
-    gameplay->PhysicLayer = Layers::Mask(Layers::Vehicle);
-    gameplay->EnvLayer = Layers::Mask(Layers::Environment);
     gameplay->TimeAfterLaunchDuration = 14;
     SceneObject* canvas = UiKit::ScreenCanvas(engine, "Canvas", {720, 1280}, 0);
     traffic = BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform(), data);
@@ -56,9 +52,9 @@ class CrossroadsTrafficTest : public ::testing::Test {
 
 TEST_F(CrossroadsTrafficTest, TheDataBuildsTheWholeCrossroads) {
   Build(Data());
-  EXPECT_GE(gameplay->VehicleSpawners->GetTransform().ChildCount(), 8) << "two lanes in at four entries";
+  EXPECT_GE(traffic.Manager->VehicleSpawners->GetTransform().ChildCount(), 8) << "two lanes in at four entries";
   int simple = 0, large = 0, special = 0;
-  for (const VehicleDesc& kind : gameplay->Vehicles) {
+  for (const VehicleDesc& kind : traffic.Manager->Vehicles) {
     simple += kind.Type == VehicleType::Simple;
     large += kind.Type == VehicleType::Large;
     special += kind.Type == VehicleType::Special;
@@ -127,7 +123,7 @@ TEST_F(CrossroadsTrafficTest, TenMinutesOfTrafficStayBoundedOnTheirLanesAndLeave
   for (int frame = 0; frame < static_cast<int>(600 / step); ++frame) {
     ctx.Frame(step);
     float now = static_cast<float>(frame) * static_cast<float>(step);
-    const auto& children = gameplay->VehiclesParent->GetTransform().Children();
+    const auto& children = traffic.Manager->VehiclesParent->GetTransform().Children();
     mostAlive = std::max(mostAlive, children.size());
     // Rebuilt every frame: a destroyed vehicle's address may be reused by a later one.
     std::map<const SceneObject*, float> alive;
@@ -166,7 +162,7 @@ TEST_F(CrossroadsTrafficTest, TenMinutesOfTrafficStayBoundedOnTheirLanesAndLeave
   EXPECT_LT(worstHeight, 0.01f);
   EXPECT_EQ(lostInJunction, 0);
   size_t started = 0;
-  for (Transform* t : gameplay->VehiclesParent->GetTransform().Children()) {
+  for (Transform* t : traffic.Manager->VehiclesParent->GetTransform().Children()) {
     started += t->GetSceneObject().GetComponent<TrafficAgent>()->Started();
   }
   EXPECT_EQ(traffic.Manager->AgentCount(), started) << "every started vehicle is steered, and only those";
@@ -183,7 +179,7 @@ TEST_F(CrossroadsTrafficTest, TheBlastThrowsTheNearbyTrafficShowsItsExplosionAnd
 
   std::vector<Vehicle*> near, far;
   int32_t expected = 0;
-  for (Transform* t : gameplay->VehiclesParent->GetTransform().Children()) {
+  for (Transform* t : traffic.Manager->VehiclesParent->GetTransform().Children()) {
     auto* vehicle = t->GetSceneObject().GetComponent<Vehicle>();
     if (!vehicle->Started()) continue;
     bool inReach = Vector3::Distance(t->Position(), ball.Position()) <= gameplay->EffectRadius;
@@ -195,7 +191,7 @@ TEST_F(CrossroadsTrafficTest, TheBlastThrowsTheNearbyTrafficShowsItsExplosionAnd
 
   gameplay->TriggerEffect();
   EXPECT_EQ(gameplay->CurrentPhase(), Phase::End);
-  EXPECT_FALSE(gameplay->VehicleSpawners->ActiveSelf());
+  EXPECT_FALSE(traffic.Manager->VehicleSpawners->ActiveSelf());
   for (Vehicle* v : near) EXPECT_FALSE(v->IsDriving());
   for (Vehicle* v : far) EXPECT_TRUE(v->IsDriving());
   EXPECT_EQ(traffic.ScoringRef->GetScore(), expected) << "one Effect hit per thrown vehicle";

@@ -20,14 +20,10 @@ INSTANTIATE_TEST_SUITE_P(Ratios, LaunchSpeedTest,
 
 TEST_F(GameplayTest, VehicleContactsAreOffUntilTheLaunch) {
   Step();
-  for (auto [a, b] : {std::pair{VehicleLayer, VehicleLayer}, std::pair{VehicleLayer, EnvLayer}, std::pair{BallLayer, VehicleLayer}}) {
-    EXPECT_TRUE(PhysicsLayers::GetIgnoreLayerCollision(a, b));
-  }
-  EXPECT_FALSE(PhysicsLayers::GetIgnoreLayerCollision(BallLayer, EnvLayer));
+  for (auto [a, b] : Layers::MapGameContactPairs) EXPECT_TRUE(PhysicsLayers::GetIgnoreLayerCollision(a, b));
+  EXPECT_FALSE(PhysicsLayers::GetIgnoreLayerCollision(Layers::Ball, Layers::Environment));
   Launch(0.5f);
-  for (auto [a, b] : {std::pair{VehicleLayer, VehicleLayer}, std::pair{VehicleLayer, EnvLayer}, std::pair{BallLayer, VehicleLayer}}) {
-    EXPECT_FALSE(PhysicsLayers::GetIgnoreLayerCollision(a, b));
-  }
+  for (auto [a, b] : Layers::MapGameContactPairs) EXPECT_FALSE(PhysicsLayers::GetIgnoreLayerCollision(a, b));
   EXPECT_TRUE(region->ActiveSelf()) << "the steering controls appear at the launch";
 }
 

@@ -4,6 +4,7 @@
 // with round tuning values. Steps one physics step per frame unless told otherwise.
 #include <gtest/gtest.h>
 
+#include "common/Layers.h"
 #include "game/Ball.h"
 #include "game/CameraEffects.h"
 #include "game/Gameplay.h"
@@ -18,10 +19,6 @@
 
 class SpineFixture : public ::testing::Test {
  protected:
-  static constexpr int BallLayer = 8;
-  static constexpr int VehicleLayer = 9;
-  static constexpr int EnvLayer = 10;
-
   void SetUp() override {
     Device::SetScreen({800, 800});
     Engine& engine = ctx.GetEngine();
@@ -30,13 +27,13 @@ class SpineFixture : public ::testing::Test {
 
     floor = engine.CreateObject("Floor");
     floor->Tag = "Floor";
-    floor->SetLayer(EnvLayer);
+    floor->SetLayer(Layers::Environment);
     floor->GetTransform().SetPosition({-100, -0.5f, 0});
     floor->AddComponent<BoxCollider>(Vector3(400, 1, 60));
 
     ball = engine.CreateObject("Ball");
     ball->Tag = "Ball";
-    ball->SetLayer(BallLayer);
+    ball->SetLayer(Layers::Ball);
     ball->GetTransform().SetPosition({0, 1, 0});
     body = ball->AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
@@ -68,9 +65,6 @@ class SpineFixture : public ::testing::Test {
     g.RegionControl = region;
     g.EffectButton = effectButton;
     g.CountdownImage = countdown;
-    g.BallPhysicLayer = 1u << BallLayer;
-    g.PhysicLayer = 1u << VehicleLayer;
-    g.EnvLayer = 1u << EnvLayer;
     g.DragRoll = 0;
     g.DragCrash = 1;
     g.Speed0MinMax = {10, 30};

@@ -14,7 +14,6 @@
 #include "save/Save.h"
 #include "save/SaveManager.h"
 #include "save/Serialization.h"
-#include "scoring/Scoring.h"
 #include "support/GameTestContext.h"
 #include "upgrades/Upgrades.h"
 
@@ -36,9 +35,6 @@ class RewardsTest : public ::testing::Test {
     engine.BeginDeferredCreation();
     save = engine.CreateObject("Save")->AddComponent<SaveManager>();
     manager = engine.CreateObject("Main Manager")->AddComponent<MainManager>();
-    Scoring* scoring = engine.CreateObject("Scoring")->AddComponent<Scoring>();
-    scoring->VehicleScoring = {{VehicleType::Simple, score}};
-    scoring->HitScoring = {{HitType::Ball, 1}};
     Upgrades* upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
     for (int i = 0; i < 5; ++i) upgrades->UpgradeDescs.push_back({i, {factor, factor}, Curve(), "", "", {}});
 
@@ -60,7 +56,8 @@ class RewardsTest : public ::testing::Test {
     screen->SetActive(false);
     engine.EndDeferredCreation();
     ctx.Frame();  // start hooks
-    scoring->RegisterHit(VehicleType::Simple, HitType::Ball, Vector3::Zero());
+    gameScore = score;
+    rewards->RewardSettled = [this] { ++settled; };
   }
 
   std::vector<std::string> Shown() const {
@@ -77,13 +74,15 @@ class RewardsTest : public ::testing::Test {
   MainManager* manager = nullptr;
   Rewards* rewards = nullptr;
   SceneObject* screen = nullptr;
+  int32_t gameScore = 0;
+  int settled = 0;
 };
 
 using Texts = std::vector<std::string>;
 
 TEST_F(RewardsTest, TheBonusCountsUpIntoBothAmountsAndTheBadgeLeaves) {
   Build(120, 1.25f);
-  rewards->Show(true);
+  rewards->Show(true, gameScore);
   EXPECT_TRUE(screen->ActiveSelf());
   EXPECT_EQ(rewards->FinalScore(), 150);
   ctx.Frame();
@@ -102,7 +101,7 @@ TEST_F(RewardsTest, TheBonusCountsUpIntoBothAmountsAndTheBadgeLeaves) {
 
 TEST_F(RewardsTest, AFactorOfOneHidesTheBadgeAndTheAmountsStay) {
   Build(120, 1.0f);
-  rewards->Show(true);
+  rewards->Show(true, gameScore);
   EXPECT_FALSE(BadgeActive());
   ctx.Simulate(2);
   EXPECT_EQ(rewards->TextRegularScore->GetText(), "$120");
@@ -111,7 +110,7 @@ TEST_F(RewardsTest, AFactorOfOneHidesTheBadgeAndTheAmountsStay) {
 
 TEST_F(RewardsTest, ABonusBelowOnePercentHidesTheBadgeYetRaisesTheReward) {
   Build(1000, 1.005f);
-  rewards->Show(true);
+  rewards->Show(true, gameScore);
   EXPECT_FALSE(BadgeActive());
   EXPECT_EQ(rewards->FinalScore(), 1005);
 }
@@ -120,7 +119,7 @@ TEST_F(RewardsTest, ThePlainRewardIsPaidOnceSavedAndHandedOver) {
   Build(120, 1.25f);
   save->SetMoney(10);
   save->SetXP(40);
-  rewards->Show(true);
+  rewards->Show(true, gameScore);
   haptics.Recorder().Calls.clear();
   rewards->SelectRegularReward();
   rewards->SelectRegularReward();  // a second press before the reload
@@ -129,6 +128,7 @@ TEST_F(RewardsTest, ThePlainRewardIsPaidOnceSavedAndHandedOver) {
   EXPECT_EQ(FileRecord().Money, 160);
   EXPECT_EQ(FileRecord().XP, 190);
   EXPECT_EQ(haptics.Recorder().Calls.size(), 1u);
+  EXPECT_EQ(settled, 1) << "no interstitial due: the game reloads at once, once";
   int32_t oldXp = 0, newXp = 0;
   manager->ConsumeXPOldNew(oldXp, newXp);
   EXPECT_EQ(oldXp, 40);
@@ -140,10 +140,11 @@ TEST_F(RewardsTest, ThePlainRewardIsPaidOnceSavedAndHandedOver) {
 
 TEST_F(RewardsTest, TheMultipliedRewardWatchedToTheEndPaysTimesTheFactor) {
   Build(120, 1.25f);
-  rewards->Show(true);
+  rewards->Show(true, gameScore);
   rewards->SelectAdsReward();  // no rewarded video is ready: nothing happens
   EXPECT_EQ(save->Money(), 0);
   EXPECT_TRUE(rewards->IsShown());
+  EXPECT_EQ(settled, 0);
   rewards->CallbackAdsReward(true);
   EXPECT_EQ(save->Money(), 450);
   EXPECT_EQ(save->XP(), 450);
@@ -151,7 +152,7 @@ TEST_F(RewardsTest, TheMultipliedRewardWatchedToTheEndPaysTimesTheFactor) {
 
 TEST_F(RewardsTest, ASkippedAdvertisementStillPaysThePlainReward) {
   Build(120, 1.25f);
-  rewards->Show(true);
+  rewards->Show(true, gameScore);
   rewards->CallbackAdsReward(false);
   EXPECT_EQ(save->Money(), 150);
   EXPECT_EQ(FileRecord().XP, 150);

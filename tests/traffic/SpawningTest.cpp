@@ -24,7 +24,7 @@ class SpawningTest : public TrafficWorld {
 };
 
 TEST_F(SpawningTest, SlotsStayOnTheirGridAndALongFrameIsCaughtUpOneVehiclePerFrame) {
-  gameplay->BaseSpawnCooldown = 0.0625f;
+  manager->BaseSpawnCooldown = 0.0625f;
   StartScene();
   VehicleSpawner* spawner = Spawner(1);
   ctx.Frame();  // start-up: the first slot is one interval later
@@ -42,7 +42,7 @@ TEST_F(SpawningTest, SlotsStayOnTheirGridAndALongFrameIsCaughtUpOneVehiclePerFra
 }
 
 TEST_F(SpawningTest, AWreckOnTheEntryLetsItsSlotsPassWithoutAVehicle) {
-  gameplay->BaseSpawnCooldown = 0.25f;
+  manager->BaseSpawnCooldown = 0.25f;
   StartScene();
   VehicleSpawner* spawner = Spawner(1, {0, 0, 0});
   Vehicle* wreck = Spawn(nullptr, {1, 0, 0}, {0, 0, 1});
@@ -71,8 +71,8 @@ TEST_F(SpawningTest, SpeedAndIntervalFollowOneUpgradeSoTheSpacingNeverChanges) {
   };
   SetUpgradeValue(0, 1.5f);
   StartScene();
-  EXPECT_FLOAT_EQ(gameplay->GetVehicleSpeed(), 15);
-  EXPECT_NEAR(gameplay->GetSpawnCooldown(), 4.0f / 3.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(manager->GetVehicleSpeed(), 15);
+  EXPECT_NEAR(manager->GetSpawnCooldown(), 4.0f / 3.0f, 1e-5f);
   float z = 0;
   for (const Case& c : {Case{1, 4.0f / 3.0f, 20}, Case{2, 2.0f / 3.0f, 10}}) {
     VehicleSpawner* spawner = Spawner(c.Ratio, {0, 0, z += 20});
@@ -109,7 +109,7 @@ TEST_F(SpawningTest, UpdateVehiclesSpeedRespeedsEveryActiveVehicleAndRetimesSpaw
   EXPECT_FLOAT_EQ(spawner->Cooldown(), 2);
 
   SetUpgradeValue(0, 2);
-  gameplay->UpdateVehiclesSpeed();
+  manager->UpdateVehiclesSpeed();
   EXPECT_EQ(driving->GetComponent<Rigidbody>()->Velocity(), (Vector3{20, 0, 0}));
   EXPECT_EQ(crashed->GetComponent<Rigidbody>()->Velocity(), (Vector3{0, 0, 20})) << "driving or not";
   EXPECT_FLOAT_EQ(spawner->Cooldown(), 1);
@@ -118,11 +118,11 @@ TEST_F(SpawningTest, UpdateVehiclesSpeedRespeedsEveryActiveVehicleAndRetimesSpaw
 
 TEST_F(SpawningTest, TheMixIsDrawnInProportionToEachKindsEntries) {
   mix->Descs = {{0, {3, 3}, Curve::Constant(1)}, {1, {1, 1}, Curve::Constant(1)}};
-  gameplay->Vehicles.push_back({model, VehicleType::Large});
+  manager->Vehicles.push_back({model, VehicleType::Large});
   StartScene();
-  ASSERT_EQ(gameplay->VehicleMix(), (std::vector<int32_t>{0, 0, 0, 1}));
+  ASSERT_EQ(manager->VehicleMix(), (std::vector<int32_t>{0, 0, 0, 1}));
   std::map<VehicleType, int> drawn;
-  for (int i = 0; i < 8000; ++i) ++drawn[gameplay->GetRandomVehicle().Type];
+  for (int i = 0; i < 8000; ++i) ++drawn[manager->GetRandomVehicle().Type];
   EXPECT_NEAR(static_cast<double>(drawn[VehicleType::Simple]) / drawn[VehicleType::Large], 3.0, 0.25);
 }
 
@@ -134,32 +134,32 @@ TEST_F(SpawningTest, NewKindsAreAnnouncedInOrderButNotAtSetUpNorAtLevelZero) {
                 {1, {1.5f, 1.5f}, Curve::Linear(0, 0, 1, 1)},
                 {2, {-2.5f, 2.5f}, Curve::Linear(0, 0, 1, 1)},
                 {3, {-1.5f, 1.5f}, Curve::Linear(0, 0, 1, 1)}};
-  for (int i = 0; i < 3; ++i) gameplay->Vehicles.push_back({model, VehicleType::Special});
+  for (int i = 0; i < 3; ++i) manager->Vehicles.push_back({model, VehicleType::Special});
   std::vector<int> announced;
-  gameplay->VehicleUnlocked = [&](int index) { announced.push_back(index); };
+  manager->VehicleUnlocked = [&](int index) { announced.push_back(index); };
 
   save->SetUpgradeLvl(3, 5);
   StartScene();  // the set-up's first mix
-  EXPECT_EQ(gameplay->VehicleMix(), (std::vector<int32_t>{0, 0, 1}));
+  EXPECT_EQ(manager->VehicleMix(), (std::vector<int32_t>{0, 0, 1}));
   EXPECT_TRUE(announced.empty()) << "nothing at set-up";
 
   save->SetUpgradeLvl(3, 10);
-  gameplay->UpdateVehiclesRandom();
-  EXPECT_EQ(gameplay->VehicleMix(), (std::vector<int32_t>{0, 1, 2, 2, 3}));
+  manager->UpdateVehiclesRandom();
+  EXPECT_EQ(manager->VehicleMix(), (std::vector<int32_t>{0, 1, 2, 2, 3}));
   EXPECT_EQ(announced, (std::vector<int>{2, 3})) << "each new kind once, in order of first occurrence";
 
   announced.clear();
-  gameplay->UpdateVehiclesRandom();
+  manager->UpdateVehiclesRandom();
   EXPECT_TRUE(announced.empty()) << "the same mix again";
 
   // Level 0 with a mix that changes (the value curve alone moves it): still nothing.
   save->SetUpgradeLvl(3, 5);
-  gameplay->UpdateVehiclesRandom();
+  manager->UpdateVehiclesRandom();
   save->SetUpgradeLvl(3, 0);
   upgrades->UpgradeDescs[3]._valueMinMax = {1, 1};
   announced.clear();
-  gameplay->UpdateVehiclesRandom();
-  EXPECT_EQ(gameplay->VehicleMix(), (std::vector<int32_t>{0, 1, 2, 2, 3}));
+  manager->UpdateVehiclesRandom();
+  EXPECT_EQ(manager->VehicleMix(), (std::vector<int32_t>{0, 1, 2, 2, 3}));
   EXPECT_TRUE(announced.empty());
 }
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// A headless map with just enough around the traffic: a controller (with stand-in ball and camera
-// rig), the traffic manager, scoring, a network, one vehicle kind and the generic vehicle template.
-// Vehicles live on layer 0, which the controller's contact switches leave alone.
+// A headless map with just enough around the traffic: the traffic manager with its vehicle mix,
+// scoring, upgrades, a network, one vehicle kind and the generic vehicle template.
+// Vehicles live on layer 0, which the game's contact switches leave alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Physics.h"
@@ -53,32 +52,19 @@ class TrafficWorld : public ::testing::Test {
     prefab->AddComponent<Vehicle>();
     prefab->AddComponent<TrafficAgent>();
 
-    SceneObject* ball = engine.CreateObject("Ball");
-    ball->GetTransform().SetPosition({0, 50, 0});
-    SceneObject* rig = engine.CreateObject("Camera Rig");
     vehiclesParent = engine.CreateObject("Vehicles");
     spawners = engine.CreateObject("Spawners");
-    SceneObject* controller = engine.CreateObject("Gameplay");
-    mix = controller->AddComponent<Repartition>();
+    mix = engine.CreateObject("Vehicle Repartition")->AddComponent<Repartition>();
     mix->Descs = {{0, {1, 1}, Curve::Constant(1)}};
-    gameplay = controller->AddComponent<Gameplay>();
-    gameplay->Vehicles = {{model, VehicleType::Simple}};
-    gameplay->VehiclesParent = vehiclesParent;
-    gameplay->VehicleSpawners = spawners;
-    gameplay->WreckingBall = ball;
-    gameplay->GameCameraParent = &rig->GetTransform();
-    gameplay->VehicleRepartition = mix;
-    gameplay->BaseSpeed = 10;
-    gameplay->BaseSpawnCooldown = 2;
-    gameplay->CollisionForce = 10;
-    gameplay->EffectRadius = 10;
-    gameplay->EffectForce = 20;
-    gameplay->BallPhysicLayer = 1u << 8;
-    gameplay->PhysicLayer = 1u << 9;
-    gameplay->EnvLayer = 1u << 10;
-    gameplay->TimeAfterLaunchDuration = 1000;
 
     manager = engine.CreateObject("Traffic Manager")->AddComponent<TrafficManager>();
+    manager->Vehicles = {{model, VehicleType::Simple}};
+    manager->VehiclesParent = vehiclesParent;
+    manager->VehicleSpawners = spawners;
+    manager->VehicleRepartition = mix;
+    manager->BaseSpeed = 10;
+    manager->BaseSpawnCooldown = 2;
+    manager->CollisionForce = 10;
     scoring = engine.CreateObject("Scoring")->AddComponent<Scoring>();
     scoring->CollisionScoreCount = 3;
     scoring->CollisionScoreCooldown = 0.5f;
@@ -106,10 +92,10 @@ class TrafficWorld : public ::testing::Test {
     return copy->GetComponent<Vehicle>();
   }
 
-  // Starts the scene's components (the controller builds no mix itself yet, so it is built here).
+  // Starts the scene's components and draws the vehicle mix, as the game does at its start.
   void StartScene() {
     ctx.Frame();
-    gameplay->UpdateVehiclesRandom();
+    manager->UpdateVehiclesRandom();
   }
 
   std::string dir;
@@ -123,7 +109,6 @@ class TrafficWorld : public ::testing::Test {
   SceneObject* vehiclesParent = nullptr;
   SceneObject* spawners = nullptr;
   Repartition* mix = nullptr;
-  Gameplay* gameplay = nullptr;
   TrafficManager* manager = nullptr;
   Scoring* scoring = nullptr;
   Traffic* network = nullptr;

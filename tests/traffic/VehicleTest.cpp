@@ -53,13 +53,13 @@ TEST_F(VehicleTest, TheFirstCollisionKnocksOutWithTheImpulseAndALaterOneChangesN
   ASSERT_FALSE(vehicle->IsDriving()) << "it ran into the building";
 
   const Transform& t = vehicle->GetTransform();
-  const float f = gameplay->CollisionForce;
+  const float f = manager->CollisionForce;
   EXPECT_EQ(body->Velocity(), t.Forward() * (0.2f * f) + t.Up() * (0.8f * f));
   EXPECT_EQ(body->AngularVelocity(), t.Forward() * (0.5f * f));
   EXPECT_TRUE(body->UseGravity());
   EXPECT_FALSE(manager->IsRegistered(*agent));
-  ASSERT_EQ(gameplay->HitVehicles().size(), 1u);
-  EXPECT_EQ(gameplay->HitVehicles()[0].Get(), &vehicle->GetTransform());
+  ASSERT_EQ(manager->HitVehicles().size(), 1u);
+  EXPECT_EQ(manager->HitVehicles()[0].Get(), &vehicle->GetTransform());
   EXPECT_EQ(scoring->GetScore(), 20) << "Simple 10 × Building 2";
 
   body->SetVelocity({1, 2, 3});
@@ -143,7 +143,7 @@ TEST_F(VehicleTest, StoppingTwiceRegistersTheVehicleOnce) {
   Vehicle* vehicle = Driving();
   vehicle->StopDriving();
   vehicle->StopDriving();
-  EXPECT_EQ(gameplay->HitVehicles().size(), 1u);
+  EXPECT_EQ(manager->HitVehicles().size(), 1u);
   EXPECT_EQ(scoring->GetScore(), 0);
 }
 

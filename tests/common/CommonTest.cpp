@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/Common.h"
+#include "common/Common.h"
 
 namespace {
 TEST(CommonTest, TagsMapToHitTypesByExactMatch) {

@@ -2,10 +2,28 @@
 // explosion scaled by the upgrade, and the end of the game.
 #include <gtest/gtest.h>
 
-#include "TrafficWorld.h"
+#include "game/Gameplay.h"
+#include "traffic/TrafficWorld.h"
 
 namespace {
-class BlastTest : public TrafficWorld {};
+// The traffic world with a game controller over it (a stand-in ball and camera rig).
+class BlastTest : public TrafficWorld {
+ protected:
+  void SetUp() override {
+    TrafficWorld::SetUp();
+    SceneObject* ball = engine.CreateObject("Ball");
+    ball->GetTransform().SetPosition({0, 50, 0});
+    SceneObject* rig = engine.CreateObject("Camera Rig");
+    gameplay = engine.CreateObject("Gameplay")->AddComponent<Gameplay>();
+    gameplay->WreckingBall = ball;
+    gameplay->GameCameraParent = &rig->GetTransform();
+    gameplay->EffectRadius = 10;
+    gameplay->EffectForce = 20;
+    gameplay->TimeAfterLaunchDuration = 1000;
+  }
+
+  Gameplay* gameplay = nullptr;
+};
 
 TEST_F(BlastTest, ThrowsTheVehiclesWithinTheUpgradedReachAlongTheFallOffAndEndsTheGame) {
   SceneObject* explosion = engine.CreateObject("Explosion", &templates->GetTransform());

@@ -1,4 +1,4 @@
-#include "game/Common.h"
+#include "common/Common.h"
 
 HitType Common::GetHitTypeFromTag(std::string_view tag) {
   if (tag == Tags::Ball) return HitType::Ball;
