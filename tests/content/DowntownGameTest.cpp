@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "content/GameScenes.h"
 #include "game/Ball.h"
@@ -11,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/time/GameClock.h"
 #include "support/GameTestContext.h"
+#include "support/StateHash.h"
 
 namespace {
 class DowntownGameTest : public ::testing::Test {
@@ -32,11 +32,7 @@ class DowntownGameTest : public ::testing::Test {
   }
   // Frames until the phase is `phase` or `seconds` of real time have passed.
   bool RunUntil(Phase phase, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (gameplay().CurrentPhase() == phase) return true;
-      ctx.Frame();
-    }
-    return gameplay().CurrentPhase() == phase;
+    return ctx.RunUntil([&] { return gameplay().CurrentPhase() == phase; }, seconds);
   }
 
   GameTestContext ctx;
@@ -79,20 +75,16 @@ uint64_t PlayAndHash() {
   input.FeedPointer({PointerEvent::MouseId, PointerPhase::Up, {screen.x + 30, screen.y - 150}});
   ctx.Simulate(8.0);
 
-  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the bits of every world position
-  auto mix = [&hash](float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ull;
-  };
-  for (Rigidbody* body : engine.FindComponents<Rigidbody>(true)) {
-    Vector3 p = body->GetTransform().Position();
-    mix(p.x);
-    mix(p.y);
-    mix(p.z);
-  }
-  return hash;
+  return StateHash(engine);
 }
 
+// The hash of the scripted game as the game plays it today. A change of behaviour changes it: when
+// the change is meant, put the new value here and say so in the commit.
+constexpr uint64_t kExpectedDowntownHash = 16487814387065096822ull;
+
 TEST(DowntownDeterminismTest, TwoIdenticalGamesEndBitForBitAlike) { EXPECT_EQ(PlayAndHash(), PlayAndHash()); }
+
+TEST(DowntownDeterminismTest, TheScriptedGameEndsWhereItDidWhenItsHashWasPinned) {
+  EXPECT_EQ(PlayAndHash(), kExpectedDowntownHash);
+}
 }  // namespace

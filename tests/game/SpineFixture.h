@@ -90,9 +90,7 @@ class SpineFixture : public ::testing::Test {
   }
   void TearDown() override { Device::SetScreen({}); }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) ctx.Frame(GameClock::PhysicsStep);
-  }
+  void Step(int frames = 1) { ctx.StepPhysics(frames); }
   // Launches with `ratio` and runs the frame that sees the request.
   void Launch(float ratio) {
     Step();

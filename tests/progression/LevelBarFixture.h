@@ -19,6 +19,7 @@
 #include "progression/ProgressionKey.h"
 #include "save/SaveManager.h"
 #include "support/GameTestContext.h"
+#include "support/TempDataDir.h"
 
 using Desc = Progression::RewardDesc;
 
@@ -34,13 +35,6 @@ inline Desc Reward(int32_t priority, int32_t position, bool isPattern, int32_t v
 
 class LevelBarTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/rollcrash-levelbar-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    _dir = pattern;
-    Device::SetPersistentDataPath(_dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(_dir); }
 
   // Builds the bar the way a scene builder does; `savedXp` is the save's XP before the scene starts;
   // a hand-over, when given, is stored before the scene's creation hooks run.
@@ -119,7 +113,7 @@ class LevelBarTest : public ::testing::Test {
     return levels;
   }
 
-  std::string _dir;
+  TempDataDir _dir{"levelbar"};
   GameTestContext ctx;
   SaveManager* save = nullptr;
   MainManager* manager = nullptr;

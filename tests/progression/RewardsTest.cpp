@@ -15,18 +15,12 @@
 #include "save/SaveManager.h"
 #include "save/Serialization.h"
 #include "support/GameTestContext.h"
+#include "support/TempDataDir.h"
 #include "upgrades/Upgrades.h"
 
 namespace {
 class RewardsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/rollcrash-rewards-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    _dir = pattern;
-    Device::SetPersistentDataPath(_dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(_dir); }
 
   // A scene with a score of `score`, a reward factor of `factor` and AdsMultiplier 3; the count-up
   // waits 0.5 s and lasts 1 s along a straight curve.
@@ -67,7 +61,7 @@ class RewardsTest : public ::testing::Test {
   Save FileRecord() const { return *Serialization::ByteArrayToObject<Save>(*Files::ReadAll(SaveManager::Path())); }
   bool BadgeActive() const { return rewards->UpgradeEffectGroup->GetSceneObject().ActiveSelf(); }
 
-  std::string _dir;
+  TempDataDir _dir{"rewards"};
   GameTestContext ctx;
   ScopedRecordingHaptics haptics;
   SaveManager* save = nullptr;

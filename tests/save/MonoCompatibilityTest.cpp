@@ -17,6 +17,7 @@
 #include "platform/device/Device.h"
 #include "save/SaveJson.h"
 #include "save/Serialization.h"
+#include "support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 
@@ -79,22 +80,15 @@ Save RandomSave(std::mt19937& random) {
 class MonoPeer : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rollcrash-mono-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    _dir = pattern;
     fs::path source = fs::path(__FILE__).parent_path() / "mono" / "SavePeer.cs";
     ASSERT_TRUE(fs::exists(source)) << source;
     CommandRun compile = Execute("mcs -nologo -out:" + Peer() + " " + source.string() + " 2>&1");
     ASSERT_EQ(compile.Status, 0) << "mcs could not build the peer (install mono-mcs and mono-runtime):\n"
                                  << ::testing::PrintToString(compile.Lines);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(_dir, ignored);
-  }
-  std::string Peer() const { return _dir + "/Rollcrash.exe"; }
+  std::string Peer() const { return _dir.Path() + "/Rollcrash.exe"; }
 
-  std::string _dir;
+  TempDataDir _dir{"mono"};
 };
 }  // namespace
 
@@ -111,7 +105,7 @@ TEST_F(MonoPeer, RecordsWeWriteDeserializeThereWithEqualValues) {
 
   std::string command = "mono " + Peer() + " read";
   for (size_t i = 0; i < records.size(); ++i) {
-    std::string path = _dir + "/ours-" + std::to_string(i) + ".save";
+    std::string path = _dir.Path() + "/ours-" + std::to_string(i) + ".save";
     ASSERT_TRUE(Files::WriteAllAtomic(path, *Serialization::ObjectToByteArray(&records[i])));
     command += " " + path;
   }
@@ -122,7 +116,7 @@ TEST_F(MonoPeer, RecordsWeWriteDeserializeThereWithEqualValues) {
 }
 
 TEST_F(MonoPeer, RecordsSerializedThereLoadHereWithEqualValues) {
-  CommandRun peerWrite = Execute("mono " + Peer() + " write " + _dir + " 4711 2>&1");
+  CommandRun peerWrite = Execute("mono " + Peer() + " write " + _dir.Path() + " 4711 2>&1");
   ASSERT_EQ(peerWrite.Status, 0) << ::testing::PrintToString(peerWrite.Lines);
   // Random records, a fresh default record, lists with spare capacity, and null members.
   ASSERT_EQ(peerWrite.Lines.size(), 8u) << ::testing::PrintToString(peerWrite.Lines);
@@ -131,7 +125,7 @@ TEST_F(MonoPeer, RecordsSerializedThereLoadHereWithEqualValues) {
     ASSERT_NE(tab, std::string::npos) << line;
     std::string name = line.substr(0, tab);
     SCOPED_TRACE(name);
-    auto bytes = Files::ReadAll(_dir + "/" + name);
+    auto bytes = Files::ReadAll(_dir.Path() + "/" + name);
     ASSERT_TRUE(bytes.has_value());
     std::shared_ptr<Save> save;
     try {

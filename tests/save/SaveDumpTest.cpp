@@ -8,11 +8,11 @@
 #include "platform/device/Device.h"
 #include "save/SaveJson.h"
 #include "save/Serialization.h"
+#include "support/TempDataDir.h"
 
 TEST(SaveDump, PrintsTheRecordAsJsonWithTheDocumentedKeys) {
-  char pattern[] = "/tmp/rollcrash-dump-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  std::string dir = pattern;
+  TempDataDir data("dump");
+  const std::string& dir = data.Path();
   Save save;
   save.XP = 5;
   save.Money = -3;
@@ -40,5 +40,4 @@ TEST(SaveDump, PrintsTheRecordAsJsonWithTheDocumentedKeys) {
     std::string text = line.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
   }
-  std::filesystem::remove_all(dir);
 }

@@ -12,23 +12,16 @@
 #include "save/SaveJson.h"
 #include "save/Serialization.h"
 #include "support/GameTestContext.h"
+#include "support/TempDataDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 class SaveManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/rollcrash-save-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    _dir = pattern;
-    Device::SetPersistentDataPath(_dir);
-  }
   void TearDown() override {
     Files::SetAfterTemporaryWrittenHook(nullptr);
     _context.reset();
-    std::error_code ignored;
-    fs::remove_all(_dir, ignored);
   }
 
   // A fresh run: a new engine whose boot object carries a SaveManager.
@@ -45,7 +38,7 @@ class SaveManagerTest : public ::testing::Test {
     return *manager;
   }
 
-  std::string SavePath() const { return _dir + "/0.save"; }
+  std::string SavePath() const { return _dir.Path() + "/0.save"; }
 
   void WriteFile(const std::vector<uint8_t>& bytes) { ASSERT_TRUE(Files::WriteAllAtomic(SavePath(), bytes)); }
   void WriteRecord(const Save& save) { WriteFile(*Serialization::ObjectToByteArray(&save)); }
@@ -58,13 +51,13 @@ class SaveManagerTest : public ::testing::Test {
 
   std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
     std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(_dir)) {
+    for (const auto& entry : fs::directory_iterator(_dir.Path())) {
       if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
     }
     return found;
   }
 
-  std::string _dir;
+  TempDataDir _dir{"save"};
   std::unique_ptr<GameTestContext> _context;
 };
 

@@ -9,18 +9,14 @@
 #include "platform/sdk/Haptics.h"
 #include "save/SaveManager.h"
 #include "support/GameTestContext.h"
+#include "support/TempDataDir.h"
 
 namespace {
 class VibrationsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rollcrash-vibrations-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    _dir = pattern;
-    Device::SetPersistentDataPath(_dir);
     _manager = _context.GetEngine().CreateObject("SaveManager")->AddComponent<SaveManager>();
   }
-  void TearDown() override { std::filesystem::remove_all(_dir); }
 
   std::vector<std::string> CallsOf(VibrationMode mode) {
     _haptics.Recorder().Calls.clear();
@@ -28,7 +24,7 @@ class VibrationsTest : public ::testing::Test {
     return _haptics.Recorder().Calls;
   }
 
-  std::string _dir;
+  TempDataDir _dir{"vibrations"};
   GameTestContext _context;
   ScopedRecordingHaptics _haptics;
   SaveManager* _manager = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A headless engine on a manual clock, stepped by exact amounts. Reseeds the random generator so
 // every test starts from the same state.
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -33,6 +34,12 @@ class GameTestContext {
   // Runs frames of FrameStep until `realSeconds` of real time have passed.
   void Simulate(double realSeconds);
   void Frames(int count);
+  // Runs `steps` frames of exactly one physics step of game time each (at time scale 1), so
+  // physics-step hooks, contacts and frame hooks alternate one for one.
+  void StepPhysics(int steps = 1);
+  // Runs frames of FrameStep until `done` holds (checked before each frame) or `limitSeconds` of
+  // real time have passed; gives whether it held.
+  bool RunUntil(const std::function<bool()>& done, double limitSeconds);
 
  private:
   ManualClock _clock;

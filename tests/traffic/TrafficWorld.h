@@ -16,6 +16,7 @@
 #include "save/SaveManager.h"
 #include "scoring/Scoring.h"
 #include "support/GameTestContext.h"
+#include "support/TempDataDir.h"
 #include "traffic/Repartition.h"
 #include "traffic/Traffic.h"
 #include "traffic/TrafficAgent.h"
@@ -28,10 +29,6 @@
 class TrafficWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rollcrash-traffic-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-    Device::SetPersistentDataPath(dir);
     engine.Require<PhysicsSystem>();
     Physics::SetGravity({0, -9.81f, 0});
     DeferredCreation batch(engine);
@@ -74,7 +71,6 @@ class TrafficWorld : public ::testing::Test {
     network = engine.CreateObject("Traffic")->AddComponent<Traffic>();
   }
 
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // A point of the network at `position` facing `forward` (a horizontal direction).
   TrafficPoint* Point(Vector3 position, Vector3 forward, std::vector<TrafficPoint*> next = {}) {
@@ -98,7 +94,7 @@ class TrafficWorld : public ::testing::Test {
     manager->UpdateVehiclesRandom();
   }
 
-  std::string dir;
+  TempDataDir dir{"traffic"};
   GameTestContext ctx;
   Engine& engine = ctx.GetEngine();
   SaveManager* save = nullptr;

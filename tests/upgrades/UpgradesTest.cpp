@@ -12,15 +12,12 @@
 #include "save/SaveManager.h"
 #include "save/Serialization.h"
 #include "support/GameTestContext.h"
+#include "support/TempDataDir.h"
 
 namespace {
 class UpgradesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rollcrash-upgrades-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    _dir = pattern;
-    Device::SetPersistentDataPath(_dir);
     Engine& engine = _context.GetEngine();
     _save = engine.CreateObject("SaveManager")->AddComponent<SaveManager>();
     _upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
@@ -29,7 +26,6 @@ class UpgradesTest : public ::testing::Test {
     _context.Frame();  // Start
     _haptics.Recorder().Calls.clear();
   }
-  void TearDown() override { std::filesystem::remove_all(_dir); }
 
   void Straight(int maxLevel, float minPrice, float maxPrice) {
     _upgrades->Settings = {maxLevel, {minPrice, maxPrice}, Curve::Linear(0, 0, 1, 1)};
@@ -41,7 +37,7 @@ class UpgradesTest : public ::testing::Test {
 
   const std::vector<std::string>& Pulses() { return _haptics.Recorder().Calls; }
 
-  std::string _dir;
+  TempDataDir _dir{"upgrades"};
   GameTestContext _context;
   ScopedRecordingHaptics _haptics;
   SaveManager* _save = nullptr;

@@ -41,9 +41,7 @@ struct PhysicsScene {
   PhysicsSystem& Physics() { return PhysicsSystem::Of(Context.GetEngine()); }
 
   // Runs `count` frames of exactly one physics step each.
-  void Step(int count = 1) {
-    for (int i = 0; i < count; ++i) Context.Frame(GameClock::PhysicsStep);
-  }
+  void Step(int count = 1) { Context.StepPhysics(count); }
 
   SceneObject* Make(const std::string& name, Vector3 position, Transform* parent = nullptr) {
     SceneObject* object = GetEngine().CreateObject(name, parent);
