@@ -173,12 +173,12 @@ void Gameplay::UpdatePreCrash() {
   if (Rigidbody* body = _wreckingRigidbody.Get()) body->SetDrag(DragCrash);
   _crashTime = now;
   _crashCountdownRatio = 1 - (now - _launchTime) / TimeAfterLaunchDuration;
-  SetCountdown((now - _crashTime) / TimeAfterLaunchDuration / _crashCountdownRatio);
+  SetCountdown(CrashCountdownProgress(now));
   if (EffectButton) EffectButton->SetActive(true);
 }
 
 void Gameplay::UpdateCrash() {
-  SetCountdown((Time::GameTime() - _crashTime) / TimeAfterLaunchDuration / _crashCountdownRatio);
+  SetCountdown(CrashCountdownProgress(Time::GameTime()));
 
   _crashCenter = WreckingBall->GetTransform().Position();
   if (Vector3::Distance(_crashCenter, _currentCrashFollowPos) < FollowCrashMinDistance) return;
@@ -195,6 +195,12 @@ void Gameplay::UpdateEnd() {
     if (SlowMotionOver) SlowMotionOver();
   }
   Time::SetTimeScale(k);
+}
+
+float Gameplay::CrashCountdownProgress(float now) const {
+  // The flight ended at the deadline or past it: nothing is left to count down (and no 0/0).
+  if (!(_crashCountdownRatio > 0)) return 1;
+  return (now - _crashTime) / TimeAfterLaunchDuration / _crashCountdownRatio;
 }
 
 void Gameplay::SetCountdown(float progress) {

@@ -114,9 +114,10 @@ class Gameplay : public Component<Gameplay> {
   std::function<void()> SlowMotionOver;
 
   // --- Level keys (the level bar's rewards) ---
-  // The key callback: a level reached when its experience is granted (before the reload).
+  // The key callback: a level reached when its experience is granted (before the reload); grants
+  // the level's reward into the live record, which the reward then saves.
   void OnTriggerProgressionKey(int32_t value);
-  // The UI callback: the level bar's animation reached the level (after the reload).
+  // The UI callback: the level bar's animation reached the level (after the reload); shows it.
   void OnTriggerProgressionKeyUI(int32_t value);
 
   // --- State, for tools, tests and the built-in player ---
@@ -140,6 +141,7 @@ class Gameplay : public Component<Gameplay> {
   void UpdateCrash();
   void UpdateEnd();
   void SteerBall();
+  float CrashCountdownProgress(float now) const;
   void SetCountdown(float progress);
   void SetGameContacts(bool enabled);
 

@@ -1,11 +1,14 @@
 // The game controller's two level-key handlers: what each reward value of the level table does.
 //   1: a map — unlocked when its XP is granted, announced when the bar reaches it;
-//   2: a random missing skin, unlocked when the bar reaches it (equipped and shown in the menu);
-//   3: money, 1000 × the level of the saved XP (the level after the whole gain);
+//   2: a random missing skin — unlocked when its XP is granted, shown when the bar reaches it;
+//   3: money, 1000 × the level of the saved XP (the level after the whole gain) — paid when its XP
+//      is granted, shown when the bar reaches it;
 //   any other value (the look of a level without reward): nothing.
-#include <algorithm>
+// Every grant happens before the reward's one save, so a stop between the reward and the next
+// scene's bar animation loses nothing; the animation only shows what was granted.
 #include <cstdint>
 
+#include "common/Saturating.h"
 #include "game/Gameplay.h"
 #include "progression/Progression.h"
 #include "save/SaveManager.h"
@@ -16,33 +19,35 @@ constexpr int32_t kMapReward = 1;
 constexpr int32_t kSkinReward = 2;
 constexpr int32_t kMoneyReward = 3;
 constexpr int32_t kMoneyPerLevel = 1000;
+
+// Changes the live record only: the reward that crossed the level saves once for all its keys.
+void GrantMoneyKey() {
+  SaveManager* save = SaveManager::Instance.Get();
+  if (!save || !Progression::Instance) return;
+  int64_t amount = static_cast<int64_t>(Progression::Instance->GetLvl(save->XP())) * kMoneyPerLevel;
+  save->SetMoney(SaturatingAdd(save->Money(), amount));
+}
 }  // namespace
 
 void Gameplay::OnTriggerProgressionKey(int32_t value) {
-  // Value 1 will unlock (and save) the next locked map once the maps manager exists; no other value
-  // acts at the moment XP is granted.
-  (void)value;
-}
-
-void Gameplay::OnTriggerProgressionKeyUI(int32_t value) {
-  if (!_isInGameplay) Vibrations::Vibrate(VibrationMode::Small);
   switch (value) {
     case kMapReward:
-      // Announcing the map unlocked last waits for the maps manager and its unlock pop-up.
+      // Unlocking the next locked map waits for the maps manager.
       break;
     case kSkinReward:
-      // Unlocking a random skin waits for the skin shop.
+      // Unlocking a random missing skin waits for the skin shop.
       break;
-    case kMoneyReward: {
-      SaveManager* save = SaveManager::Instance.Get();
-      if (!save || !Progression::Instance) break;
-      int64_t money = static_cast<int64_t>(save->Money()) +
-                      static_cast<int64_t>(Progression::Instance->GetLvl(save->XP())) * kMoneyPerLevel;
-      save->SetMoney(static_cast<int32_t>(std::min<int64_t>(money, INT32_MAX)));
-      save->Save();
+    case kMoneyReward:
+      GrantMoneyKey();
       break;
-    }
     default:
       break;
   }
+}
+
+void Gameplay::OnTriggerProgressionKeyUI(int32_t value) {
+  // The bar reached a level granted before the reload: it is shown, never paid again. Announcing a
+  // map or a skin waits for the unlock pop-up.
+  (void)value;
+  if (!_isInGameplay) Vibrations::Vibrate(VibrationMode::Small);
 }

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/Saturating.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/time/GameClock.h"
@@ -46,8 +47,8 @@ void Rewards::Show(bool show, int32_t score) {
     _score = score;
     // No upgrades in the scene: the factor of no bonus.
     float v = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(kRewardUpgrade) : 1.0f;
-    _finalScore = static_cast<int32_t>(v * static_cast<float>(_score));
-    _upgradePurcent = static_cast<int32_t>(v * 100.0f - 100.0f);
+    _finalScore = SaturatingTruncate(v * static_cast<float>(_score));
+    _upgradePurcent = SaturatingTruncate(v * 100.0f - 100.0f);
     if (_upgradePurcent <= 0) {
       if (UpgradeEffectGroup) UpgradeEffectGroup->GetSceneObject().SetActive(false);
     } else {
@@ -85,16 +86,18 @@ void Rewards::Update() {
   _lastUpdateTime = t;
 }
 
-void Rewards::Pay(int32_t amount) {
+void Rewards::Pay(int64_t amount) {
   _rewardTaken = true;
-  _paidReward = amount;
+  _paidReward = SaturatingAdd(0, amount);
   if (!SaveManager::Instance) return;
   SaveManager& save = *SaveManager::Instance;
   int32_t oldXp = save.XP();
-  save.SetMoney(save.Money() + amount);
-  save.SetXP(save.XP() + amount);
-  save.Save();
+  save.SetMoney(SaturatingAdd(save.Money(), amount));
+  save.SetXP(SaturatingAdd(save.XP(), amount));
+  // The level rewards of every level crossed are granted into the record here, so one save holds
+  // the reward and all they bring: a stop before the next scene's bar animation loses nothing.
   if (MainManager::Instance) MainManager::Instance->SetXPOldNew(oldXp, save.XP());
+  save.Save();
 }
 
 void Rewards::SelectRegularReward() {
@@ -113,7 +116,7 @@ void Rewards::SelectAdsReward() {
 
 void Rewards::CallbackAdsReward(bool success) {
   if (_rewardTaken) return;
-  Pay(success ? static_cast<int32_t>(static_cast<int64_t>(_finalScore) * AdsMultiplier) : _finalScore);
+  Pay(success ? static_cast<int64_t>(_finalScore) * AdsMultiplier : _finalScore);
 }
 
 void Rewards::CallbackAdsRewardFinish() {

@@ -66,7 +66,7 @@ class Rewards : public Component<Rewards> {
   void Update() override;
 
  private:
-  void Pay(int32_t amount);
+  void Pay(int64_t amount);
 
   bool _show = false;
   float _lastUpdateTime = 0;

@@ -65,11 +65,24 @@ bool SaveManager::Load() {
     SetAside(path, error.what());
     return false;
   }
+  ClearNegativeBalances();
   // Every upgrade needs an entry; a save from before an upgrade existed gets level 0 for it.
   if (DefaultSave && _saveObject->Upgrades.size() < DefaultSave->Upgrades.size()) {
     _saveObject->Upgrades.resize(DefaultSave->Upgrades.size(), 0);
   }
   return true;
+}
+
+void SaveManager::ClearNegativeBalances() {
+  // Play never makes a balance negative; a file that holds one is damaged in that field only.
+  if (_saveObject->Money < 0) {
+    Log::Info("Save file holds negative money ({}): read as 0", _saveObject->Money);
+    _saveObject->Money = 0;
+  }
+  if (_saveObject->XP < 0) {
+    Log::Info("Save file holds negative XP ({}): read as 0", _saveObject->XP);
+    _saveObject->XP = 0;
+  }
 }
 
 void SaveManager::SetAside(const std::string& path, const std::string& reason) {

@@ -83,6 +83,7 @@ class SaveManager : public Component<SaveManager> {
   void InitSave();
   void TakeDefault();
   void SetAside(const std::string& path, const std::string& reason);
+  void ClearNegativeBalances();
 
   std::shared_ptr<::Save> _saveObject;
 };

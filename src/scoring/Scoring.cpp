@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/Saturating.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Quaternion.h"
 #include "platform/time/GameClock.h"
@@ -23,11 +24,7 @@ int32_t Scoring::PointsFor(VehicleType vehicleType, HitType hitType) const {
   auto v = static_cast<size_t>(vehicleType);
   auto h = static_cast<size_t>(hitType);
   if (v >= VehicleScoring.size() || h >= HitScoring.size()) return 0;
-  float points = HitScoring[h].Factor * static_cast<float>(VehicleScoring[v].BasePoint);
-  // Truncated toward zero; a product outside the integer range (or not a number) is held at its bounds.
-  if (!(points > static_cast<float>(INT32_MIN))) return points != points ? 0 : INT32_MIN;
-  if (!(points < static_cast<float>(INT32_MAX))) return INT32_MAX;
-  return static_cast<int32_t>(points);
+  return SaturatingTruncate(HitScoring[h].Factor * static_cast<float>(VehicleScoring[v].BasePoint));
 }
 
 void Scoring::RegisterHit(VehicleType vehicleType, HitType hitType, Vector3 position) {
@@ -35,7 +32,7 @@ void Scoring::RegisterHit(VehicleType vehicleType, HitType hitType, Vector3 posi
   int32_t points = PointsFor(vehicleType, hitType);
   _previousScore = _currentScore;
   _displayedScore = _currentScore;
-  _currentScore += points;
+  _currentScore = SaturatingAdd(_currentScore, points);
   _lastScoreUpdateTime = Time::RealTime();
   ShowPoints(points, position);
 }
@@ -53,7 +50,7 @@ void Scoring::Update() {
   float d = ScoreUpdateDuration;
   if (u <= now && now < u + d && _displayedScore != _currentScore) {
     float t = (now - u) / d;
-    float shown = static_cast<float>(_previousScore) + static_cast<float>(_currentScore - _previousScore) * t;
+    float shown = static_cast<float>(_previousScore) + (static_cast<float>(_currentScore) - static_cast<float>(_previousScore)) * t;
     _displayedScore = static_cast<int32_t>(std::trunc(shown));
     if (TextScore) TextScore->SetText(std::to_string(_displayedScore));
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/Saturating.h"
 #include "platform/math/Mathf.h"
 #include "save/SaveManager.h"
 #include "services/Vibrations.h"
@@ -15,13 +16,6 @@ Ref<Upgrades> Upgrades::Instance;
 
 namespace {
 SaveManager* Manager() { return SaveManager::Instance.Get(); }
-
-// Float to int by truncation toward zero, clamped to the int range (no undefined conversion).
-int32_t Truncate(float value) {
-  if (!(value > static_cast<float>(INT32_MIN))) return INT32_MIN;
-  if (!(value < static_cast<float>(INT32_MAX))) return INT32_MAX;
-  return static_cast<int32_t>(value);
-}
 
 Vector2 PairFrom(const nlohmann::json& json) {
   if (!json.is_array() || json.size() != 2) throw std::runtime_error("a min/max pair needs two numbers");
@@ -56,7 +50,7 @@ float Upgrades::LevelProgress(int index) const {
 
 int32_t Upgrades::GetUpgradePrice(int index) const {
   float progress = Settings._priceProgression.Evaluate(LevelProgress(index));
-  return Truncate(Mathf::Lerp(Settings._priceMinMax.x, Settings._priceMinMax.y, progress));
+  return SaturatingTruncate(Mathf::Lerp(Settings._priceMinMax.x, Settings._priceMinMax.y, progress));
 }
 
 float Upgrades::GetUpgradeValue(int index) const {
@@ -96,7 +90,7 @@ void Upgrades::UpdateCheats(int index) {
       if (SaveManager* save = Manager()) {
         // Saturating: money near the int limit stays at the limit instead of wrapping negative.
         int32_t money = save->Money();
-        save->SetMoney(money > INT32_MAX - CheatMoney ? INT32_MAX : money + CheatMoney);
+        save->SetMoney(SaturatingAdd(money, CheatMoney));
         save->Save();
       }
       Vibrations::Vibrate(VibrationMode::Big);

@@ -74,6 +74,21 @@ TEST_F(GameplayTest, CrashCountdownRunsFromZeroToExactlyOneAtTheTimeOut) {
   EXPECT_EQ(gameplay->CurrentPhase(), Phase::End);
 }
 
+TEST_F(GameplayTest, AFlightEndingExactlyAtTheDeadlineShowsAFullCountdownRatherThanNaN) {
+  gameplay->PreCrashX = -2;
+  gameplay->CrashCameraTransitionDuration = 0.02f;  // the crash view is reached one frame after the line
+  gameplay->TimeAfterLaunchDuration = 1000;
+  Launch(1);
+  while (gameplay->CurrentPhase() != Phase::PreCrash) Step();
+  // The next frame ends the flight; make that frame's game time the deadline exactly.
+  float flightEnd = static_cast<float>(Time::GameTime() + GameClock::PhysicsStep);
+  gameplay->TimeAfterLaunchDuration = flightEnd - gameplay->LaunchTime();
+  Step();
+  ASSERT_EQ(gameplay->CurrentPhase(), Phase::Crash);
+  EXPECT_EQ(gameplay->GetCrashCurrentProgressRatio(), 1.0f) << "nothing left to count down";
+  EXPECT_EQ(countdown->FillAmount(), 1.0f);
+}
+
 TEST_F(GameplayTest, SteeringWaitsForTheFirstContactThenTurnsTowardsTheHeldHalf) {
   ball->GetTransform().SetPosition({0, 8, 0});  // launched in the air: no contact for a while
   gameplay->SetScreenTouch(true, {700, 400});

@@ -1,33 +1,81 @@
-// The game controller's level-key handlers, driven by a real level bar: the money key and the
+// The game controller's level-key handlers, driven by a real level bar and reward screen: level
+// rewards granted with the reward in its one save, shown (never paid again) by the next bar, and the
 // pulse of every level reached in the menu.
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include "game/Gameplay.h"
 #include "platform/sdk/Haptics.h"
 #include "progression/LevelBarFixture.h"
+#include "progression/Rewards.h"
+#include "save/Save.h"
+#include "save/Serialization.h"
 
 namespace {
-class LevelKeysTest : public LevelBarTest {};
+// Money keys (value 3) on every level index divisible by 5, other levels carry nothing (0); the
+// controller's handlers are wired as the controller wires them at its start, and a reward screen
+// pays as a player's plain choice does.
+class LevelKeysTest : public LevelBarTest {
+ protected:
+  Progression& BuildWithMoneyKeys() {
+    Progression& p = Build(20, 0, {Reward(0, 5, true, 3, "$"), Reward(1, -1, false, 0, "")});
+    Engine& engine = ctx.GetEngine();
+    SceneObject* holder = engine.CreateObject("Gameplay");
+    holder->SetActive(false);  // only its level-key handlers are used here
+    Gameplay* gameplay = holder->AddComponent<Gameplay>();
+    p.SetOnTriggerProgressionKeyCallback([gameplay](int32_t value) { gameplay->OnTriggerProgressionKey(value); });
+    p.SetOnTriggerProgressionKeyUICallback([this, gameplay](int32_t value) {
+      ui.push_back(value);
+      gameplay->OnTriggerProgressionKeyUI(value);
+    });
+    rewards = engine.CreateObject("Rewards")->AddComponent<Rewards>();
+    return p;
+  }
+  void TakePlainReward(int32_t score) {
+    rewards->Show(true, score);
+    rewards->SelectRegularReward();
+  }
+  ::Save FileRecord() const { return *Serialization::ByteArrayToObject<::Save>(*Files::ReadAll(SaveManager::Path())); }
 
-TEST_F(LevelKeysTest, AMoneyKeyPaysAThousandTimesTheLevelAfterTheWholeGain) {
-  // Money keys (value 3) on every level index divisible by 5; others carry nothing (0).
-  Progression& p = Build(20, 0, {Reward(0, 5, true, 3, "$"), Reward(1, -1, false, 0, "")});
-  Engine& engine = ctx.GetEngine();
-  SceneObject* holder = engine.CreateObject("Gameplay");
-  holder->SetActive(false);  // only its level-key handlers are used here
-  Gameplay* gameplay = holder->AddComponent<Gameplay>();
-  p.SetOnTriggerProgressionKeyUICallback([gameplay](int32_t value) { gameplay->OnTriggerProgressionKeyUI(value); });
+  Rewards* rewards = nullptr;
+};
 
+TEST_F(LevelKeysTest, AMoneyKeyIsPaidWithTheRewardInOneSaveAndTheNextBarPaysNothingAgain) {
+  Progression& p = BuildWithMoneyKeys();
   save->SetMoney(100);
-  save->SetXP(650);  // level index 6 after the gain
-  manager->SetXPOldNew(350, 650);
+  save->SetXP(350);
+  TakePlainReward(300);  // XP 350 -> 650: crosses level index 5, whose key pays for level index 6
+
+  // A stop here, before any bar animation: the file already holds the reward and the key.
+  EXPECT_EQ(FileRecord().Money, 100 + 300 + 6000);
+  EXPECT_EQ(FileRecord().XP, 650);
+
+  // The bar that takes the hand-over only shows the key.
   ctx.Frame();
   ctx.Simulate(5);
   EXPECT_FALSE(p.IsAnimating());
-  EXPECT_EQ(save->Money(), 100 + 6000) << "level index 5's key pays for level index 6";
-  EXPECT_TRUE(save->Load());
-  EXPECT_EQ(save->Money(), 6100) << "saved";
+  EXPECT_EQ(ui, (std::vector<int32_t>{0, 3, 0})) << "levels 4, 5 and 6 reached; only 5 carries a key";
+  EXPECT_EQ(save->Money(), 6400) << "nothing paid twice";
+  EXPECT_EQ(FileRecord().Money, 6400);
 }
+
+TEST_F(LevelKeysTest, SeveralMoneyKeysInOneGainEachPayForTheLevelAfterTheWholeGain) {
+  BuildWithMoneyKeys();
+  save->SetXP(0);
+  TakePlainReward(1100);  // level index 0 -> 11: keys of level indices 5 and 10, each 11 × 1000
+  EXPECT_EQ(FileRecord().Money, 1100 + 2 * 11000);
+}
+
+TEST_F(LevelKeysTest, MoneyNearTheLimitIsHeldThereByTheRewardAndTheKey) {
+  BuildWithMoneyKeys();
+  save->SetMoney(INT32_MAX - 50);
+  save->SetXP(350);
+  TakePlainReward(300);
+  EXPECT_EQ(FileRecord().Money, INT32_MAX);
+  EXPECT_EQ(FileRecord().XP, 650);
+}
+
 TEST_F(LevelKeysTest, EveryLevelReachedPulsesInTheMenuButNotDuringAGame) {
   ScopedRecordingHaptics haptics;
   Progression& p = Build(10, 0);

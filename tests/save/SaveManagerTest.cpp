@@ -98,6 +98,18 @@ TEST_F(SaveManagerTest, AnExistingFileIsLoaded) {
   EXPECT_EQ(Start().Record(), Filled());
 }
 
+TEST_F(SaveManagerTest, NegativeMoneyOrXpIsReadAsZeroAndTheRestOfTheRecordKept) {
+  Save damaged = Filled();
+  damaged.Money = -2147483460;
+  damaged.XP = -1;
+  WriteRecord(damaged);
+  Save expected = Filled();
+  expected.Money = 0;
+  expected.XP = 0;
+  EXPECT_EQ(Start().Record(), expected);
+  EXPECT_TRUE(FilesStartingWith("0.save.bad").empty()) << "not set aside";
+}
+
 TEST_F(SaveManagerTest, EraseOnStartReplacesTheFileWithoutReadingIt) {
   WriteFile({'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
   LogCapture log;

@@ -104,6 +104,14 @@ TEST_F(ScoringTest, PointsOutsideTheIntegerRangeOrMissingRowsGiveBoundedValues) 
   EXPECT_EQ(scoring->PointsFor(VehicleType::Simple, HitType::Floor), 0) << "a table shorter than the enum";
 }
 
+TEST_F(ScoringTest, TheTotalIsHeldAtTheIntegerLimitInsteadOfWrapping) {
+  Start();
+  scoring->HitScoring[3].Factor = 1e12f;
+  scoring->RegisterHit(VehicleType::Special, HitType::Effect, Vector3::Zero());
+  scoring->RegisterHit(VehicleType::Special, HitType::Effect, Vector3::Zero());
+  EXPECT_EQ(scoring->GetScore(), INT32_MAX);
+}
+
 TEST_F(ScoringTest, TheTotalCountsUpOnRealTimeAndEndsOnTheExactTotal) {
   Start();
   Time::SetTimeScale(0.1f);  // slow motion does not slow the count-up
