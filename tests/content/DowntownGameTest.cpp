@@ -3,12 +3,14 @@
 
 #include "content/GameScenes.h"
 #include "game/Ball.h"
+#include "game/Controls.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/time/GameClock.h"
+#include "platform/ui/RectTransform.h"
 #include "support/GameTestContext.h"
 #include "support/StateHash.h"
 
@@ -37,6 +39,35 @@ class DowntownGameTest : public ::testing::Test {
 
   GameTestContext ctx;
 };
+
+TEST_F(DowntownGameTest, TheSteeringArrowsStayUpToSlideBackAtThePreCrashLine) {
+  Vector2 press = BallOnScreen();
+  Pointer(PointerPhase::Down, press);
+  Pointer(PointerPhase::Move, press + Vector2(0, -150));
+  Pointer(PointerPhase::Up, press + Vector2(0, -150));
+  ASSERT_TRUE(RunUntil(Phase::Roll, 1));
+  const Controls& controls = *gameplay().RegionControl->GetComponent<Controls>();
+  ASSERT_TRUE(controls.ButtonsParent);
+  ASSERT_FALSE(controls.Buttons.empty());
+  ctx.Simulate(controls.UITransitionDuration + 0.1);
+  const RectTransform& left = *controls.Buttons.front();
+  float rest = left.AnchoredPosition().x;
+  ASSERT_LT(rest, -100) << "slid out to the left while rolling";
+
+  ASSERT_TRUE(RunUntil(Phase::PreCrash, 10));
+  EXPECT_FALSE(gameplay().RegionControl->ActiveInHierarchy()) << "steering stops at the line";
+  EXPECT_TRUE(controls.ButtonsParent->GetSceneObject().ActiveInHierarchy()) << "the arrows are still on screen";
+  float atLine = left.AnchoredPosition().x;
+  ctx.Frame();
+  ctx.Frame();
+  float later = left.AnchoredPosition().x;
+  EXPECT_GT(later, atLine + 1) << "sliding back towards the middle";
+  EXPECT_LT(later, 0);
+
+  ctx.Simulate(controls.UITransitionDuration + 0.1);
+  EXPECT_FALSE(controls.ButtonsParent->GetSceneObject().ActiveInHierarchy()) << "hidden once the slide is over";
+  EXPECT_NEAR(left.AnchoredPosition().x, 0, 1e-3f);
+}
 
 TEST_F(DowntownGameTest, AScriptedGamePlaysFromPressToEndThroughPointerEvents) {
   ASSERT_TRUE(Gameplay::Instance);
