@@ -35,9 +35,9 @@ void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rew
   int32_t level = Progression::Instance ? Progression::Instance->GetLvl(xp) : 0;
   std::printf(
       "{\"game\":%d,\"map\":\"%s\",\"score\":%d,\"reward\":%d,\"money\":%d,\"xp\":%d,\"level\":%d,"
-      "\"vehicles_hit\":%zu,\"frames\":%lld}\n",
+      "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s}\n",
       game, engine.Scene(engine.ActiveScene()).Name.c_str(), rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
-      xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames));
+      xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames), gameplay.BumpedOnFinish() ? "true" : "false");
   std::fflush(stdout);
 }
 

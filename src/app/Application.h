@@ -13,6 +13,8 @@ struct AppOptions {
   // --screenshot FILE.png: render Frames frames (default 30) of scene Scene and write the last one.
   std::string Screenshot;
   int Scene = 0;
+  // --render-demo: the window or screenshot shows the renderer's demo scene instead of the game.
+  bool RenderDemo = false;
   // --at STATE (with --screenshot): launch, roll, precrash, crash or end.
   std::string At;
   // --autoplay N: the built-in player plays N whole games headless, one JSON line per game.

@@ -31,10 +31,14 @@ constexpr int64_t kDefaultScreenshotFrames = 30;
 // Frames the built-in player may take to bring the game to the state of --at.
 constexpr int64_t kMaxFramesToReachState = 60 * 60;
 
-// The game's scenes (boot, then the maps), and the renderer's demo scene after them.
-void AddScenes(Engine& engine) {
-  GameScenes::AddAll(engine);
-  RenderDemo::AddScene(engine);
+// The game's scenes (boot, then the maps), or the renderer's demo scene alone when asked for: it
+// checks shadows, instancing and texture scrolling on a new machine without playing.
+void AddScenes(Engine& engine, const AppOptions& options) {
+  if (options.RenderDemo) {
+    RenderDemo::AddScene(engine);
+  } else {
+    GameScenes::AddAll(engine);
+  }
 }
 
 // Attaches a GL device to the engine's renderer; false (with an error line) when it cannot draw.
@@ -105,7 +109,7 @@ int RunWindowed(const AppOptions& options) {
   if (!AttachDevice(engine)) return 1;
   DebugOverlay overlay(engine.Require<Renderer>());
   Connect(*window, engine, &overlay);
-  AddScenes(engine);
+  AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;
 
   for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
@@ -129,7 +133,7 @@ int RunScreenshot(const AppOptions& options) {
   GlDevice* device = AttachDevice(engine);
   if (!device) return 1;
   Connect(*window, engine, nullptr);
-  AddScenes(engine);
+  AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;
 
   AutoPlayer player(engine);

@@ -37,7 +37,11 @@ int main(int argc, char** argv) {
   cli.add_option("--at", options.At, "With --screenshot: the first frame the built-in player reaches this state")
       ->check(CLI::IsMember({"launch", "roll", "precrash", "crash", "end", "reward", "levelbar"}))
       ->needs(screenshot);
-  cli.add_option("--scene", options.Scene, "Build index of the scene to show")->check(CLI::NonNegativeNumber);
+  auto* scene = cli.add_option("--scene", options.Scene, "Build index of the scene to show")->check(CLI::NonNegativeNumber);
+  cli.add_flag("--render-demo", options.RenderDemo, "Show the renderer's demo scene instead of the game")
+      ->excludes(cli.get_option("--headless"))
+      ->excludes(cli.get_option("--at"))
+      ->excludes(scene);
   std::string size;
   cli.add_option("--size", size, "Window or screenshot size, WxH (e.g. 1280x720)")
       ->check(CLI::Validator(

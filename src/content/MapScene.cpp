@@ -198,7 +198,8 @@ void ApplyTuning(Gameplay& g, const json& t) {
 }
 
 // The steering area: the whole screen while rolling, with two arrow hints that slide out from the
-// middle at the bottom.
+// middle at the bottom. The hints are the region's sibling, not its child: the region is switched
+// off at the pre-crash line, and the hints must stay up for their slide back to the middle.
 SceneObject* BuildSteeringRegion(Engine& engine, Transform& canvas, const json& ui) {
   SceneObject* region = UiKit::Fill(engine, canvas, "Region Control");
   UiKit::AddImage(*region, nullptr, Color::Clear());
@@ -206,7 +207,7 @@ SceneObject* BuildSteeringRegion(Engine& engine, Transform& canvas, const json& 
   controls->UITransitionDuration = ui.at("controlsTransitionDuration").get<float>();
   controls->UITweenType = ToEase(ui.at("controlsEase"));
 
-  SceneObject* buttons = UiKit::Fill(engine, region->GetTransform(), "Buttons");
+  SceneObject* buttons = UiKit::Fill(engine, canvas, "Steering Buttons");
   controls->ButtonsParent = buttons->GetComponent<RectTransform>();
   auto disc = SpritePainter::Circle(160, Color::White());
   for (auto [name, icon, x] : {std::tuple{"Left", UiIcon::ArrowLeft, -230.0f}, std::tuple{"Right", UiIcon::ArrowRight, 230.0f}}) {
@@ -216,6 +217,7 @@ SceneObject* BuildSteeringRegion(Engine& engine, Transform& canvas, const json& 
     UiKit::AddImage(*arrow, SpritePainter::Icon(icon, 96, Color::White()), Color::Hex(0x2F3A4A))->RaycastTarget = false;
     controls->Buttons.emplace_back(button->GetComponent<RectTransform>());
   }
+  buttons->SetActive(false);
   region->SetActive(false);
   return region;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A small lit scene for the window and for screenshots until the map scenes exist: a floor that
-// takes shadows, a few shaded primitives, a row of repeated boxes (drawn instanced) and a pad whose
-// arrow texture scrolls.
+// A small lit scene that shows the renderer's features without the game (the app's --render-demo):
+// a floor that takes shadows, a few shaded primitives, a row of repeated boxes (drawn instanced)
+// and a pad whose arrow texture scrolls.
 class Engine;
 
 namespace RenderDemo {

@@ -123,6 +123,8 @@ class Gameplay : public Component<Gameplay> {
   // --- State, for tools, tests and the built-in player ---
   Phase CurrentPhase() const { return _currentPhase; }
   float LaunchTime() const { return _launchTime; }
+  // The ball has bounced off "Finish" in this game (it does so once at most).
+  bool BumpedOnFinish() const { return _bumpOnFinishDone; }
   // The vehicles knocked out this game (empty without a TrafficManager).
   const std::vector<Ref<Transform>>& HitVehicles() const;
   int VehiclePhysicLayer() const { return _vehiclePhysicLayer; }

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 
 #include "content/GameScenes.h"
 #include "game/Ball.h"
+#include "game/Controls.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/time/GameClock.h"
+#include "platform/ui/RectTransform.h"
 #include "support/GameTestContext.h"
 #include "support/StateHash.h"
+#include "traffic/Traffic.h"
+#include "traffic/TrafficManager.h"
+#include "traffic/TrafficPoint.h"
 
 namespace {
 class DowntownGameTest : public ::testing::Test {
@@ -37,6 +45,92 @@ class DowntownGameTest : public ::testing::Test {
 
   GameTestContext ctx;
 };
+
+TEST_F(DowntownGameTest, TheSteeringArrowsStayUpToSlideBackAtThePreCrashLine) {
+  Vector2 press = BallOnScreen();
+  Pointer(PointerPhase::Down, press);
+  Pointer(PointerPhase::Move, press + Vector2(0, -150));
+  Pointer(PointerPhase::Up, press + Vector2(0, -150));
+  ASSERT_TRUE(RunUntil(Phase::Roll, 1));
+  const Controls& controls = *gameplay().RegionControl->GetComponent<Controls>();
+  ASSERT_TRUE(controls.ButtonsParent);
+  ASSERT_FALSE(controls.Buttons.empty());
+  ctx.Simulate(controls.UITransitionDuration + 0.1);
+  const RectTransform& left = *controls.Buttons.front();
+  float rest = left.AnchoredPosition().x;
+  ASSERT_LT(rest, -100) << "slid out to the left while rolling";
+
+  ASSERT_TRUE(RunUntil(Phase::PreCrash, 10));
+  EXPECT_FALSE(gameplay().RegionControl->ActiveInHierarchy()) << "steering stops at the line";
+  EXPECT_TRUE(controls.ButtonsParent->GetSceneObject().ActiveInHierarchy()) << "the arrows are still on screen";
+  float atLine = left.AnchoredPosition().x;
+  ctx.Frame();
+  ctx.Frame();
+  float later = left.AnchoredPosition().x;
+  EXPECT_GT(later, atLine + 1) << "sliding back towards the middle";
+  EXPECT_LT(later, 0);
+
+  ctx.Simulate(controls.UITransitionDuration + 0.1);
+  EXPECT_FALSE(controls.ButtonsParent->GetSceneObject().ActiveInHierarchy()) << "hidden once the slide is over";
+  EXPECT_NEAR(left.AnchoredPosition().x, 0, 1e-3f);
+}
+
+// Distance in the ground plane (x, z) from `p` to the footprint of an unturned box.
+float DistanceToFootprint(Vector3 p, Vector3 centre, Vector3 size) {
+  float dx = std::max(0.0f, std::fabs(p.x - centre.x) - size.x / 2);
+  float dz = std::max(0.0f, std::fabs(p.z - centre.z) - size.z / 2);
+  return std::hypot(dx, dz);
+}
+
+TEST_F(DowntownGameTest, TheFinishStandsOnTheBallsLineBeyondTheJunctionClearOfEveryLane) {
+  const BoxCollider* finish = nullptr;
+  for (const BoxCollider* box : engine().FindComponents<BoxCollider>(true)) {
+    if (box->GetSceneObject().Tag == "Finish") finish = box;
+  }
+  ASSERT_TRUE(finish);
+  Vector3 centre = finish->GetTransform().Position();
+  Vector3 size = finish->Size();
+  ASSERT_EQ(finish->GetTransform().Rotation(), Quaternion::Identity());
+  EXPECT_LT(std::fabs(centre.z), size.z / 2) << "across the road's centre line, where the ball runs";
+  EXPECT_LT(centre.x + size.x / 2, gameplay().TrafficCenter->Position().x) << "beyond the junction's centre";
+
+  float halfWidth = 0;
+  for (const VehicleDesc& kind : TrafficManager::Instance->Vehicles) {
+    for (const BoxCollider* box : kind.Vehicle->GetComponents<BoxCollider>()) halfWidth = std::max(halfWidth, box->Size().x / 2);
+  }
+  ASSERT_GT(halfWidth, 0);
+  // Driving vehicles keep within half a unit of their lane (the traffic soak test's bound).
+  const float clearance = halfWidth + 0.5f;
+  const Traffic* network = engine().FindComponents<Traffic>(true).front();
+  for (const Ref<TrafficPoint>& from : network->TrafficPoints) {
+    for (const Ref<TrafficPoint>& to : from->NextPoints) {
+      Vector3 a = from->GetTransform().Position(), b = to->GetTransform().Position();
+      for (int i = 0; i <= 100; ++i) {
+        Vector3 p = Vector3::Lerp(a, b, static_cast<float>(i) / 100);
+        ASSERT_GE(DistanceToFootprint(p, centre, size), clearance) << from->GetSceneObject().Name << " -> " << to->GetSceneObject().Name;
+      }
+    }
+  }
+}
+
+// A weak launch may stop in the junction; a well drawn one that meets no vehicle rolls on to the
+// backstop.
+TEST_F(DowntownGameTest, AWellDrawnBallThatMissesTheTrafficBouncesOffTheFinish) {
+  for (float draw : {150.0f, 400.0f}) {
+    SCOPED_TRACE(draw);
+    engine().LoadSceneNow(GameScenes::DowntownScene);
+    ctx.Simulate(1.0);
+    TrafficManager::Instance->VehicleSpawners->SetActive(false);  // an empty junction: nothing stops the ball before it
+    Vector2 press = BallOnScreen();
+    Pointer(PointerPhase::Down, press);
+    Pointer(PointerPhase::Move, press - Vector2(0, draw));
+    Pointer(PointerPhase::Up, press - Vector2(0, draw));
+    ASSERT_TRUE(RunUntil(Phase::Crash, 15));
+    EXPECT_FALSE(gameplay().BumpedOnFinish()) << "not reached before the crash begins";
+    ASSERT_TRUE(RunUntil(Phase::End, 20));
+    EXPECT_TRUE(gameplay().BumpedOnFinish());
+  }
+}
 
 TEST_F(DowntownGameTest, AScriptedGamePlaysFromPressToEndThroughPointerEvents) {
   ASSERT_TRUE(Gameplay::Instance);

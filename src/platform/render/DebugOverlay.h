@@ -17,7 +17,8 @@ class DebugOverlay {
   DebugOverlay(const DebugOverlay&) = delete;
   DebugOverlay& operator=(const DebugOverlay&) = delete;
 
-  bool Visible = true;
+  // Hidden at first: a player sees no frame rates unless asked for (the window toggles it with F3).
+  bool Visible = false;
   bool ShowStats() const { return _showStats; }
 
   // Counts one frame of `realSeconds` for the frame-rate counter.

@@ -22,10 +22,26 @@ Vector2 CentreOfQuad(const UiDrawList& list, float r, float g, float b, int scre
 PointerInput Press(PointerInput::Phase phase, Vector2 at, int id = PointerInput::MouseId) { return {phase, id, at, 1}; }
 }  // namespace
 
+TEST(DebugOverlay, StartsHiddenAndLetsPressesOnItsButtonsPass) {
+  GameTestContext context;
+  Renderer& renderer = context.GetEngine().Require<Renderer>();
+  DebugOverlay overlay(renderer);
+  EXPECT_FALSE(overlay.Visible);
+  Vector2 stats = CentreOfQuad(overlay.Build(1280, 720), 0.15f, 0.35f, 0.75f, 720);
+  EXPECT_FALSE(overlay.HandlePointer(Press(PointerInput::Phase::Down, stats))) << "the press goes to the game";
+  EXPECT_FALSE(overlay.ShowStats());
+  EXPECT_FALSE(overlay.HandlePointer(Press(PointerInput::Phase::Up, stats)));
+
+  overlay.Visible = true;
+  EXPECT_TRUE(overlay.HandlePointer(Press(PointerInput::Phase::Down, stats)));
+  EXPECT_TRUE(overlay.ShowStats());
+}
+
 TEST(DebugOverlay, ButtonsToggleStatisticsAndBatchingAndKeepTheirPointer) {
   GameTestContext context;
   Renderer& renderer = context.GetEngine().Require<Renderer>();
   DebugOverlay overlay(renderer);
+  overlay.Visible = true;
   const UiDrawList& list = overlay.Build(1280, 720);
   ASSERT_FALSE(list.Commands.empty());
   Vector2 stats = CentreOfQuad(list, 0.15f, 0.35f, 0.75f, 720);

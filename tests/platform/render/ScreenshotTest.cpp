@@ -121,6 +121,7 @@ TEST(Screenshot, OffscreenFrameShowsLitShadowedShapesAndUi) {
     ui.Previews.push_back(preview);
     renderer.SubmitUi(ui);
     DebugOverlay overlay(renderer);
+    overlay.Visible = true;
     {
       IgnoreDriverAllocations ignore;
       context.Frame();
