@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/AutoPlayer.h"
 #include "app/WindowRun.h"
@@ -28,22 +29,36 @@ void SetUpDevice(const AppOptions& options) {
 // Real seconds one game may take before the run gives up on it.
 constexpr int64_t kMaxGameFrames = 120 * 60;
 
-// One JSON line per game, written when its reward has been paid and saved.
-void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rewards& rewards, int64_t frames) {
+// Whether the reward just paid reached the save file: its save is the record's most recent one.
+bool RewardSaved() { return SaveManager::Instance && SaveManager::Instance->LastSaveFailure().empty(); }
+
+// One JSON line per game, written when its reward has been paid and its save attempted.
+void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rewards& rewards, int64_t frames, bool saved) {
   const SaveManager* save = SaveManager::Instance.Get();
   int32_t xp = save ? save->XP() : 0;
   int32_t level = Progression::Instance ? Progression::Instance->GetLvl(xp) : 0;
   std::printf(
       "{\"game\":%d,\"map\":\"%s\",\"score\":%d,\"reward\":%d,\"money\":%d,\"xp\":%d,\"level\":%d,"
-      "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s}\n",
+      "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s,\"saved\":%s}\n",
       game, engine.Scene(engine.ActiveScene()).Name.c_str(), rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
-      xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames), gameplay.BumpedOnFinish() ? "true" : "false");
+      xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames), gameplay.BumpedOnFinish() ? "true" : "false",
+      saved ? "true" : "false");
   std::fflush(stdout);
 }
 
+// The one line that ends a run whose progress did not reach the save file.
+void ReportUnsavedGames(int unsaved, int games) {
+  std::string reason = SaveManager::Instance ? SaveManager::Instance->LastSaveFailure() : "no save manager";
+  if (reason.empty()) reason = "a save failed during the run";
+  std::fprintf(stderr, "rollcrash: progress of %d of %d games could not be saved to %s: %s\n", unsaved, games,
+               SaveManager::Path().c_str(), reason.c_str());
+}
+
 // The built-in player plays `games` games. Each ends when the player has taken the plain reward on
-// the reward screen, which saves it and reloads the scene for the next game.
+// the reward screen, which saves it and reloads the scene for the next game. Exit 1 when a game's
+// reward could not be saved.
 int RunAutoplay(Engine& engine, ManualClock& clock, int games) {
+  int unsaved = 0;
   AutoPlayer player(engine);
   // A handle, not a pointer: the next scene's controller may reuse the old one's memory.
   Ref<Gameplay> seen;
@@ -63,7 +78,9 @@ int RunAutoplay(Engine& engine, ManualClock& clock, int games) {
     ++frames;
     Rewards* rewards = Rewards::Instance.Get();
     if (!printed && seen && rewards && rewards->RewardTaken()) {
-      PrintGameLine(engine, game, *seen, *rewards, frames);
+      bool saved = RewardSaved();
+      if (!saved) ++unsaved;
+      PrintGameLine(engine, game, *seen, *rewards, frames, saved);
       printed = true;
       ++game;
     }
@@ -72,6 +89,10 @@ int RunAutoplay(Engine& engine, ManualClock& clock, int games) {
                    static_cast<long long>(kMaxGameFrames));
       return 1;
     }
+  }
+  if (unsaved > 0) {
+    ReportUnsavedGames(unsaved, games);
+    return 1;
   }
   return 0;
 }

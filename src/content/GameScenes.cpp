@@ -17,10 +17,17 @@
 #include "save/SaveManager.h"
 
 namespace {
-// The boot scene carries the managers that outlive every scene, and the logo.
-void BuildBoot(Engine& engine) {
+// The managers that outlive every scene. The boot scene carries them, and so does every map scene,
+// so a run that starts in a map (--scene) has them too; where they exist already, the map's copies
+// remove themselves at creation.
+void BuildSurvivingManagers(Engine& engine) {
   engine.CreateObject("Save Manager")->AddComponent<SaveManager>();
   engine.CreateObject("Main Manager")->AddComponent<MainManager>();
+}
+
+// The boot scene: the surviving managers and the logo.
+void BuildBoot(Engine& engine) {
+  BuildSurvivingManagers(engine);
 
   SceneObject* cameraObject = engine.CreateObject("Boot Camera");
   cameraObject->Tag = Camera::MainCameraTag;
@@ -47,6 +54,7 @@ void BuildBoot(Engine& engine) {
 
 void BuildDowntown(Engine& engine) {
   static const nlohmann::json map = nlohmann::json::parse(DowntownJson);
+  BuildSurvivingManagers(engine);
   MapScene::Build(engine, map);
 }
 }  // namespace

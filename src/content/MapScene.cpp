@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
+#include "common/Layers.h"
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
-#include "common/Layers.h"
 #include "content/TrafficContent.h"
 #include "content/ProgressionContent.h"
 #include "content/UiKit.h"
@@ -16,7 +16,6 @@
 #include "game/Controls.h"
 #include "game/Gameplay.h"
 #include "game/SceneChange.h"
-#include "upgrades/Upgrades.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
@@ -31,6 +30,8 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "ui/SaveFailureNotice.h"
+#include "upgrades/Upgrades.h"
 
 using nlohmann::json;
 using namespace JsonValues;
@@ -263,6 +264,17 @@ SceneChange* BuildCurtain(Engine& engine, Transform& canvas, const json& ui) {
   change->UITransitionDuration = ui.at("curtainDuration").get<float>();
   return change;
 }
+
+// Along the bottom edge, below the steering buttons and clear of the score and the level bar at the
+// top; last child, so drawn on top.
+void BuildSaveFailureNotice(Engine& engine, Transform& canvas) {
+  SceneObject* notice = UiKit::Element(engine, canvas, "Save Failure Notice", {0.5f, 0}, {660, 56}, {0, 48});
+  UiKit::AddImage(*notice, SpritePainter::RoundedRect(660, 56, 28), Color(0.1f, 0.1f, 0.12f, 0.85f));
+  SceneObject* label = UiKit::Fill(engine, notice->GetTransform(), "Label");
+  auto* component = notice->AddComponent<SaveFailureNotice>();
+  component->Group = notice->AddComponent<CanvasGroup>();
+  component->Label = UiKit::AddText(*label, "", 26, Color::White());
+}
 }  // namespace
 
 namespace MapScene {
@@ -307,6 +319,7 @@ void Build(Engine& engine, const json& map) {
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
   ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());
   ProgressionContent::BuildProgression(engine, *gameplay, canvas->GetTransform(), ProgressionContent::DefaultData());
+  BuildSaveFailureNotice(engine, canvas->GetTransform());
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);

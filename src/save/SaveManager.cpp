@@ -97,13 +97,21 @@ void SaveManager::SetAside(const std::string& path, const std::string& reason) {
 }
 
 bool SaveManager::Save() {
+  std::string failure;
   try {
     auto bytes = Serialization::ObjectToByteArray(_saveObject.get());
-    return bytes && Files::WriteAllAtomic(Path(), *bytes);
+    if (!bytes) {
+      failure = "the record cannot be encoded";
+    } else {
+      Files::WriteAllAtomic(Path(), *bytes, &failure);
+    }
   } catch (const SerializationError& error) {
     Log::Error("Cannot encode the save record: {}", error.what());
-    return false;
+    failure = error.what();
   }
+  _lastSaveFailure = failure;
+  if (!failure.empty()) ++_failedSaves;
+  return failure.empty();
 }
 
 void SaveManager::ResetSave() {

@@ -72,6 +72,10 @@ class SaveManager : public Component<SaveManager> {
   // Writes the live record atomically. False (with an error line) when it could not be written; the
   // live record keeps its changes either way.
   bool Save();
+  // Why the most recent Save() failed; empty when it succeeded (or none was made).
+  const std::string& LastSaveFailure() const { return _lastSaveFailure; }
+  // How many Save() calls have failed since start-up.
+  int FailedSaveCount() const { return _failedSaves; }
   // Makes DefaultSave the live record, then saves.
   void ResetSave();
 
@@ -86,4 +90,6 @@ class SaveManager : public Component<SaveManager> {
   void ClearNegativeBalances();
 
   std::shared_ptr<::Save> _saveObject;
+  std::string _lastSaveFailure;
+  int _failedSaves = 0;
 };

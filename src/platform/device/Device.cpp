@@ -121,13 +121,15 @@ std::optional<std::string> ReadText(const std::string& path) {
   return std::string(bytes->begin(), bytes->end());
 }
 
-bool WriteAllAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool WriteAllAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  auto fail = [&](int code) {
+    Log::Error("Cannot write {}: {}", path, std::strerror(code));
+    if (error) *error = std::strerror(code);
+    return false;
+  };
   std::string temporary = path + ".tmp-" + std::to_string(::getpid());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::Error("Cannot write {}: {}", path, std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return fail(errno);
   bool ok = WriteFully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   int savedErrno = errno;
   ok = (::close(fd) == 0) && ok;
@@ -141,8 +143,7 @@ bool WriteAllAtomic(const std::string& path, const std::vector<uint8_t>& bytes) 
   }
   if (!ok) {
     std::remove(temporary.c_str());
-    Log::Error("Cannot write {}: {}", path, std::strerror(savedErrno));
-    return false;
+    return fail(savedErrno);
   }
   SyncDirectoryOf(path);
   return true;

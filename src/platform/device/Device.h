@@ -33,8 +33,9 @@ std::optional<std::string> ReadText(const std::string& path);
 
 // Replaces `path` whole or not at all: writes a temporary file in the same directory, flushes and
 // syncs it, then renames it over the target. On failure the previous file is left as it was, the
-// temporary file is removed, an error line is logged and false is returned.
-bool WriteAllAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+// temporary file is removed, an error line is logged and false is returned; `error`, when given,
+// then receives the system's reason ("Permission denied", "Not a directory", ...).
+bool WriteAllAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 bool WriteTextAtomic(const std::string& path, const std::string& text);
 // Renames a file (same file system); false with an error line on failure.
 bool Move(const std::string& from, const std::string& to);
