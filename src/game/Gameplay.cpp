@@ -56,7 +56,10 @@ void Gameplay::Start() {
   _rightSteering = {-std::cos(a), 0, std::sin(a)};
   _steeringSpeedRad = SteeringAngleSpeed * Mathf::Deg2Rad;
 
+  _spikesBonus = _multiplyBonus = false;
+  _takenBonuses.clear();
   UpdateVehiclesRandom();
+  SpawnBonuses();
 
   if (Progression::Instance) {
     Progression::Instance->SetOnTriggerProgressionKeyCallback([this](int32_t value) { OnTriggerProgressionKey(value); });
@@ -83,6 +86,7 @@ void Gameplay::Update() {
 
   bool underWay = _currentPhase >= Phase::Roll && _currentPhase != Phase::End;
   if (underWay && Time::GameTime() > _launchTime + TimeAfterLaunchDuration) EndGame();
+  UpdateBonusEffects();
 }
 
 void Gameplay::FixedUpdate() { SteerBall(); }
@@ -159,6 +163,8 @@ void Gameplay::UpdateRoll() {
 
   if (ball.x <= PreCrashX) {
     if (RegionControl) RegionControl->SetActive(false);
+    // Pick-ups can only be taken while rolling.
+    if (BonusesParent) BonusesParent->SetActive(false);
     _currentPhase = Phase::PreCrash;
     _preCrashTime = Time::GameTime();
     Tween::Move(*GameCameraParent, CrashCameraPos, CrashCameraTransitionDuration).SetEase(CrashCameraTransition);

@@ -19,6 +19,7 @@
 class UiImage;
 class Rigidbody;
 class SceneChange;
+class Repartition;
 
 class Gameplay : public Component<Gameplay> {
  public:
@@ -57,6 +58,28 @@ class Gameplay : public Component<Gameplay> {
   // --- Traffic (its tuning and vehicles belong to TrafficManager) ---
   uint32_t PhysicLayer = Layers::Mask(Layers::Vehicle);
   uint32_t EnvLayer = Layers::Mask(Layers::Environment);
+
+  // --- Bonuses ---
+  // The pick-up kinds, each template carrying a Bonus.
+  std::vector<Ref<SceneObject>> Bonuses;
+  Ref<SceneObject> BonusesParent;
+  // World x and z ranges (x = lower, y = upper bound) and height of the pick-ups, and the least
+  // distance between two of them.
+  Vector2 BonusSpawnX;
+  Vector2 BonusSpawnZ;
+  float BonusSpawnY = 0;
+  float BonusMinDistanceSpawn = 0;
+  // Numbers of pick-ups for the bonus upgrade's value.
+  Ref<Repartition> BonusRepartition;
+  Ref<SceneObject> SpeedBoosterPrefab;
+  Ref<SceneObject> MagnetEffectPrefab;
+  Ref<SceneObject> SpikesFeedbackPrefab;
+  Ref<SceneObject> MultiplyFeedbackPrefab;
+  Ref<SceneObject> SpikesEffectPrefab;
+  std::vector<Vector3> MultiplyPos;
+  Vector3 MultiplyVelocity;
+  float SpeedBoost = 1;
+  float BonusAutoTriggerTimeout = 0;
 
   // --- Crash camera ---
   Vector3 CrashCameraPos;
@@ -99,6 +122,17 @@ class Gameplay : public Component<Gameplay> {
   void EquipSkin(const SceneObject& skin);
   void EquipDefaultSkin();
   void EndGame();
+
+  // --- Bonus operations ---
+  // Replaces the pick-ups on the road by a new placement; at scene start, and bound to the purchase
+  // of the bonus upgrade.
+  void SpawnBonuses();
+  // Acts on the type alone.
+  void TriggerBonus(BonusType type, BonusRarity rarity);
+  // The ball crossed a speed pad: its velocity times SpeedBoost.
+  void TriggerSpeedBoost();
+  // The kinds taken this game, in order.
+  const std::vector<BonusType>& TakenBonuses() const { return _takenBonuses; }
 
   // --- Traffic operations: handed to the scene's TrafficManager (nothing happens without one) ---
   void RegisterHitVehicle(Transform& vehicle);
@@ -143,6 +177,10 @@ class Gameplay : public Component<Gameplay> {
   void UpdateCrash();
   void UpdateEnd();
   void SteerBall();
+  void UpdateBonusEffects();
+  void FireSpikes();
+  void FireMultiply();
+  void AddMagnet();
   float CrashCountdownProgress(float now) const;
   void SetCountdown(float progress);
   void SetGameContacts(bool enabled);
@@ -177,4 +215,9 @@ class Gameplay : public Component<Gameplay> {
   Vector3 _rightSteering;
   float _steeringSpeedRad = 0;
   bool _bumpOnFinishDone = false;
+  bool _spikesBonus = false;
+  Ref<SceneObject> _spikesFeedback;
+  bool _multiplyBonus = false;
+  Ref<SceneObject> _multiplyFeedback;
+  std::vector<BonusType> _takenBonuses;
 };

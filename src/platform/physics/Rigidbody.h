@@ -17,8 +17,10 @@
 struct BodyState;
 class PhysicsSystem;
 
-// Axes a body may not move along or turn about (world axes).
-enum RigidbodyConstraints : unsigned {
+// Axes a body may not move along or turn about (world axes). Named through the namespace
+// (RigidbodyConstraints::FreezeRotation), so game components may use the same words.
+namespace RigidbodyConstraints {
+enum : unsigned {
   FreezeNone = 0,
   FreezePositionX = 1,
   FreezePositionY = 2,
@@ -30,6 +32,7 @@ enum RigidbodyConstraints : unsigned {
   FreezeRotation = 56,
   FreezeAll = 63,
 };
+}  // namespace RigidbodyConstraints
 
 class Rigidbody : public Component<Rigidbody> {
  public:
@@ -86,7 +89,7 @@ class Rigidbody : public Component<Rigidbody> {
   bool _useGravity = true;
   bool _isKinematic = false;
   bool _continuous = false;
-  unsigned _constraints = FreezeNone;
+  unsigned _constraints = RigidbodyConstraints::FreezeNone;
   // The velocities while the simulation does not hold them (not registered yet, kinematic, rebuilding).
   Vector3 _velocity;
   Vector3 _angularVelocity;

@@ -237,7 +237,7 @@ TEST_F(RigidbodyTest, CopiesOfAnInactiveTemplateSimulateAndTheTemplateDoesNot) {
 
 TEST_F(RigidbodyTest, FrozenAxesNeitherMoveNorTurn) {
   Rigidbody* held = Sphere("Held", {0, 5, 0});
-  held->SetConstraints(FreezePositionY | FreezeRotation);
+  held->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
   held->SetVelocity({1, 3, 0});
   held->SetAngularVelocity({0, 2, 0});
   Step(20);
