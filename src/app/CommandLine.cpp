@@ -106,7 +106,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   cli.add_option("--seed", options.Seed, "Seed of the random generator")
       ->check(NumberIn<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
   cli.add_option("--data-dir", options.DataDir, "Directory for the save file and the log")->check(kDataDirectory);
-  auto* dumpSave = cli.add_option("--dump-save", "Print a save file as JSON and exit (2 if it does not decode)")
+  std::string dumpSavePath;
+  auto* dumpSave = cli.add_option("--dump-save", dumpSavePath, "Print a save file as JSON and exit (2 if it does not decode)")
                        ->check(kFileToRead);
   cli.add_option("--autoplay", options.Autoplay, "With --headless: the built-in player plays N games")
       ->check(NumberIn<int>(1, kMaxAutoplayGames))
@@ -139,7 +140,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     parsed.ExitCode = 2;
     return parsed;
   }
-  if (dumpSave->count() > 0) parsed.Line.DumpSave = dumpSave->as<std::string>();
+  if (dumpSave->count() > 0) parsed.Line.DumpSave = dumpSavePath;
   if (auto parsedSize = ParseSize(size)) {
     options.Width = parsedSize->first;
     options.Height = parsedSize->second;

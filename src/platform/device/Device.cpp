@@ -127,8 +127,9 @@ void SetPersistentDataPath(std::string path) { State().DataPath = std::move(path
 
 LockResult LockPersistentDataPath() {
   DeviceState& state = State();
-  if (state.DataLock) return state.DataLock->Result();
-  auto lock = std::make_unique<DirectoryLock>(PersistentDataPath());
+  const std::string& directory = PersistentDataPath();
+  if (state.DataLock && state.DataLock->Directory() == directory) return state.DataLock->Result();
+  auto lock = std::make_unique<DirectoryLock>(directory);
   LockResult result = lock->Result();
   if (result.Status == LockStatus::Held) state.DataLock = std::move(lock);
   return result;
@@ -151,7 +152,7 @@ ScreenSize Screen() { return State().Screen; }
 void SetScreen(ScreenSize size) { State().Screen = size; }
 }  // namespace Device
 
-DirectoryLock::DirectoryLock(const std::string& directory) {
+DirectoryLock::DirectoryLock(const std::string& directory) : _directory(directory) {
   std::string path = directory + "/" + FileName;
   // Close-on-exec: a child process that outlived us would otherwise keep holding the lock.
   _fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

@@ -19,8 +19,8 @@ struct LockResult {
   // Why the lock could not be taken (Failed).
   std::string Error;
 };
-// Takes the DirectoryLock of PersistentDataPath() and keeps it until the process ends. Calling it
-// again once held returns Held.
+// Takes the DirectoryLock of PersistentDataPath() and keeps it until the process ends (or until a
+// lock on another data path replaces it). Calling it again once held returns Held.
 LockResult LockPersistentDataPath();
 
 // Two-letter language code of the system (from the preferred locales); "en" when none is set.
@@ -49,10 +49,12 @@ class DirectoryLock {
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
+  const std::string& Directory() const { return _directory; }
   Device::LockStatus Status() const { return _result.Status; }
   const Device::LockResult& Result() const { return _result; }
 
  private:
+  std::string _directory;
   int _fd = -1;
   Device::LockResult _result;
 };
