@@ -20,10 +20,31 @@ namespace {
 constexpr double kHeadlessFrameStep = 1.0 / 60.0;
 constexpr int64_t kDefaultHeadlessFrames = 600;
 
-void SetUpDevice(const AppOptions& options) {
+// Claims the data directory for this process before anything in it is opened: two processes on
+// one directory would each overwrite the other's progress. False (with one line on stderr) when it
+// is in use or cannot be locked.
+bool ClaimDataDirectory() {
+  const std::string& directory = Device::PersistentDataPath();
+  Device::LockResult lock = Device::LockPersistentDataPath();
+  if (lock.Status == Device::LockStatus::InUse) {
+    std::fprintf(stderr, "rollcrash: another Rollcrash is using %s\n", directory.c_str());
+    return false;
+  }
+  if (lock.Status == Device::LockStatus::Failed) {
+    std::fprintf(stderr, "rollcrash: cannot use the data directory %s: %s\n", directory.c_str(), lock.Error.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool SetUpDevice(const AppOptions& options) {
   if (!options.DataDir.empty()) Device::SetPersistentDataPath(options.DataDir);
+  if (!ClaimDataDirectory()) return false;
   Log::SetFile(Device::PersistentDataPath() + "/rollcrash.log");
+  // With the lock held no other process is writing here, so every temporary file is stale.
+  Files::RemoveStaleTemporaries(Device::PersistentDataPath());
   Random::InitState(options.Seed);
+  return true;
 }
 
 // Real seconds one game may take before the run gives up on it.
@@ -124,7 +145,7 @@ int RunHeadless(const AppOptions& options) {
 }  // namespace
 
 int RunApplication(const AppOptions& options) {
-  SetUpDevice(options);
+  if (!SetUpDevice(options)) return 2;
   if (!options.Screenshot.empty()) return RunScreenshot(options);
   if (options.Headless) return RunHeadless(options);
   return RunWindowed(options);

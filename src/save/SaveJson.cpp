@@ -5,7 +5,6 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "platform/device/Device.h"
 #include "assets/DefaultSaveJson.h"
 #include "save/Serialization.h"
 
@@ -80,22 +79,16 @@ Save DefaultRecord() {
   return record;
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
-  try {
-    return Files::ReadAll(path);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
+Files::ReadResult ReadFile(const std::string& path) { return Files::ReadAtMost(path, SaveFormat::MaxStreamBytes); }
 
 int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
-  auto bytes = ReadFile(path);
-  if (!bytes) {
-    err << "rollcrash: cannot read " << path << "\n";
+  Files::ReadResult read = ReadFile(path);
+  if (!read.Bytes) {
+    err << "rollcrash: cannot read " << path << ": " << read.Error << "\n";
     return 2;
   }
   try {
-    auto save = Serialization::ByteArrayToObject<Save>(*bytes);
+    auto save = Serialization::ByteArrayToObject<Save>(*read.Bytes);
     out << ToJson(*save).dump() << "\n";
     return 0;
   } catch (const SerializationError& error) {

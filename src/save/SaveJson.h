@@ -9,6 +9,7 @@
 #include <vector>
 #include <string>
 
+#include "platform/device/Device.h"
 #include "save/Save.h"
 
 namespace SaveJson {
@@ -19,9 +20,9 @@ Save FromJson(const nlohmann::json& json);
 // The default record of assets/save/DefaultSave.json (built into the program).
 Save DefaultRecord();
 
-// The file's bytes, or nothing when it cannot be read (Files::ReadAll, with its stream exceptions,
-// such as reading a directory, turned into "cannot be read").
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
+// The save file's bytes, or the reason there are none: it cannot be read, or it is longer than any
+// save stream may be (SaveFormat::MaxStreamBytes, checked before reading).
+Files::ReadResult ReadFile(const std::string& path);
 
 // Prints the save file at `path` as one line of JSON to `out` and returns 0; a file that cannot be
 // read or does not decode gets one line on `err` and 2.

@@ -54,13 +54,13 @@ void SaveManager::TakeDefault() {
 bool SaveManager::Load() {
   std::string path = Path();
   if (!Files::Exists(path)) return false;
-  auto bytes = SaveJson::ReadFile(path);
-  if (!bytes) {
-    SetAside(path, "it cannot be read");
+  Files::ReadResult read = SaveJson::ReadFile(path);
+  if (!read.Bytes) {
+    SetAside(path, "cannot be read: " + read.Error);
     return false;
   }
   try {
-    _saveObject = Serialization::ByteArrayToObject<::Save>(*bytes);
+    _saveObject = Serialization::ByteArrayToObject<::Save>(*read.Bytes);
   } catch (const SerializationError& error) {
     SetAside(path, error.what());
     return false;

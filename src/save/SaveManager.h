@@ -7,7 +7,8 @@
 //
 // Start-up: with EraseOnStart, or when Load() finds nothing usable, the live record becomes
 // DefaultSave itself (not a copy: play then changes that object, and ResetSave writes it as it is)
-// and is written at once. A file that exists but cannot be read or does not decode is moved aside as
+// and is written at once. A file that exists but cannot be read, is larger than any save stream may
+// be (refused before it is read) or does not decode is moved aside as
 // "0.save.bad-<UTC time>" with an error line, so a broken save never stops the game. Writes are
 // atomic: a failed or interrupted write leaves the previous file whole.
 #include <cstdint>

@@ -35,6 +35,8 @@ inline constexpr const char* LibraryName = "Rollcrash, Version=0.0.0.0, Culture=
 inline constexpr const char* ByteListType =
     "System.Collections.Generic.List`1[[System.Byte, mscorlib, Version=4.0.0.0, Culture=neutral, "
     "PublicKeyToken=b77a5c561934e089]]";
+// The longest stream the reader takes; reading more of a file than this would be wasted.
+inline constexpr size_t MaxStreamBytes = Nrbf::Limits{}.MaxStreamBytes;
 // The byte-list type name with the core library as mscorlib or System.Private.CoreLib.
 bool IsByteListType(std::string_view name);
 

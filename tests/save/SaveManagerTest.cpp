@@ -160,6 +160,23 @@ TEST_F(SaveManagerTest, AFileThatCannotBeReadIsSetAsideToo) {
   EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
 }
 
+TEST_F(SaveManagerTest, AnOversizedFileIsSetAsideWithoutBeingRead) {
+  // Sparse: a gigabyte on paper, nothing on disk; reading it would take a gigabyte of memory.
+  constexpr uintmax_t kHuge = uintmax_t{1} << 30;
+  WriteFile({});
+  fs::resize_file(SavePath(), kHuge);
+  LogCapture log;
+  SaveManager& manager = Start();
+  EXPECT_EQ(manager.Record(), SaveJson::DefaultRecord());
+  std::vector<fs::path> aside = FilesStartingWith("0.save.bad-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(fs::file_size(aside[0]), kHuge);
+  ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  EXPECT_NE(log.Texts(LogLevel::Error)[0].find("over the limit of " + std::to_string(SaveFormat::MaxStreamBytes)),
+            std::string::npos)
+      << log.Texts(LogLevel::Error)[0];
+}
+
 TEST_F(SaveManagerTest, AnInterruptedWriteLeavesThePreviousFileWhole) {
   SaveManager& manager = Start();
   manager.SetMoney(10);

@@ -1,20 +1,30 @@
 #include "platform/device/Device.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <string_view>
 
 #include "platform/log/Log.h"
 
 namespace {
+// The writer's mark between the target's name and its process id; the cleaner looks for the same.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 struct DeviceState {
   std::string DataPath;
+  std::unique_ptr<DirectoryLock> DataLock;
   std::string Language;
   Device::ScreenSize Screen;
   Files::AfterTemporaryWritten AfterTemporaryWritten = nullptr;
@@ -56,6 +66,45 @@ bool WriteFully(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : _fd(fd) {}
+  ~ScopedFd() {
+    if (_fd >= 0) ::close(_fd);
+  }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int Get() const { return _fd; }
+
+ private:
+  int _fd;
+};
+
+Files::ReadResult ReadFailure(std::string error) { return {std::nullopt, std::move(error)}; }
+
+// Reads to the end of the file or until `cap` bytes are in.
+bool ReadUpTo(int fd, size_t cap, std::vector<uint8_t>& bytes) {
+  std::array<uint8_t, 64 * 1024> chunk;
+  while (bytes.size() < cap) {
+    ssize_t got = ::read(fd, chunk.data(), std::min(chunk.size(), cap - bytes.size()));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
+  }
+  return true;
+}
+
+// "0.save.tmp-1234": a name, the mark, then digits only.
+bool IsTemporaryName(const std::string& name) {
+  size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string::npos || mark == 0) return false;
+  std::string_view pid = std::string_view(name).substr(mark + kTemporaryMark.size());
+  return !pid.empty() && std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void SyncDirectoryOf(const std::string& path) {
   std::string directory = std::filesystem::path(path).parent_path().string();
   int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
@@ -76,6 +125,16 @@ const std::string& PersistentDataPath() {
 
 void SetPersistentDataPath(std::string path) { State().DataPath = std::move(path); }
 
+LockResult LockPersistentDataPath() {
+  DeviceState& state = State();
+  const std::string& directory = PersistentDataPath();
+  if (state.DataLock && state.DataLock->Directory() == directory) return state.DataLock->Result();
+  auto lock = std::make_unique<DirectoryLock>(directory);
+  LockResult result = lock->Result();
+  if (result.Status == LockStatus::Held) state.DataLock = std::move(lock);
+  return result;
+}
+
 std::string SystemLanguage() {
   DeviceState& state = State();
   if (!state.Language.empty()) return state.Language;
@@ -93,27 +152,59 @@ ScreenSize Screen() { return State().Screen; }
 void SetScreen(ScreenSize size) { State().Screen = size; }
 }  // namespace Device
 
+DirectoryLock::DirectoryLock(const std::string& directory) : _directory(directory) {
+  std::string path = directory + "/" + FileName;
+  // Close-on-exec: a child process that outlived us would otherwise keep holding the lock.
+  _fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (_fd < 0) {
+    _result = {Device::LockStatus::Failed, "cannot open " + path + ": " + std::strerror(errno)};
+    return;
+  }
+  if (::flock(_fd, LOCK_EX | LOCK_NB) == 0) {
+    _result = {Device::LockStatus::Held, ""};
+    return;
+  }
+  int error = errno;
+  ::close(_fd);
+  _fd = -1;
+  if (error == EWOULDBLOCK) {
+    _result = {Device::LockStatus::InUse, ""};
+  } else {
+    _result = {Device::LockStatus::Failed, "cannot lock " + path + ": " + std::strerror(error)};
+  }
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (_fd >= 0) ::close(_fd);
+}
+
 namespace Files {
 bool Exists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);
 }
 
-std::optional<std::vector<uint8_t>> ReadAll(const std::string& path) {
-  // A directory opens as a stream on Linux and only fails (by throwing) when read.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    return std::nullopt;
+ReadResult ReadAtMost(const std::string& path, size_t maxBytes) {
+  // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
+  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) return ReadFailure(std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) return ReadFailure(std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return ReadFailure("not a regular file");
+  auto size = static_cast<uintmax_t>(info.st_size);
+  if (size > maxBytes) {
+    return ReadFailure(std::to_string(size) + " bytes, over the limit of " + std::to_string(maxBytes));
   }
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(size));
+  // One byte past the limit is enough to tell that the file grew beyond it after the size check.
+  size_t cap = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
+  if (!ReadUpTo(fd.Get(), cap, bytes)) return ReadFailure(std::strerror(errno));
+  if (bytes.size() > maxBytes) return ReadFailure("grew over the limit of " + std::to_string(maxBytes) + " bytes");
+  return {std::move(bytes), ""};
 }
+
+std::optional<std::vector<uint8_t>> ReadAll(const std::string& path) { return ReadAtMost(path, SIZE_MAX).Bytes; }
 
 std::optional<std::string> ReadText(const std::string& path) {
   auto bytes = ReadAll(path);
@@ -127,7 +218,7 @@ bool WriteAllAtomic(const std::string& path, const std::vector<uint8_t>& bytes, 
     if (error) *error = std::strerror(code);
     return false;
   };
-  std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+  std::string temporary = path + std::string(kTemporaryMark) + std::to_string(::getpid());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail(errno);
   bool ok = WriteFully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
@@ -157,6 +248,22 @@ bool Move(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   Log::Error("Cannot move {} to {}: {}", from, to, std::strerror(errno));
   return false;
+}
+
+int RemoveStaleTemporaries(const std::string& directory) {
+  int removed = 0;
+  std::error_code error;
+  std::filesystem::directory_iterator entry(directory, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    std::error_code ignored;
+    if (entry->is_symlink(ignored) || !entry->is_regular_file(ignored)) continue;
+    if (!IsTemporaryName(entry->path().filename().string())) continue;
+    if (std::filesystem::remove(entry->path(), ignored)) {
+      Log::Info("Removed {}, left by an interrupted write", entry->path().string());
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 void SetAfterTemporaryWrittenHook(AfterTemporaryWritten hook) { State().AfterTemporaryWritten = hook; }

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The real binary from the outside: every bad option exits 2 with one line on stderr and nothing on
+# stdout; a second process on a data directory in use is refused while --dump-save still reads
+# beside it; a run removes the temporaries that an interrupted save left behind.
+# Usage: command_line_test.sh path/to/rollcrash
+set -u
+bin=$1
+work=$(mktemp -d /tmp/rollcrash-cli-XXXXXX)
+holder=
+cleanup() {
+  if [ -n "$holder" ]; then kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# A bad option that slipped through must not reach the user's own data or open a window.
+export XDG_DATA_HOME=$work/xdg HOME=$work/home SDL_VIDEODRIVER=offscreen
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+shown() { printf '%q ' "$@"; }
+
+# Sets rc, and leaves stdout and stderr in $work/out and $work/err. The bound only turns a run
+# that wrongly started playing into a failure instead of a hang.
+run() {
+  timeout 120 "$bin" "$@" >"$work/out" 2>"$work/err"
+  rc=$?
+}
+
+refused() {
+  run "$@"
+  local lines
+  lines=$(wc -l <"$work/err")
+  if [ "$rc" != 2 ] || [ "$lines" != 1 ] || [ -s "$work/out" ]; then
+    fail "$(shown "$@")-> exit $rc, $lines lines on stderr: $(head -c 400 "$work/err")"
+  fi
+}
+
+# refused_saying TEXT ARGS...: refused, and the line contains TEXT.
+refused_saying() {
+  local text=$1
+  shift
+  refused "$@"
+  grep -qF -- "$text" "$work/err" || fail "$(shown "$@")-> the line does not say \"$text\": $(cat "$work/err")"
+}
+
+data=$work/data
+file=$work/a-file
+mkdir -p "$data"
+: >"$file"
+
+# --- Bad options ---------------------------------------------------------------------------------
+refused_saying "empty" --data-dir ""
+refused_saying "empty" --dump-save ""
+refused_saying "empty" --screenshot "" --data-dir "$data"
+refused_saying "is a directory" --screenshot "$work" --data-dir "$data"
+refused_saying "no directory" --screenshot "$work/missing/shot.png" --data-dir "$data"
+refused_saying "not a directory" --data-dir "$file" --headless --frames 1
+refused_saying "9223372036854775807" --headless --frames 99999999999999999999999 --data-dir "$data"
+refused --headless --frames 9223372036854775808 --data-dir "$data"
+refused --headless --frames -1 --data-dir "$data"
+refused --headless --frames 1.5 --data-dir "$data"
+refused --headless --frames "" --data-dir "$data"
+refused --headless --frames --data-dir "$data"
+refused --headless --frames 1 --frames 2 --data-dir "$data"
+refused_saying "from 1 to 10000" --headless --autoplay abc --data-dir "$data"
+refused_saying "from 1 to 10000" --headless --autoplay 0 --data-dir "$data"
+refused_saying "from 1 to 10000" --headless --autoplay 10001 --data-dir "$data"
+refused --headless --autoplay $'1\n2' --data-dir "$data"
+refused --autoplay 1 --data-dir "$data"
+refused --headless --seed -1 --frames 1 --data-dir "$data"
+refused --headless --seed 18446744073709551616 --frames 1 --data-dir "$data"
+refused --headless --seed 0x10 --frames 1 --data-dir "$data"
+refused --headless --scene -1 --frames 1 --data-dir "$data"
+refused --headless --scene 256 --frames 1 --data-dir "$data"
+refused_saying "no scene 200" --headless --scene 200 --frames 1 --data-dir "$data"
+for size in 1280x 15x720 1280x8193 " 1280x720" 1280x720x1 +1280x720 1280*720 99999999999x720; do
+  refused --headless --size "$size" --frames 1 --data-dir "$data"
+done
+refused --screenshot "$work/shot.png" --at nowhere --data-dir "$data"
+refused --at roll --data-dir "$data"
+refused --headless --screenshot "$work/shot.png" --data-dir "$data"
+refused --no-such-option
+refused stray-argument
+
+# The edges of every range are accepted.
+run --headless --frames 0 --seed 18446744073709551615 --scene 0 --size 16x8192 --data-dir "$work/made-on-use"
+[ "$rc" = 0 ] || fail "the edges of the ranges -> exit $rc: $(cat "$work/err")"
+[ -d "$work/made-on-use" ] || fail "a missing data directory is made"
+[ -e "$work/xdg" ] && fail "a refused or --data-dir run touched the default data directory"
+
+# --- The data-directory lock ---------------------------------------------------------------------
+# True when some process holds an flock on FILE.
+lock_held() {
+  [ -e "$1" ] || return 1
+  local inode
+  inode=$(stat -c %i "$1")
+  grep -Eq "FLOCK +ADVISORY +WRITE +[0-9]+ +[0-9a-f]+:[0-9a-f]+:$inode " /proc/locks
+}
+
+locked=$work/locked
+run --headless --frames 1 --data-dir "$locked"
+[ "$rc" = 0 ] || fail "first run on $locked -> exit $rc: $(cat "$work/err")"
+[ -s "$locked/0.save" ] || fail "the first run wrote no save"
+lock_held "$locked/rollcrash.lock" && fail "the lock outlived the run"
+
+# The first process plays on until it is killed.
+"$bin" --headless --frames 9223372036854775807 --data-dir "$locked" >/dev/null 2>"$work/holder-err" &
+holder=$!
+for _ in $(seq 600); do
+  lock_held "$locked/rollcrash.lock" && break
+  kill -0 "$holder" 2>/dev/null || break
+  sleep 0.05
+done
+if ! lock_held "$locked/rollcrash.lock"; then
+  fail "the first process never took the lock: $(cat "$work/holder-err")"
+else
+  : >"$locked/0.save.tmp-999999"  # to the refused process, a write of the first one in progress
+  for mode in "--headless --frames 1" "--headless --autoplay 1" "--screenshot $work/shot.png" ""; do
+    # shellcheck disable=SC2086  # the mode's words are separate arguments
+    run $mode --data-dir "$locked"
+    if [ "$rc" != 2 ] || [ "$(cat "$work/err")" != "rollcrash: another Rollcrash is using $locked" ]; then
+      fail "second process ($mode) -> exit $rc: $(cat "$work/err")"
+    fi
+  done
+  [ -e "$locked/0.save.tmp-999999" ] || fail "a refused process removed a temporary file of the running one"
+  [ -e "$work/shot.png" ] && fail "a refused screenshot was written"
+  run --dump-save "$locked/0.save"
+  [ "$rc" = 0 ] && grep -q '^{"XP":' "$work/out" || fail "--dump-save beside a running game -> exit $rc: $(cat "$work/err")"
+fi
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+holder=
+
+# --- Stale temporaries ---------------------------------------------------------------------------
+: >"$locked/settings.json.tmp-12"
+run --headless --frames 1 --data-dir "$locked"
+[ "$rc" = 0 ] || fail "run after the first process ended -> exit $rc: $(cat "$work/err")"
+for stale in 0.save.tmp-999999 settings.json.tmp-12; do
+  [ -e "$locked/$stale" ] && fail "stale $stale was not removed"
+done
+[ -s "$locked/0.save" ] || fail "the save went missing"
+
+# --- The size of a save is checked before it is read -----------------------------------------------
+truncate -s 1T "$work/huge.save"
+refused_saying "over the limit of 65536" --dump-save "$work/huge.save"
+
+if [ "$failures" != 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all command-line checks passed"
