@@ -26,7 +26,7 @@ class GamepadRumble : public HapticsBackend {
   // Mostly the light motor: a tap.
   static constexpr RumbleStrength ShortPulse{0x2000, 0x5000, Vibration::ShortPulseMilliseconds};
   static constexpr RumbleStrength MediumPulse{0x4000, 0x9000, Vibration::MediumPulseMilliseconds};
-  // Both motors near full, about as long as a phone's default vibration.
+  // Both motors near full, long enough to feel plainly apart from the pulses.
   static constexpr RumbleStrength Standard{0xC000, 0xFFFF, 400};
 
   explicit GamepadRumble(std::unique_ptr<RumbleDevice> device);
