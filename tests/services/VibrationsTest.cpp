@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "platform/device/Device.h"
-#include "platform/sdk/Haptics.h"
 #include "platform/sdk/GamepadRumble.h"
+#include "platform/sdk/Haptics.h"
 #include "save/SaveManager.h"
 #include "support/FakeRumble.h"
 #include "support/GameTestContext.h"
