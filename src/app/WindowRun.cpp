@@ -22,6 +22,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/sdk/RumbleGamepads.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/UiSystem.h"
 
@@ -104,6 +105,9 @@ int RunWindowed(const AppOptions& options) {
   std::unique_ptr<Window> window = Window::Open({"Rollcrash", options.Width, options.Height, true, true});
   if (!window) return 1;
   Log::Info("Window: {}x{}, {}", window->DrawableWidth(), window->DrawableHeight(), window->GlVersion());
+  // Before the engine, so that it is closed after it: the game may vibrate until the engine is gone.
+  RumbleGamepads gamepads;
+  window->OnControllersChanged = [&gamepads] { gamepads.ControllersChanged(); };
   SystemClock clock;
   Engine engine(clock);
   if (!AttachDevice(engine)) return 1;

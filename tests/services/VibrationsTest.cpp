@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "platform/device/Device.h"
+#include "platform/sdk/GamepadRumble.h"
 #include "platform/sdk/Haptics.h"
 #include "save/SaveManager.h"
+#include "support/FakeRumble.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
 
@@ -67,4 +69,23 @@ TEST_F(VibrationsTest, TheMenuToggleWritesTheSettingBeforeTheBigPulse) {
   EXPECT_EQ(CallsOf(VibrationMode::Big), Calls{"standard"});
   _manager->SetVibration(false);  // switched off: none
   EXPECT_EQ(CallsOf(VibrationMode::Big), Calls{});
+}
+
+TEST_F(VibrationsTest, AGamepadRumblesAtThreeStrengthsAndNotWhileVibrationIsOff) {
+  std::vector<PlayedRumble> played;
+  auto recorder = Vibration::SetBackend(std::make_unique<GamepadRumble>(std::make_unique<FakeRumble>(played)));
+  for (VibrationMode mode : {VibrationMode::Tiny, VibrationMode::Small, VibrationMode::Big}) Vibrations::Vibrate(mode);
+  ASSERT_EQ(played.size(), 3u);
+  EXPECT_EQ(played[0].Milliseconds, 15u);
+  EXPECT_EQ(played[1].Milliseconds, 25u);
+  for (size_t i = 1; i < played.size(); ++i) {
+    EXPECT_GT(played[i].Low + played[i].High, played[i - 1].Low + played[i - 1].High) << "mode " << i;
+    EXPECT_GT(played[i].Milliseconds, played[i - 1].Milliseconds) << "mode " << i;
+  }
+
+  played.clear();
+  _manager->SetVibration(false);
+  for (VibrationMode mode : {VibrationMode::Tiny, VibrationMode::Small, VibrationMode::Big}) Vibrations::Vibrate(mode);
+  EXPECT_TRUE(played.empty());
+  Vibration::SetBackend(std::move(recorder));
 }

@@ -150,6 +150,10 @@ bool Window::PumpEvents(Engine& engine) {
         pointer({PointerInput::Phase::Move, PointerInput::MouseId, mousePixels(event.motion.x, event.motion.y), button});
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (OnControllersChanged) OnControllersChanged();
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

@@ -2,7 +2,7 @@
 // The one SDL2 window with its OpenGL ES 3.0 context, and the one event pump of the process.
 // The window handles quitting, resizing (Device::SetScreen follows the drawable size), F11
 // (fullscreen toggle) and focus (losing it pauses the engine's clock) itself, and hands pointer,
-// key and focus events on through the callbacks.
+// key, focus and game-controller events on through the callbacks.
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +46,9 @@ class Window {
   // Called when the window gains (true) or loses (false) the keyboard focus, after the clock was
   // resumed or paused.
   std::function<void(bool focused)> OnFocusChanged;
+  // Called when a game controller was connected or disconnected. SDL reports them only while its
+  // game-controller subsystem runs, and reports the ones already connected when it starts.
+  std::function<void()> OnControllersChanged;
 
  private:
   Window() = default;

@@ -2,9 +2,10 @@
 // The haptics plug-in and the device's standard vibration, as the game sees them on every platform.
 //
 // The pulses go to an installed HapticsBackend. With none installed (headless runs, a desktop without
-// a rumble-capable gamepad) the device has no vibrator and every call does nothing. The window build
-// installs its gamepad-rumble backend with Vibration::SetBackend once a controller is connected, and
-// removes it (SetBackend(nullptr)) when the controller goes. Tests install a RecordingHaptics.
+// a rumble-capable gamepad) the device has no vibrator and every call does nothing. In the window run,
+// RumbleGamepads installs a GamepadRumble with Vibration::SetBackend once a controller that can rumble
+// is connected, and removes it (SetBackend(nullptr)) when that controller goes. Tests install a
+// RecordingHaptics, or a GamepadRumble over a stand-in RumbleDevice.
 #include <memory>
 #include <string>
 #include <vector>
