@@ -147,6 +147,21 @@ done
 truncate -s 1T "$work/huge.save"
 refused_saying "over the limit of 65536" --dump-save "$work/huge.save"
 
+# --- A save that fails is reported, not passed off as done ------------------------------------------
+# A directory where the save's temporary file must go (named after the process, which exec keeps)
+# makes every save of that run fail while the data directory itself stays usable.
+unsaved=$work/unsaved
+mkdir -p "$unsaved"
+timeout 300 bash -c 'mkdir "$1/0.save.tmp-$$" && exec "$2" --headless --autoplay 2 --data-dir "$1"' _ "$unsaved" "$bin" \
+  >"$work/out" 2>"$work/err"
+rc=$?
+[ "$rc" = 1 ] || fail "a run whose saves fail -> exit $rc"
+[ "$(grep -c '"saved":false' "$work/out")" = 2 ] || fail "a run whose saves fail -> lines: $(cat "$work/out")"
+tail -n 1 "$work/err" | grep -qF "progress of 2 of 2 games could not be saved to $unsaved/0.save: Is a directory" ||
+  fail "a run whose saves fail -> last line: $(tail -n 1 "$work/err")"
+run --headless --autoplay 1 --data-dir "$data"
+[ "$rc" = 0 ] && grep -qF '"saved":true' "$work/out" || fail "a run that saves -> exit $rc: $(cat "$work/out")"
+
 if [ "$failures" != 0 ]; then
   echo "$failures failure(s)"
   exit 1
