@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/log/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "save/SaveManager.h"
@@ -32,6 +33,7 @@ class SaveFailureNoticeTest : public ::testing::Test {
     Device::SetPersistentDataPath(data.File("plain/sub"));
   }
 
+  LogCapture log;  // the failed writes' error lines are expected here
   TempDataDir data{"notice"};
   GameTestContext ctx;
   SaveManager* save = nullptr;

@@ -1,0 +1,194 @@
+// The controller's bonuses on the game spine: placing and replacing the pick-ups, what each kind
+// does when taken, and the armed spikes and multiply bonuses firing at the crossroads centre or at
+// the time-out.
+#include <gtest/gtest.h>
+
+#include "SpineFixture.h"
+#include "bonus/Bonus.h"
+#include "bonus/BonusMagnet.h"
+#include "bonus/BonusSpeedBooster.h"
+#include "traffic/Repartition.h"
+#include "traffic/TrafficManager.h"
+#include "ui/FreezeRotation.h"
+
+namespace {
+class BonusEffectsTest : public SpineFixture {
+ protected:
+  void SetUp() override {
+    SpineFixture::SetUp();
+    Engine& engine = ctx.GetEngine();
+    SceneObject* templates = engine.CreateObject("Templates");
+    templates->SetActive(false);
+    auto kept = [&](const char* name) { return engine.CreateObject(name, &templates->GetTransform()); };
+    for (int kind = 0; kind < EnumCount<BonusType>(); ++kind) {
+      SceneObject* pickUp = kept("Pick-up");
+      pickUp->AddComponent<Bonus>()->Type = static_cast<BonusType>(kind);
+      pickUp->AddComponent<SphereCollider>(1.0f)->SetIsTrigger(true);
+      gameplay->Bonuses.emplace_back(pickUp);
+    }
+    SceneObject* pad = kept("Pad");
+    pad->GetTransform().SetPositionAndRotation({-30, 0.05f, 2}, Quaternion::Euler(0, 90, 0));
+    pad->AddComponent<BonusSpeedBooster>();
+    gameplay->SpeedBoosterPrefab = pad;
+    gameplay->MagnetEffectPrefab = kept("Magnet Field");
+    gameplay->SpikesFeedbackPrefab = kept("Spikes Feedback");
+    gameplay->MultiplyFeedbackPrefab = kept("Multiply Feedback");
+    gameplay->SpikesEffectPrefab = kept("Spikes Burst");
+
+    SceneObject* ballEffects = engine.CreateObject("Effects", &ball->GetTransform());
+    ballEffects->AddComponent<FreezeRotation>();
+    gameplay->BallEffectsTransform = &ballEffects->GetTransform();
+    bonuses = engine.CreateObject("Bonuses");
+    gameplay->BonusesParent = bonuses;
+    mix = engine.CreateObject("Bonus Repartition")->AddComponent<Repartition>();
+    SetCount(3);
+    gameplay->BonusRepartition = mix;
+    gameplay->BonusSpawnX = {-45, -5};
+    gameplay->BonusSpawnZ = {-4, 4};
+    gameplay->BonusSpawnY = 1;
+    gameplay->BonusMinDistanceSpawn = 3;
+    gameplay->MultiplyPos = {{-90, 3, -5}, {-90, 3, 0}, {-90, 3, 5}};
+    gameplay->MultiplyVelocity = {-20, 0, 0};
+    gameplay->SpeedBoost = 2;
+    gameplay->BonusAutoTriggerTimeout = 1;
+    traffic = engine.CreateObject("Traffic Manager")->AddComponent<TrafficManager>();
+    traffic->VehiclesParent = engine.CreateObject("Vehicles");
+  }
+  void SetCount(int count) { mix->Descs = {{count, {1, 1}, Curve::Constant(1)}}; }
+  int PickUpCount() const { return bonuses->GetTransform().ChildCount(); }
+  int ChildrenNamed(const Transform& parent, const std::string& name) const {
+    int n = 0;
+    for (Transform* child : parent.Children()) n += child->GetSceneObject().Name == name;
+    return n;
+  }
+  int RootsNamed(const std::string& name) {
+    int n = 0;
+    for (Transform* root : ctx.GetEngine().RootTransforms()) n += root->GetSceneObject().Name == name;
+    return n;
+  }
+  const Transform& BallEffects() const { return *gameplay->BallEffectsTransform; }
+
+  SceneObject* bonuses = nullptr;
+  Repartition* mix = nullptr;
+  TrafficManager* traffic = nullptr;
+};
+
+TEST_F(BonusEffectsTest, TheStartPlacesTheDrawnCountAndEveryPlacementReplacesTheLastOne) {
+  Step();
+  EXPECT_EQ(PickUpCount(), 3);
+  SetCount(5);
+  gameplay->SpawnBonuses();
+  Step();
+  EXPECT_EQ(PickUpCount(), 5) << "the earlier three are gone";
+  SetCount(0);
+  gameplay->SpawnBonuses();
+  Step();
+  EXPECT_EQ(PickUpCount(), 0);
+}
+
+TEST_F(BonusEffectsTest, PickUpsCanOnlyBeTakenWhileRolling) {
+  gameplay->PreCrashX = -2;
+  Launch(1);
+  EXPECT_TRUE(bonuses->ActiveSelf());
+  while (gameplay->CurrentPhase() == Phase::Roll) Step();
+  EXPECT_FALSE(bonuses->ActiveSelf()) << "switched off at the line";
+}
+
+TEST_F(BonusEffectsTest, SizeGrowsTheBallToFiveInAFifthOfASecond) {
+  Step();
+  gameplay->TriggerBonus(BonusType::Size, BonusRarity::Common);
+  ctx.Simulate(0.1);
+  EXPECT_LT(ball->GetTransform().LocalScale().x, 5);
+  ctx.Simulate(0.12);
+  EXPECT_EQ(ball->GetTransform().LocalScale(), (Vector3{5, 5, 5}));
+  EXPECT_EQ(gameplay->TakenBonuses(), (std::vector<BonusType>{BonusType::Size}));
+}
+
+TEST_F(BonusEffectsTest, SpeedPutsAPadWhereItsTemplateStandsAndThePadBoostsTheBall) {
+  Launch(0.5f);
+  gameplay->TriggerBonus(BonusType::Speed, BonusRarity::Common);
+  ASSERT_EQ(RootsNamed("Pad"), 1);
+  BonusSpeedBooster* pad = nullptr;
+  for (Transform* root : ctx.GetEngine().RootTransforms()) {
+    if (root->GetSceneObject().Name == "Pad") pad = root->GetSceneObject().GetComponent<BonusSpeedBooster>();
+  }
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->GetTransform().Position(), gameplay->SpeedBoosterPrefab->GetTransform().Position());
+  EXPECT_EQ(pad->GetTransform().Rotation(), gameplay->SpeedBoosterPrefab->GetTransform().Rotation());
+  Vector3 before = body->Velocity();
+  gameplay->TriggerSpeedBoost();
+  EXPECT_EQ(body->Velocity(), before * 2);
+}
+
+TEST_F(BonusEffectsTest, MagnetPutsAPullOfHundredReachingTwentyOnTheBallAndItsField) {
+  Step();
+  gameplay->TriggerBonus(BonusType::Magnet, BonusRarity::Common);
+  auto* magnet = ball->GetComponent<BonusMagnet>();
+  ASSERT_NE(magnet, nullptr);
+  EXPECT_EQ(magnet->Force(), 100);
+  EXPECT_EQ(magnet->Distance(), 20);
+  EXPECT_EQ(ChildrenNamed(BallEffects(), "Magnet Field"), 1);
+  ASSERT_TRUE(magnet->Stopped);
+  EXPECT_FALSE(magnet->Stopped());
+  gameplay->EndGame();
+  EXPECT_TRUE(magnet->Stopped()) << "the magnet stops pulling once the game has ended";
+}
+
+// Spikes and multiply armed before the launch, then fired: at the centre or at the time-out.
+class ArmedBonusTest : public BonusEffectsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ArmedBonusTest, ArmedSpikesAndMultiplyFireOnceAtTheCentreOrAtTheTimeOut) {
+  bool byTimeOut = GetParam();
+  // By the time-out: a centre the ball never passes; else a near centre and a time-out never reached.
+  center->GetTransform().SetPosition({byTimeOut ? -1000.0f : -30.0f, 0, 0});
+  gameplay->BonusAutoTriggerTimeout = byTimeOut ? 1.0f : 100.0f;
+  gameplay->PreCrashX = -2;
+  gameplay->CrashCameraTransitionDuration = 0.1f;
+  Step();
+  gameplay->TriggerBonus(BonusType::Spikes, BonusRarity::Common);
+  gameplay->TriggerBonus(BonusType::Multiply, BonusRarity::Common);
+  gameplay->TriggerBonus(BonusType::Magnet, BonusRarity::Common);
+  EXPECT_EQ(ChildrenNamed(BallEffects(), "Spikes Feedback"), 1);
+  EXPECT_EQ(ChildrenNamed(BallEffects(), "Multiply Feedback"), 1);
+  Launch(1);
+
+  float firedAtX = 0;
+  while (RootsNamed("Spikes Burst") == 0 && !gameplay->IsEnded()) {
+    firedAtX = ball->GetTransform().Position().x;
+    Step();
+  }
+  ASSERT_EQ(RootsNamed("Spikes Burst"), 1);
+  if (byTimeOut) {
+    EXPECT_EQ(gameplay->CurrentPhase(), Phase::Crash);
+  } else {
+    EXPECT_GE(firedAtX, center->GetTransform().Position().x) << "not before the frame the ball passes the centre";
+    EXPECT_LT(ball->GetTransform().Position().x, center->GetTransform().Position().x);
+  }
+  Step();
+  EXPECT_EQ(ChildrenNamed(BallEffects(), "Spikes Feedback"), 0);
+  EXPECT_EQ(ChildrenNamed(BallEffects(), "Multiply Feedback"), 0);
+
+  // The burst lies under the ball; three extra balls at their places, at the start size, moving off
+  // with the multiply velocity, without upright effects and without pulling.
+  std::vector<float> copiesZ;
+  for (Transform* root : ctx.GetEngine().RootTransforms()) {
+    SceneObject& object = root->GetSceneObject();
+    if (object.Name == "Spikes Burst") {
+      EXPECT_FLOAT_EQ(root->Position().y, -0.3f);
+    }
+    if (object.Name != "Ball" || &object == ball) continue;
+    copiesZ.push_back(root->Position().z);
+    EXPECT_NEAR(root->Position().x, -90, 1) << "one step after appearing at -90";
+    EXPECT_EQ(root->LocalScale(), Vector3::One());
+    Vector3 v = object.GetComponent<Rigidbody>()->Velocity();
+    EXPECT_NEAR(v.x, -20, 1);
+    EXPECT_EQ(v.z, 0);
+    EXPECT_FALSE(object.GetComponentInChildren<FreezeRotation>(true)->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(object.GetComponent<BonusMagnet>()->Enabled());
+  }
+  EXPECT_EQ(copiesZ, (std::vector<float>{-5, 0, 5}));
+  Step(100);
+  EXPECT_EQ(RootsNamed("Spikes Burst"), 1) << "fired once";
+}
+INSTANTIATE_TEST_SUITE_P(AtTheCentreOrByTheTimeOut, ArmedBonusTest, ::testing::Bool());
+}  // namespace
