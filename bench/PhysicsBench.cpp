@@ -9,9 +9,9 @@
 
 #include "Summary.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/BulletReference.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/time/Clock.h"
+#include "reference/BulletReference.h"
 
 namespace {
 constexpr float kStep = 0.02f;

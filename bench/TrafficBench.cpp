@@ -15,10 +15,10 @@
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/BulletReference.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/random/Random.h"
 #include "platform/time/Clock.h"
+#include "reference/BulletReference.h"
 #include "traffic/TrafficManager.h"
 
 namespace {

@@ -1,6 +1,12 @@
-#include "platform/physics/BulletReference.h"
+#include "reference/BulletReference.h"
 
-#include "platform/physics/BulletWorld.h"
+#include <btBulletDynamicsCommon.h>
+
+namespace {
+btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+}  // namespace
 
 struct BulletReferenceWorld::Impl {
   btDefaultCollisionConfiguration Config;
