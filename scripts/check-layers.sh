@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Fails when code outside the platform layer (and the app) includes SDL, GL, Bullet or ImGui headers,
-# or when a platform module other than physics includes Bullet.
+# when anything but platform/physics and the benchmarks' bare-Bullet reference includes Bullet,
+# or when modules of src/ include each other in a cycle.
+# check-layers.sh [ROOT]: checks the tree at ROOT (default: this repository).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+scripts=$(cd "$(dirname "$0")" && pwd)
+cd "${1:-$scripts/..}"
+
+# Every file below the given folders that exist, tracked or not.
+files() { for dir in "$@"; do [ ! -d "$dir" ] || find "$dir" -type f; done | sort; }
+
 pattern='#\s*include\s*[<"](SDL|GL/|GLES|EGL/|bt[A-Z]|Bullet|btBulletDynamicsCommon|LinearMath/|BulletCollision/|BulletDynamics/|imgui)'
 status=0
-if hits=$(git ls-files -- src | grep -vE '^src/(platform|app)/' | xargs -r grep -nIE "$pattern"); then
+if hits=$(files src | grep -vE '^src/(platform|app)/' | xargs -r grep -nIE "$pattern"); then
   echo "Game code must reach SDL, GL, Bullet and ImGui only through src/platform:"; echo "$hits"; status=1
 fi
 bullet='#\s*include\s*[<"](bt[A-Z]|Bullet|btBulletDynamicsCommon|LinearMath/|BulletCollision/|BulletDynamics/)'
-if hits=$(git ls-files -- src tests bench | grep -vE '^src/platform/physics/' | xargs -r grep -nIE "$bullet"); then
-  echo "Only src/platform/physics may include Bullet:"; echo "$hits"; status=1
+if hits=$(files src tests bench | grep -vE '^(src/platform/physics|bench/reference)/' | xargs -r grep -nIE "$bullet"); then
+  echo "Only src/platform/physics and bench/reference may include Bullet:"; echo "$hits"; status=1
 fi
+python3 "$scripts/module_cycles.py" . || status=1
 exit $status
