@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Builds the save-reader fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs it: fuzz/run.sh [SECONDS=60] [BUILD_DIR=build-fuzz]. Not part of the CMake build.
+# Builds every fuzz target of fuzz/CMakeLists.txt with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer, every module instrumented) and runs each for SECONDS:
+# fuzz/run.sh [SECONDS=60] [BUILD_DIR=build-fuzz]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 out=${2:-build-fuzz}
-mkdir -p "$out/corpus"
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc \
-  fuzz/SaveReaderFuzz.cpp src/platform/serial/Nrbf.cpp src/save/Serialization.cpp -lfmt -o "$out/save_reader_fuzz"
-# New inputs go to the scratch corpus; the checked-in seeds are only read.
-"$out/save_reader_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=5 -rss_limit_mb=2048 \
-  "$out/corpus" fuzz/corpus/save_reader
+# Debug keeps the asserts; -O1 keeps the fuzzing fast.
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRC_FUZZ=ON >/dev/null
+cmake --build "$out" --target fuzzers --parallel
+
+while read -r name max_len; do
+  echo "== fuzzing $name for ${seconds}s"
+  mkdir -p "$out/corpus/$name" "$out/artifacts/$name"
+  seeds=()
+  [ ! -d "fuzz/corpus/$name" ] || seeds=("fuzz/corpus/$name")
+  # New inputs go to the scratch corpus (the first folder); the checked-in seeds are only read.
+  "$out/${name}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=5 -rss_limit_mb=2048 \
+    -artifact_prefix="$out/artifacts/$name/" "$out/corpus/$name" "${seeds[@]}"
+done < "$out/fuzz-targets.txt"
