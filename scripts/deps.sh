@@ -3,11 +3,16 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libcli11-dev libfmt-dev libstb-dev
   libbullet-dev libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
-  fonts-dejavu-core libimgui-dev libsqlite3-dev xvfb
+  fonts-dejavu-core
+  # scripts/check-layers.sh and the checks of .ci/run
+  python3
+  # fuzz/: clang and its runtimes (libFuzzer, sanitizers), only recommended by clang
+  clang libclang-rt-dev
+  # tests/save/MonoCompatibilityTest.cpp
   mono-runtime mono-mcs libmono-corlib4.5-cil libmono-system4.0-cil
 )
 
