@@ -19,5 +19,5 @@ bullet='#\s*include\s*[<"](bt[A-Z]|Bullet|btBulletDynamicsCommon|LinearMath/|Bul
 if hits=$(files src tests bench | grep -vE '^(src/platform/physics|bench/reference)/' | xargs -r grep -nIE "$bullet"); then
   echo "Only src/platform/physics and bench/reference may include Bullet:"; echo "$hits"; status=1
 fi
-python3 "$scripts/module_cycles.py" . || status=1
+python3 "$scripts/module-cycles.py" . || status=1
 exit $status

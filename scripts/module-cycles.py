@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails when modules of src/ include each other in a cycle: module_cycles.py [ROOT=.]
+"""Fails when modules of src/ include each other in a cycle: module-cycles.py [ROOT=.]
 
 A module is a folder under src/ (src/platform/X for the engine); a file of module A that includes
 "B/..." makes an edge A -> B. Each group of modules that reach each other is printed on one line,
@@ -106,7 +106,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
     src = os.path.join(root, "src")
     if not os.path.isdir(src):
-        print(f"module_cycles.py: no src/ folder in {root}")
+        print(f"module-cycles.py: no src/ folder in {root}")
         return 2
     edges = include_graph(src)
     groups = strongly_connected(edges)
