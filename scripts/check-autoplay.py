@@ -34,9 +34,8 @@ def check_game(number, text):
         raise Bad(f"{where} is game {game['game']}, {number} expected")
     if game["score"] <= 0:
         raise Bad(f"game {number} scored {game['score']}")
-    # Older builds print no "saved"; once printed it must say the save went through.
-    if "saved" in game and game["saved"] is not True:
-        raise Bad(f"game {number} was not saved: \"saved\": {json.dumps(game['saved'])}")
+    if game.get("saved") is not True:
+        raise Bad(f"game {number} was not saved: \"saved\": {json.dumps(game.get('saved'))}")
     return game
 
 
