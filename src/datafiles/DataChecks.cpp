@@ -42,7 +42,7 @@ class Checker {
     std::string text;
     for (const std::string& key : Split(pointer)) {
       bool index = !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
-      text += index ? fmt::format("[{}]", key) : fmt::format("{}{}", text.empty() ? "" : ".", key);
+      text += index ? fmt::format("[{}]", key) : fmt::format("{}{}", text.empty() ? "" : ".", DataFiles::FieldName(key));
     }
     return text;
   }
@@ -118,7 +118,7 @@ void CheckRoutesEnd(const Checker& c, const json& points, const std::vector<std:
     }
     size_t to = next[point][edge++];
     if (state[to] == 1) {
-      c.Fail(At("network.points", point) + ".next", fmt::format("a route through \"{}\" never ends (cycle)", points[point]["name"].get<std::string>()),
+      c.Fail(At("network.points", point) + ".next", fmt::format("a route through {} never ends (cycle)", points[point]["name"].dump(-1, ' ', true, json::error_handler_t::replace)),
              points[point]["next"]);
     }
     if (state[to] == 0) {

@@ -3,13 +3,17 @@
 #include <fmt/format.h>
 // GCC 12 at -O3 takes a string replace in valijson's JSON pointer code for an overlapping copy
 // (a known false -Wrestrict).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 #include <valijson/adapters/nlohmann_json_adapter.hpp>
 #include <valijson/schema.hpp>
 #include <valijson/schema_parser.hpp>
 #include <valijson/validator.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -56,7 +60,7 @@ struct Path {
       if (IsIndex(key)) {
         text += fmt::format("[{}]", key);
       } else {
-        text += fmt::format("{}{}", text.empty() ? "" : ".", key);
+        text += fmt::format("{}{}", text.empty() ? "" : ".", DataFiles::FieldName(key));
       }
     }
     return text.empty() ? "(top level)" : text;
@@ -207,6 +211,13 @@ void DataSchema::Check(const std::string& file, const json& data) const {
 }
 
 namespace DataFiles {
+std::string FieldName(const std::string& key) {
+  bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-' || c == ' ';
+  });
+  return plain ? key : json(key).dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
 json Parse(const std::string& file, std::string_view text) {
   auto depthGuard = [&](int depth, json::parse_event_t, json&) {
     if (depth > MaxDepth) throw DataFileError(file, "(top level)", fmt::format("nested deeper than {} levels", MaxDepth));

@@ -44,6 +44,9 @@ namespace DataFiles {
 // Deeper nesting than this is refused at parse time: no data file needs it, and the readers recurse.
 inline constexpr int MaxDepth = 32;
 
+// A key of a document as a message shows it: as it is when plain, else quoted and escaped, so a
+// message stays one line whatever the file holds.
+std::string FieldName(const std::string& key);
 // The text as JSON; DataFileError when it is not.
 nlohmann::json Parse(const std::string& file, std::string_view text);
 // The checks of `kind` beyond its schema, on data that passed the schema.
