@@ -7,6 +7,8 @@ find_package(glm REQUIRED)
 find_package(fmt REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(CLI11 REQUIRED)
+# Header-only; its config names /usr/include and defines VALIJSON_USE_EXCEPTIONS.
+find_package(valijson CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 # Debian's BulletConfig.cmake names a library that is not shipped: use pkg-config instead.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

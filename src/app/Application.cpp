@@ -6,6 +6,7 @@
 #include "app/AutoPlayer.h"
 #include "app/WindowRun.h"
 #include "content/GameScenes.h"
+#include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -44,6 +45,7 @@ bool SetUpDevice(const AppOptions& options) {
   // With the lock held no other process is writing here, so every temporary file is stale.
   Files::RemoveStaleTemporaries(Device::PersistentDataPath());
   Random::InitState(options.Seed);
+  DataFiles::SetOverrideDirectory(options.AssetsDir);
   return true;
 }
 
@@ -146,7 +148,14 @@ int RunHeadless(const AppOptions& options) {
 
 int RunApplication(const AppOptions& options) {
   if (!SetUpDevice(options)) return 2;
-  if (!options.Screenshot.empty()) return RunScreenshot(options);
-  if (options.Headless) return RunHeadless(options);
-  return RunWindowed(options);
+  // Data files are read when the scenes that use them are built, so a bad one surfaces here from
+  // inside a frame.
+  try {
+    if (!options.Screenshot.empty()) return RunScreenshot(options);
+    if (options.Headless) return RunHeadless(options);
+    return RunWindowed(options);
+  } catch (const DataFileError& error) {
+    Log::Error("rollcrash: {}", error.what());
+    return 2;
+  }
 }

@@ -10,6 +10,8 @@ struct AppOptions {
   std::optional<int64_t> Frames;
   uint64_t Seed = 0;
   std::string DataDir;
+  // --assets DIR: data files read from DIR (laid out like assets/) in place of the built-in ones.
+  std::string AssetsDir;
   // --screenshot FILE.png: render Frames frames (default 30) of scene Scene and write the last one.
   std::string Screenshot;
   int Scene = 0;
@@ -24,5 +26,5 @@ struct AppOptions {
   int Height = 720;
 };
 
-// Returns the process exit code.
+// Returns the process exit code: 2 with one line on stderr when a data file does not validate.
 int RunApplication(const AppOptions& options);

@@ -74,6 +74,15 @@ const CLI::Validator kDataDirectory(
     },
     "DIR");
 
+const CLI::Validator kExistingDirectory(
+    [](std::string& text) -> std::string {
+      if (text.empty()) return EmptyPathError(text);
+      std::error_code error;
+      if (!fs::is_directory(text, error)) return "no directory \"" + text + "\"";
+      return {};
+    },
+    "DIR");
+
 // Checked before any frame is rendered, so a bad path does not cost the whole run.
 const CLI::Validator kFileToWrite(
     [](std::string& text) -> std::string {
@@ -106,6 +115,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   cli.add_option("--seed", options.Seed, "Seed of the random generator")
       ->check(NumberIn<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
   cli.add_option("--data-dir", options.DataDir, "Directory for the save file and the log")->check(kDataDirectory);
+  cli.add_option("--assets", options.AssetsDir, "Read data files from DIR (laid out like assets/) in place of the built-in ones")
+      ->check(kExistingDirectory);
   std::string dumpSavePath;
   auto* dumpSave = cli.add_option("--dump-save", dumpSavePath, "Print a save file as JSON and exit (2 if it does not decode)")
                        ->check(kFileToRead);

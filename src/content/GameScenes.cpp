@@ -6,6 +6,7 @@
 #include "content/JsonValues.h"
 #include "content/MapScene.h"
 #include "content/UiKit.h"
+#include "datafiles/DataFiles.h"
 #include "game/Boot.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -53,7 +54,7 @@ void BuildBoot(Engine& engine) {
 }
 
 void BuildDowntown(Engine& engine) {
-  static const nlohmann::json map = nlohmann::json::parse(DowntownJson);
+  static const nlohmann::json map = DataFiles::Load(DataKind::Map, "maps/Downtown.json", DowntownJson);
   BuildSurvivingManagers(engine);
   MapScene::Build(engine, map);
 }

@@ -7,6 +7,7 @@
 #include "assets/ProgressionJson.h"
 #include "content/JsonValues.h"
 #include "content/UiKit.h"
+#include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -201,7 +202,7 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
 
 namespace ProgressionContent {
 const json& DefaultData() {
-  static const json data = json::parse(ProgressionJson);
+  static const json data = DataFiles::Load(DataKind::Progression, "progression/Progression.json", ProgressionJson);
   return data;
 }
 

@@ -10,6 +10,6 @@ class Transform;
 
 namespace ProgressionContent {
 void BuildProgression(Engine& engine, Gameplay& gameplay, Transform& screenCanvas, const nlohmann::json& data);
-// The progression data built into the program.
+// The progression data (assets/progression/Progression.json), validated: DataFileError when it does not.
 const nlohmann::json& DefaultData();
 }  // namespace ProgressionContent

@@ -12,6 +12,7 @@
 #include "common/Layers.h"
 #include "content/JsonValues.h"
 #include "content/UiKit.h"
+#include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
@@ -397,7 +398,8 @@ Scoring* BuildScoring(Engine& engine, const Gameplay& gameplay, Transform& templ
 const char* DowntownTrafficText() { return DowntownTrafficJson; }
 
 CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas) {
-  return BuildCrossroadsTraffic(engine, gameplay, screenCanvas, json::parse(DowntownTrafficJson));
+  static const json data = DataFiles::Load(DataKind::Traffic, "maps/DowntownTraffic.json", DowntownTrafficJson);
+  return BuildCrossroadsTraffic(engine, gameplay, screenCanvas, data);
 }
 
 CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas, const json& data) {

@@ -35,7 +35,8 @@ struct CrossroadsTraffic {
 
 // The text of assets/maps/DowntownTraffic.json, built into the program.
 const char* DowntownTrafficText();
-// The first map's crossroads, from DowntownTrafficText().
+// The first map's crossroads, from assets/maps/DowntownTraffic.json, validated first (DataFileError
+// when it does not).
 CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas);
 CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas,
                                          const nlohmann::json& data);

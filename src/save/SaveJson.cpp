@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "assets/DefaultSaveJson.h"
+#include "datafiles/DataFiles.h"
 #include "save/Serialization.h"
 
 namespace {
@@ -75,7 +76,7 @@ Save FromJson(const nlohmann::json& json) {
 }
 
 Save DefaultRecord() {
-  static const Save record = FromJson(nlohmann::json::parse(DefaultSaveJson));
+  static const Save record = FromJson(DataFiles::Load(DataKind::Save, "save/DefaultSave.json", DefaultSaveJson));
   return record;
 }
 

@@ -17,7 +17,8 @@ nlohmann::ordered_json ToJson(const Save& save);
 // Every key is required and every value must fit its member; throws std::runtime_error otherwise.
 Save FromJson(const nlohmann::json& json);
 
-// The default record of assets/save/DefaultSave.json (built into the program).
+// The default record of assets/save/DefaultSave.json (built into the program), validated when first
+// asked for: throws DataFileError when it does not validate.
 Save DefaultRecord();
 
 // The save file's bytes, or the reason there are none: it cannot be read, or it is longer than any

@@ -11,6 +11,7 @@
 #include "save/SaveManager.h"
 #include "services/Vibrations.h"
 #include "assets/UpgradesJson.h"
+#include "datafiles/DataFiles.h"
 
 Ref<Upgrades> Upgrades::Instance;
 
@@ -106,7 +107,8 @@ void Upgrades::LoadSettings(const nlohmann::json& json) {
     GeneralSettings settings;
     const nlohmann::json& general = json.at("Settings");
     settings._maxLevel = general.at("MaxLevel").get<int32_t>();
-    if (settings._maxLevel < 1) throw std::runtime_error("MaxLevel must be at least 1");
+    // Levels are kept as bytes in the save record.
+    if (settings._maxLevel < 1 || settings._maxLevel > 255) throw std::runtime_error("MaxLevel must be from 1 to 255");
     settings._priceMinMax = PairFrom(general.at("PriceMinMax"));
     settings._priceProgression = CurveFrom(general.at("PriceProgression"));
 
@@ -133,4 +135,7 @@ void Upgrades::LoadSettings(const nlohmann::json& json) {
   }
 }
 
-void Upgrades::LoadDefaultSettings() { LoadSettings(nlohmann::json::parse(UpgradesJson)); }
+void Upgrades::LoadDefaultSettings() {
+  static const nlohmann::json settings = DataFiles::Load(DataKind::Upgrades, "upgrades/Upgrades.json", UpgradesJson);
+  LoadSettings(settings);
+}

@@ -19,7 +19,7 @@
 class Upgrades : public Component<Upgrades> {
  public:
   struct GeneralSettings {
-    // Levels run from 0 to _maxLevel (at least 1).
+    // Levels run from 0 to _maxLevel (1 to 255: levels are saved as bytes).
     int32_t _maxLevel = 10;
     // Price at the bottom (x) and top (y) of the price curve.
     Vector2 _priceMinMax;
@@ -74,9 +74,9 @@ class Upgrades : public Component<Upgrades> {
   int CheatProgress() const { return _cheatMoneySequence; }
 
   // Applies settings from JSON of the form of assets/upgrades/Upgrades.json. Throws std::runtime_error
-  // (and changes nothing) when a value is missing or out of range, e.g. MaxLevel below 1.
+  // (and changes nothing) when a value is missing or out of range, e.g. MaxLevel outside 1 to 255.
   void LoadSettings(const nlohmann::json& json);
-  // The built-in settings of assets/upgrades/Upgrades.json.
+  // The settings of assets/upgrades/Upgrades.json, validated (DataFileError when they do not).
   void LoadDefaultSettings();
 
  private:

@@ -177,6 +177,8 @@ TEST_F(UpgradesTest, MalformedSettingsAreRefusedWhole) {
       "PriceProgression": [[0, 0, 0, 0]]}, "UpgradeDescs": [], "CheatsOn": false, "CheatMoneySequence": []})");
   EXPECT_THROW(_upgrades->LoadSettings(json), std::runtime_error);
   EXPECT_EQ(_upgrades->UpgradeDescs.size(), 5u) << "unchanged";
+  json["Settings"]["MaxLevel"] = 256;
+  EXPECT_THROW(_upgrades->LoadSettings(json), std::runtime_error) << "levels are saved as bytes";
   json["Settings"]["MaxLevel"] = 3;
   json["CheatsOn"] = true;
   EXPECT_THROW(_upgrades->LoadSettings(json), std::runtime_error);

@@ -1,0 +1,65 @@
+#pragma once
+// The game's data files (assets/): each kind has a JSON Schema (assets/schemas/<kind>.schema.json)
+// for types, required fields and ranges, and checks in code for what a schema cannot say
+// (references between entries, the traffic graph's invariants). A file that fails either is
+// refused with one DataFileError naming the file, the field and the value.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+enum class DataKind { Map, Traffic, Progression, Upgrades, Save, Count };
+
+class DataFileError : public std::runtime_error {
+ public:
+  // `value` is the offending value as JSON text, empty when there is none (a missing field).
+  DataFileError(std::string file, std::string field, std::string problem, std::string value = {});
+
+  const std::string File;
+  // A path into the document: "spawners[0].ratio"; "(top level)" for the whole document.
+  const std::string Field;
+  const std::string Problem;
+  const std::string Value;
+};
+
+// A compiled JSON Schema.
+class DataSchema {
+ public:
+  // Throws std::invalid_argument when the text is not a schema: the shipped schemas are code.
+  explicit DataSchema(std::string_view text);
+  ~DataSchema();
+  DataSchema(const DataSchema&) = delete;
+  DataSchema& operator=(const DataSchema&) = delete;
+
+  // Throws DataFileError for the first fault of `data`.
+  void Check(const std::string& file, const nlohmann::json& data) const;
+
+ private:
+  struct Compiled;
+  std::unique_ptr<Compiled> _compiled;
+};
+
+namespace DataFiles {
+// Deeper nesting than this is refused at parse time: no data file needs it, and the readers recurse.
+inline constexpr int MaxDepth = 32;
+
+// A key of a document as a message shows it: as it is when plain, else quoted and escaped, so a
+// message stays one line whatever the file holds.
+std::string FieldName(const std::string& key);
+// The text as JSON; DataFileError when it is not.
+nlohmann::json Parse(const std::string& file, std::string_view text);
+// The checks of `kind` beyond its schema, on data that passed the schema.
+void CheckBeyondSchema(DataKind kind, const std::string& file, const nlohmann::json& data);
+// Parse, the schema, then the checks beyond it: the path of every data file that is loaded.
+nlohmann::json Validate(const DataSchema& schema, DataKind kind, const std::string& file, std::string_view text);
+
+// The built-in schema of `kind`.
+const DataSchema& SchemaOf(DataKind kind);
+// The data file `file` (a path below assets/, e.g. "maps/Downtown.json"), validated: read from the
+// override directory when one is set and holds the file, otherwise `builtIn` (its embedded text).
+nlohmann::json Load(DataKind kind, const std::string& file, std::string_view builtIn);
+// A directory laid out like assets/ whose files replace the built-in ones (--assets); empty for
+// none. Set it before the first scene is built: loaders keep what they have read.
+void SetOverrideDirectory(std::string directory);
+}  // namespace DataFiles

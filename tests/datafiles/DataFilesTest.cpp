@@ -1,0 +1,288 @@
+// Every shipped data file validates; broken variants of each kind are refused with one line naming
+// the file, the field and the value; and the program exits 2 with that line instead of aborting.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "datafiles/DataFiles.h"
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+const char* FileOf(DataKind kind) {
+  switch (kind) {
+    case DataKind::Map:
+      return "maps/Downtown.json";
+    case DataKind::Traffic:
+      return "maps/DowntownTraffic.json";
+    case DataKind::Progression:
+      return "progression/Progression.json";
+    case DataKind::Upgrades:
+      return "upgrades/Upgrades.json";
+    case DataKind::Save:
+    case DataKind::Count:
+      break;
+  }
+  return "save/DefaultSave.json";
+}
+
+std::string Shipped(DataKind kind) {
+  std::ifstream in(std::filesystem::path(RC_ASSETS_DIR) / FileOf(kind), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+json Validate(DataKind kind, std::string_view text) {
+  return DataFiles::Validate(DataFiles::SchemaOf(kind), kind, FileOf(kind), text);
+}
+
+// The error `text` gets, or nothing when it validates.
+std::optional<DataFileError> Refusal(DataKind kind, std::string_view text) {
+  try {
+    Validate(kind, text);
+  } catch (const DataFileError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
+TEST(DataFilesTest, EveryShippedFileValidates) {
+  for (DataKind kind : {DataKind::Map, DataKind::Traffic, DataKind::Progression, DataKind::Upgrades, DataKind::Save}) {
+    std::optional<DataFileError> error = Refusal(kind, Shipped(kind));
+    EXPECT_FALSE(error) << error->what();
+  }
+}
+
+TEST(DataFilesTest, TheDefaultSaveHoldsALevelWithinRangeForEveryUpgrade) {
+  json upgrades = Validate(DataKind::Upgrades, Shipped(DataKind::Upgrades));
+  json save = Validate(DataKind::Save, Shipped(DataKind::Save));
+  ASSERT_EQ(save["Upgrades"].size(), upgrades["UpgradeDescs"].size());
+  for (const json& level : save["Upgrades"]) EXPECT_LE(level.get<int>(), upgrades["Settings"]["MaxLevel"].get<int>());
+}
+
+// One broken variant of a shipped file: `value` set at `pointer` (or the entry removed).
+struct Broken {
+  DataKind Kind;
+  const char* Pointer;
+  json Value;
+  const char* Field;
+  const char* Problem;
+  // The value the message quotes, when it is not the one set.
+  std::optional<std::string> Got = std::nullopt;
+  bool Remove = false;
+};
+
+const json kRemoved;
+
+const Broken kBroken[] = {
+    // Traffic: the network's invariants, its references and its tuning.
+    {DataKind::Traffic, "/network/points/0/next", {"West.in.inner.entry"}, "network.points[0].next", "never ends (cycle)"},
+    {DataKind::Traffic, "/network/points", json::array(), "network.points", "no fewer than 1"},
+    {DataKind::Traffic, "/network/points/11/forward", {-1, 0, 1}, "network.points[11].forward", "along x or z"},
+    {DataKind::Traffic, "/network/points/11/next", {"Nowhere"}, "network.points[11].next[0]", "names no point", "\"Nowhere\""},
+    {DataKind::Traffic, "/network/points/10/position", {-106.0, 0.25, 2.75}, "network.points[11].next[0]",
+     "must not share its point's position", "\"East.in.inner.approach\""},
+    {DataKind::Traffic, "/network/points/12/name", "East.in.inner.straight", "network.points[12].name", "two points"},
+    {DataKind::Traffic, "/spawners", json::array(), "spawners", "no fewer than 1"},
+    {DataKind::Traffic, "/spawners/0/entry", "Nowhere", "spawners[0].entry", "names no point"},
+    {DataKind::Traffic, "/spawners/0/entry", "East.out.inner.end", "spawners[0].entry", "needs a successor"},
+    {DataKind::Traffic, "/spawners/0/ratio", 0, "spawners[0].ratio", "greater than 0"},
+    {DataKind::Traffic, "/spawners/1/ratio", -1, "spawners[1].ratio", "greater than 0"},
+    {DataKind::Traffic, "/tuning/BaseSpawnCooldown", 0, "tuning.BaseSpawnCooldown", "greater than 0"},
+    {DataKind::Traffic, "/tuning/BaseSpeed", "fast", "tuning.BaseSpeed", "expected a number"},
+    {DataKind::Traffic, "/scoring/basePoints/0/points", -10, "scoring.basePoints[0].points", "greater than or equal to 0"},
+    {DataKind::Traffic, "/scoring/basePoints/2/points", 2000000000, "scoring.basePoints[2].points", "less than or equal to 10000"},
+    {DataKind::Traffic, "/scoring/basePoints/1/type", "Simple", "scoring.basePoints[1].type", "listed twice"},
+    {DataKind::Traffic, "/scoring/factors/3/factor", -1.5, "scoring.factors[3].factor", "greater than or equal to 0"},
+    {DataKind::Traffic, "/vehicleRepartition/rows/7/value", 8, "vehicleRepartition.rows[7].value", "names no entry of kinds"},
+    {DataKind::Traffic, "/vehicleRepartition/rows", json::parse(R"([{"value": 0, "minMax": [0, 4], "curve": {"linear": [[0, 0], [1, 1]]}}])"),
+     "vehicleRepartition.rows", "may come out empty",
+     // Long values are cut short to keep the message one line.
+     std::string(R"([{"curve":{"linear":[[0,0],[1,1]]},"minMax":[0,4],"value"...)")},
+    {DataKind::Traffic, "/kinds/0/model", "Tank", "kinds[0].model", "expected one of \"Sedan\""},
+    {DataKind::Traffic, "/kinds/1/body", "yellow", "kinds[1].body", "a colour \"#RRGGBB\""},
+    {DataKind::Traffic, "/explosion/radius", kRemoved, "explosion.radius", "missing", "", true},
+    // Map: durations and sizes that would stall or break a game, references, curves.
+    {DataKind::Map, "/ball/radius", 0, "ball.radius", "greater than 0"},
+    {DataKind::Map, "/gameplay/TimeAfterLaunchDuration", -14, "gameplay.TimeAfterLaunchDuration", "greater than 0"},
+    {DataKind::Map, "/gameplay/EndSlowMotionDuration", 0, "gameplay.EndSlowMotionDuration", "greater than 0"},
+    {DataKind::Map, "/gameplay/CrashCameraTransitionDuration", -1, "gameplay.CrashCameraTransitionDuration", "greater than 0"},
+    {DataKind::Map, "/gameplay/MinSpeed", 0, "gameplay.MinSpeed", "greater than 0"},
+    {DataKind::Map, "/gameplay/ZMinMax", {7, -7}, "gameplay.ZMinMax", "lower bound must come first"},
+    {DataKind::Map, "/gameplay/PreCrashX", 10, "gameplay.PreCrashX", "ahead of the ball"},
+    {DataKind::Map, "/gameplay/EndSlowMoCurve", {{"linear", {{0, 0.15}, {1, 0.25}, {0.5, 1}}}}, "gameplay.EndSlowMoCurve.linear[2][0]",
+     "key times must increase", "0.5"},
+    {DataKind::Map, "/gameplay/RollCameraSpeedCurve", 5, "gameplay.RollCameraSpeedCurve", "expected a curve"},
+    {DataKind::Map, "/gameplay/MinSped", 9, "gameplay.MinSped", "not a field of this file"},
+    {DataKind::Map, "/blocks/0/material", "marble", "blocks[0].material", "names no entry of materials"},
+    {DataKind::Map, "/look/fogEnd", 100, "look.fogEnd", "beyond look.fogStart"},
+    {DataKind::Map, "/ui/controlsEase", "Wobbly", "ui.controlsEase", "expected one of \"Linear\""},
+    // Progression: level counts and rewards.
+    {DataKind::Progression, "/levels/maxLvl", -5, "levels.maxLvl", "greater than or equal to 1"},
+    {DataKind::Progression, "/levels/maxLvl", 0, "levels.maxLvl", "greater than or equal to 1"},
+    {DataKind::Progression, "/levels/xpPerLvlMaxValue", 2.5, "levels.xpPerLvlMaxValue", "expected an integer"},
+    {DataKind::Progression, "/levels/invalidValue", 7, "levels.invalidValue", "no entry of rewardDescs"},
+    {DataKind::Progression, "/rewardDescs/4/position", 0, "rewardDescs[4].position", "period must be at least 1"},
+    {DataKind::Progression, "/rewardDescs/0/icon", "Skull", "rewardDescs[0].icon", "expected one of"},
+    {DataKind::Progression, "/rewardScreen/adsMultiplier", -3, "rewardScreen.adsMultiplier", "greater than or equal to 1"},
+    // Upgrades: levels are bytes; values that would pay negative rewards or stop the traffic.
+    {DataKind::Upgrades, "/Settings/MaxLevel", 0, "Settings.MaxLevel", "greater than or equal to 1"},
+    {DataKind::Upgrades, "/Settings/MaxLevel", 256, "Settings.MaxLevel", "less than or equal to 255"},
+    {DataKind::Upgrades, "/UpgradeDescs", json::array(), "UpgradeDescs", "no fewer than 5"},
+    {DataKind::Upgrades, "/Settings/PriceMinMax/0", -100, "Settings.PriceMinMax[0]", "greater than or equal to 0"},
+    {DataKind::Upgrades, "/UpgradeDescs/4/ValueMinMax/1", -2, "UpgradeDescs[4].ValueMinMax[1]", "greater than or equal to 1"},
+    {DataKind::Upgrades, "/UpgradeDescs/0/ValueMinMax/0", 0, "UpgradeDescs[0].ValueMinMax[0]", "greater than 0"},
+    {DataKind::Upgrades, "/UpgradeDescs/2/Index", 3, "UpgradeDescs[2].Index", "the entry's position, 2"},
+    {DataKind::Upgrades, "/Settings/PriceProgression", json::array(), "Settings.PriceProgression", "expected a curve"},
+    // Default save.
+    {DataKind::Save, "/Money", "lots", "Money", "expected an integer"},
+    {DataKind::Save, "/XP", -1, "XP", "greater than or equal to 0"},
+    {DataKind::Save, "/Upgrades/0", 300, "Upgrades[0]", "less than or equal to 255"},
+    {DataKind::Save, "/CurrentSkin", 7, "CurrentSkin", "255 (none) or one of Skins"},
+    {DataKind::Save, "/Settings/Vibration", "yes", "Settings.Vibration", "expected true or false"},
+};
+
+TEST(DataFilesTest, BrokenFilesAreRefusedWithOneLineNamingFileFieldAndValue) {
+  for (const Broken& c : kBroken) {
+    json data = json::parse(Shipped(c.Kind));
+    json::json_pointer pointer(c.Pointer);
+    if (c.Remove) {
+      data.at(pointer.parent_pointer()).erase(pointer.back());
+    } else {
+      data[pointer] = c.Value;
+    }
+    std::string file = FileOf(c.Kind);
+    std::optional<DataFileError> error = Refusal(c.Kind, data.dump(2));
+    ASSERT_TRUE(error) << file << " " << c.Pointer << " = " << c.Value.dump();
+    std::string what = error->what();
+    EXPECT_EQ(error->File, file) << what;
+    EXPECT_EQ(error->Field, c.Field) << what;
+    EXPECT_EQ(error->Value, c.Got.value_or(c.Value.dump())) << what;
+    EXPECT_THAT(what, StartsWith(file + ": " + c.Field + ": ")) << c.Pointer;
+    EXPECT_THAT(what, HasSubstr(c.Problem)) << c.Pointer;
+    EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+  }
+}
+
+TEST(DataFilesTest, TheMoneyCheatNeedsASequenceOnlyWhenItIsOn) {
+  json data = json::parse(Shipped(DataKind::Upgrades));
+  data["CheatMoneySequence"] = json::array();
+  data["CheatsOn"] = false;
+  EXPECT_FALSE(Refusal(DataKind::Upgrades, data.dump()));
+  data["CheatsOn"] = true;
+  std::optional<DataFileError> error = Refusal(DataKind::Upgrades, data.dump());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Field, "CheatMoneySequence");
+}
+
+TEST(DataFilesTest, TextThatIsNotJsonIsRefusedWithItsPlace) {
+  struct Case {
+    const char* Text;
+    const char* Field;
+    const char* Problem;
+  };
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  const Case cases[] = {
+      {"", "line 1, column 1", "not valid JSON"},
+      {"{\"XP\": 0,\n", "line 2, column 1", "unexpected end of input"},
+      {"{\"XP\": 1e400}", "(top level)", "number overflow"},
+      {"{\"XP\": 0} trailing", "line 1, column 13", "not valid JSON"},
+      {deep.c_str(), "(top level)", "nested deeper than 32 levels"},
+      {"[1, 2]", "(top level)", "expected an object"},
+  };
+  for (const Case& c : cases) {
+    std::optional<DataFileError> error = Refusal(DataKind::Save, c.Text);
+    ASSERT_TRUE(error) << c.Text;
+    EXPECT_EQ(error->Field, c.Field) << error->what();
+    EXPECT_THAT(error->what(), HasSubstr(c.Problem));
+    EXPECT_EQ(std::string(error->what()).find('\n'), std::string::npos) << error->what();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program, end to end: a broken file in --assets DIR is one line on stderr and exit 2.
+
+struct ProgramRun {
+  int ExitCode;
+  std::string Stderr;
+};
+
+class DataFilesProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _root = std::filesystem::temp_directory_path() /
+            ("rollcrash-datafiles-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(_root);
+    std::filesystem::create_directories(_root / "assets");
+    std::filesystem::create_directories(_root / "data");
+  }
+  void TearDown() override { std::filesystem::remove_all(_root); }
+
+  void Write(DataKind kind, const std::string& text) {
+    std::filesystem::path path = _root / "assets" / FileOf(kind);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::string AssetPath(DataKind kind) const { return (_root / "assets" / FileOf(kind)).string(); }
+
+  ProgramRun Play(int scene) const {
+    std::string command = std::string("'") + RC_ROLLCRASH + "' --headless --frames 30 --scene " + std::to_string(scene) +
+                          " --data-dir '" + (_root / "data").string() + "' --assets '" + (_root / "assets").string() +
+                          "' 2>&1 >/dev/null";
+    ProgramRun run{-1, {}};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.Stderr.append(buffer, n);
+    int status = ::pclose(pipe);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+  }
+
+  std::filesystem::path _root;
+};
+
+TEST_F(DataFilesProgramTest, ABrokenDataFileEndsTheProgramWithOneLineAndExitTwo) {
+  struct Case {
+    DataKind Kind;
+    const char* Pointer;
+    json Value;
+    int Scene;
+    const char* Field;
+  };
+  const Case cases[] = {
+      // Read by the map scene, built inside a frame.
+      {DataKind::Traffic, "/network/points/0/next", {"West.in.inner.entry"}, 1, "network.points[0].next"},
+      {DataKind::Upgrades, "/Settings/MaxLevel", 0, 1, "Settings.MaxLevel"},
+      // Read by the boot scene's save manager, before the first frame.
+      {DataKind::Save, "/Money", "lots", 0, "Money"},
+  };
+  for (const Case& c : cases) {
+    json data = json::parse(Shipped(c.Kind));
+    data[json::json_pointer(c.Pointer)] = c.Value;
+    Write(c.Kind, data.dump());
+    ProgramRun run = Play(c.Scene);
+    EXPECT_EQ(run.ExitCode, 2) << run.Stderr;
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+    EXPECT_THAT(run.Stderr, HasSubstr(AssetPath(c.Kind) + ": " + c.Field + ": ")) << run.Stderr;
+    std::filesystem::remove(AssetPath(c.Kind));
+  }
+}
+
+TEST_F(DataFilesProgramTest, ValidFilesInTheDirectoryArePlayed) {
+  Write(DataKind::Traffic, Shipped(DataKind::Traffic));
+  ProgramRun run = Play(1);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_EQ(run.Stderr, "");
+}
+}  // namespace
