@@ -148,9 +148,10 @@ int RunHeadless(const AppOptions& options) {
 
 int RunApplication(const AppOptions& options) {
   if (!SetUpDevice(options)) return 2;
-  // Data files are read when the scenes that use them are built, so a bad one surfaces here from
-  // inside a frame.
+  // Every data file is checked before a window opens or a frame runs; the scenes then read the
+  // same checked data.
   try {
+    GameScenes::CheckAllData();
     if (!options.Screenshot.empty()) return RunScreenshot(options);
     if (options.Headless) return RunHeadless(options);
     return RunWindowed(options);

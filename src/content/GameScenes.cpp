@@ -5,6 +5,8 @@
 #include "assets/DowntownJson.h"
 #include "content/JsonValues.h"
 #include "content/MapScene.h"
+#include "content/ProgressionContent.h"
+#include "content/TrafficContent.h"
 #include "content/UiKit.h"
 #include "datafiles/DataFiles.h"
 #include "game/Boot.h"
@@ -15,7 +17,9 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "progression/MainManager.h"
+#include "save/SaveJson.h"
 #include "save/SaveManager.h"
+#include "upgrades/Upgrades.h"
 
 namespace {
 // The managers that outlive every scene. The boot scene carries them, and so does every map scene,
@@ -53,14 +57,26 @@ void BuildBoot(Engine& engine) {
   boot->DefaultMapSceneIndex = GameScenes::DowntownScene;
 }
 
-void BuildDowntown(Engine& engine) {
+const nlohmann::json& DowntownData() {
   static const nlohmann::json map = DataFiles::Load(DataKind::Map, "maps/Downtown.json", DowntownJson);
+  return map;
+}
+
+void BuildDowntown(Engine& engine) {
   BuildSurvivingManagers(engine);
-  MapScene::Build(engine, map);
+  MapScene::Build(engine, DowntownData());
 }
 }  // namespace
 
 namespace GameScenes {
+void CheckAllData() {
+  DowntownData();
+  DowntownTrafficData();
+  ProgressionContent::DefaultData();
+  Upgrades::DefaultSettings();
+  SaveJson::DefaultRecord();
+}
+
 void AddAll(Engine& engine) {
   engine.AddScene("Boot", BuildBoot);
   engine.AddScene("Downtown", BuildDowntown);

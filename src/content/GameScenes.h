@@ -8,4 +8,7 @@ inline constexpr int DowntownScene = 1;
 
 // Registers every scene with the engine, in build-index order.
 void AddAll(Engine& engine);
+// Reads and checks every data file the scenes use, so a bad one is refused before anything runs;
+// throws the first DataFileError.
+void CheckAllData();
 }  // namespace GameScenes

@@ -397,9 +397,13 @@ Scoring* BuildScoring(Engine& engine, const Gameplay& gameplay, Transform& templ
 
 const char* DowntownTrafficText() { return DowntownTrafficJson; }
 
-CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas) {
+const json& DowntownTrafficData() {
   static const json data = DataFiles::Load(DataKind::Traffic, "maps/DowntownTraffic.json", DowntownTrafficJson);
-  return BuildCrossroadsTraffic(engine, gameplay, screenCanvas, data);
+  return data;
+}
+
+CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas) {
+  return BuildCrossroadsTraffic(engine, gameplay, screenCanvas, DowntownTrafficData());
 }
 
 CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas, const json& data) {

@@ -35,6 +35,8 @@ struct CrossroadsTraffic {
 
 // The text of assets/maps/DowntownTraffic.json, built into the program.
 const char* DowntownTrafficText();
+// That text (or its --assets override), checked on first use.
+const nlohmann::json& DowntownTrafficData();
 // The first map's crossroads, from assets/maps/DowntownTraffic.json, validated first (DataFileError
 // when it does not).
 CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas);

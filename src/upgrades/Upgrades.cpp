@@ -135,7 +135,9 @@ void Upgrades::LoadSettings(const nlohmann::json& json) {
   }
 }
 
-void Upgrades::LoadDefaultSettings() {
+const nlohmann::json& Upgrades::DefaultSettings() {
   static const nlohmann::json settings = DataFiles::Load(DataKind::Upgrades, "upgrades/Upgrades.json", UpgradesJson);
-  LoadSettings(settings);
+  return settings;
 }
+
+void Upgrades::LoadDefaultSettings() { LoadSettings(DefaultSettings()); }

@@ -78,6 +78,8 @@ class Upgrades : public Component<Upgrades> {
   void LoadSettings(const nlohmann::json& json);
   // The settings of assets/upgrades/Upgrades.json, validated (DataFileError when they do not).
   void LoadDefaultSettings();
+  // The settings of assets/upgrades/Upgrades.json (or its --assets override), checked on first use.
+  static const nlohmann::json& DefaultSettings();
 
  private:
   // level / _maxLevel for upgrade `index`.

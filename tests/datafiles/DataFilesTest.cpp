@@ -261,11 +261,12 @@ TEST_F(DataFilesProgramTest, ABrokenDataFileEndsTheProgramWithOneLineAndExitTwo)
     const char* Field;
   };
   const Case cases[] = {
-      // Read by the map scene, built inside a frame.
-      {DataKind::Traffic, "/network/points/0/next", {"West.in.inner.entry"}, 1, "network.points[0].next"},
-      {DataKind::Upgrades, "/Settings/MaxLevel", 0, 1, "Settings.MaxLevel"},
-      // Read by the boot scene's save manager, before the first frame.
-      {DataKind::Save, "/Money", "lots", 0, "Money"},
+      // Every file is checked before the first frame, whichever scene the run starts in and
+      // whether or not that scene reads the file.
+      {DataKind::Traffic, "/network/points/0/next", {"West.in.inner.entry"}, 0, "network.points[0].next"},
+      {DataKind::Upgrades, "/Settings/MaxLevel", 0, 0, "Settings.MaxLevel"},
+      {DataKind::Upgrades, "/Settings/MaxLevel", 256, 1, "Settings.MaxLevel"},
+      {DataKind::Save, "/Money", "lots", 1, "Money"},
   };
   for (const Case& c : cases) {
     json data = json::parse(Shipped(c.Kind));
