@@ -46,6 +46,8 @@ bool SetUpDevice(const AppOptions& options) {
   Files::RemoveStaleTemporaries(Device::PersistentDataPath());
   Random::InitState(options.Seed);
   DataFiles::SetOverrideDirectory(options.AssetsDir);
+  // The texts follow the system's language; --lang stands in for it.
+  if (!options.Lang.empty()) Device::SetSystemLanguage(options.Lang);
   return true;
 }
 

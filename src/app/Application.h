@@ -21,6 +21,8 @@ struct AppOptions {
   std::string At;
   // --autoplay N: the built-in player plays N whole games headless, one JSON line per game.
   int Autoplay = 0;
+  // --lang en|fr|es: the language of the texts; empty: the system's.
+  std::string Lang;
   // Window or screenshot size in pixels (--size WxH).
   int Width = 1280;
   int Height = 720;

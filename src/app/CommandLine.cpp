@@ -134,6 +134,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
       ->excludes(cli.get_option("--headless"))
       ->excludes(cli.get_option("--at"))
       ->excludes(scene);
+  cli.add_option("--lang", options.Lang, "Language of the texts (otherwise the system's)")
+      ->check(CLI::IsMember({"en", "fr", "es"}));
   std::string size;
   cli.add_option("--size", size, "Window or screenshot size, WxH (e.g. 1280x720)")->check(kSize);
   screenshot->excludes(cli.get_option("--headless"));

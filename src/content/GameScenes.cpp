@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/DowntownJson.h"
+#include "assets/LocalisationCsv.h"
 #include "content/JsonValues.h"
 #include "content/MapScene.h"
 #include "content/ProgressionContent.h"
@@ -10,6 +11,7 @@
 #include "content/UiKit.h"
 #include "datafiles/DataFiles.h"
 #include "game/Boot.h"
+#include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"
@@ -28,6 +30,9 @@ namespace {
 void BuildSurvivingManagers(Engine& engine) {
   engine.CreateObject("Save Manager")->AddComponent<SaveManager>();
   engine.CreateObject("Main Manager")->AddComponent<MainManager>();
+  auto* localisation = engine.CreateObject("Localisation")->AddComponent<Localisation>();
+  localisation->DB = LocalisationCsv;
+  localisation->AutoDetectLang = true;
 }
 
 // The boot scene: the surviving managers and the logo.
