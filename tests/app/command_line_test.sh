@@ -58,6 +58,7 @@ refused_saying "empty" --screenshot "" --data-dir "$data"
 refused_saying "is a directory" --screenshot "$work" --data-dir "$data"
 refused_saying "no directory" --screenshot "$work/missing/shot.png" --data-dir "$data"
 refused_saying "not a directory" --data-dir "$file" --headless --frames 1
+refused_saying "not in" --lang de --headless --frames 1 --data-dir "$data"
 refused_saying "empty" --assets "" --headless --frames 1 --data-dir "$data"
 refused_saying "no directory" --assets "$work/missing" --headless --frames 1 --data-dir "$data"
 refused_saying "9223372036854775807" --headless --frames 99999999999999999999999 --data-dir "$data"
