@@ -191,6 +191,33 @@ MeshPtr Capsule(float radius, float height, int segments, int ringsPerCap) {
   return b.Build("Capsule");
 }
 
+MeshPtr Cone(float radius, float height, int segments) {
+  segments = std::max(segments, 3);
+  Builder b;
+  float h = height * 0.5f;
+  float slant = std::sqrt(height * height + radius * radius);
+  float nr = slant > 0 ? height / slant : 1, ny = slant > 0 ? radius / slant : 0;
+  Revolve(b, {{radius, -h, nr, ny, 0}, {0, h, nr, ny, 1}}, segments);
+  Disc(b, radius, -h, -1, segments);
+  return b.Build("Cone");
+}
+
+MeshPtr Torus(float radius, float tube, int segments, int tubeSegments) {
+  segments = std::max(segments, 3);
+  tubeSegments = std::max(tubeSegments, 3);
+  Builder b;
+  std::vector<Ring> profile;
+  // Once round the tube, starting on its inner side and passing under it first, so the winding
+  // faces out as for a sphere.
+  for (int t = 0; t <= tubeSegments; ++t) {
+    float v = static_cast<float>(t) / static_cast<float>(tubeSegments);
+    float a = -kPi + v * 2 * kPi;
+    profile.push_back({radius + tube * std::cos(a), tube * std::sin(a), std::cos(a), std::sin(a), v});
+  }
+  Revolve(b, profile, segments);
+  return b.Build("Torus");
+}
+
 MeshPtr Plane(float width, float depth, int cells) {
   cells = std::max(cells, 1);
   Builder b;

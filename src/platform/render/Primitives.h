@@ -13,6 +13,10 @@ MeshPtr Cylinder(float radius = 0.5f, float height = 1, int segments = 16);
 // Along y: a cylinder of height - 2 * radius capped by two hemispheres. height is the full height
 // (at least 2 * radius).
 MeshPtr Capsule(float radius = 0.5f, float height = 2, int segments = 16, int ringsPerCap = 4);
+// Along y: a point at +height/2 over a flat base at -height/2, smooth slanted side.
+MeshPtr Cone(float radius = 0.5f, float height = 1, int segments = 16);
+// About y, in the x-z plane: a ring of tube radius `tube` whose centre line has radius `radius`.
+MeshPtr Torus(float radius = 1, float tube = 0.25f, int segments = 32, int tubeSegments = 12);
 // In the x-z plane facing up, subdivided into cells: (cells + 1)^2 vertices.
 MeshPtr Plane(float width = 10, float depth = 10, int cells = 1);
 // A box whose edges and corners are rounded with `radius` (clamped to half the smallest side),

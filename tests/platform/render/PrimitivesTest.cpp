@@ -26,6 +26,8 @@ const PrimitiveCase kCases[] = {
     {"Cylinder", [] { return Primitives::Cylinder(0.5f, 2, 16); }, 34 + 2 * 18, 16 * 6 + 2 * 16 * 3, {1, 2, 1}},
     // Two hemispheres of 4 rings: 10 profile rings; poles as single triangles.
     {"Capsule", [] { return Primitives::Capsule(0.5f, 3, 16, 4); }, 10 * 17, 16 * 7 * 6 + 2 * 16 * 3, {1, 3, 1}},
+    // Side grid of 2 x 17 closing at the point, one base cap of 1 + 17.
+    {"Cone", [] { return Primitives::Cone(0.5f, 2, 16); }, 34 + 18, 16 * 3 + 16 * 3, {1, 2, 1}},
     {"Plane", [] { return Primitives::Plane(10, 6, 4); }, 25, 4 * 4 * 6, {10, 0, 6}},
     {"RoundedBox", [] { return Primitives::RoundedBox({2, 1, 1}, 0.2f, 2); }, 6 * 36, 6 * 25 * 6, {2, 1, 1}},
 };
@@ -83,4 +85,24 @@ TEST(Primitives, RoundedBoxRadiusIsClampedToTheSmallestHalfSide) {
 
 TEST(Primitives, CapsuleIsNeverShorterThanItsDiameter) {
   EXPECT_EQ(Primitives::Capsule(0.5f, 0.2f)->GetBounds().Size(), Vector3(1, 1, 1));
+}
+
+TEST(Primitives, TorusFacesPointAwayFromItsTubeAndItSpansBothRadii) {
+  MeshPtr mesh = Primitives::Torus(2, 0.5f, 32, 12);
+  EXPECT_EQ(mesh->VertexCount(), 13 * 33);
+  EXPECT_EQ(static_cast<int>(mesh->GetTriangles(0).size()), 32 * 12 * 6);
+  Vector3 size = mesh->GetBounds().Size();
+  EXPECT_NEAR(size.x, 5, 1e-4f);
+  EXPECT_NEAR(size.y, 1, 1e-4f);
+  EXPECT_NEAR(size.z, 5, 1e-4f);
+  const auto& v = mesh->Vertices();
+  const auto& n = mesh->Normals();
+  std::vector<uint32_t> t = mesh->GetTriangles(0);
+  for (size_t i = 0; i < t.size(); i += 3) {
+    Vector3 face = Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+    Vector3 centroid = (v[t[i]] + v[t[i + 1]] + v[t[i + 2]]) / 3;
+    Vector3 tubeCentre = Vector3(centroid.x, 0, centroid.z).Normalized() * 2;
+    EXPECT_GT(Vector3::Dot(face, centroid - tubeCentre), 0) << "triangle " << i / 3 << " is wound inwards";
+    EXPECT_GT(Vector3::Dot(face, n[t[i]] + n[t[i + 1]] + n[t[i + 2]]), 0) << "triangle " << i / 3;
+  }
 }
