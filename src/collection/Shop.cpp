@@ -1,0 +1,286 @@
+#include "collection/Shop.h"
+
+#include <fmt/format.h>
+
+#include "collection/Unlock.h"
+#include "localisation/Localisation.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiTweens.h"
+#include "save/SaveManager.h"
+#include "services/Vibrations.h"
+#include "ui/TweenUtils.h"
+
+Ref<Shop> Shop::Instance;
+
+namespace {
+constexpr uint8_t kNoSkin = 255;
+constexpr int kUnlockPreset = 1;
+
+SaveManager* Manager() { return SaveManager::Instance.Get(); }
+
+bool Owns(const ShopItem& item) { return !item.IsSkin || (Manager() && Manager()->HasSkin(item.Skin)); }
+
+void ReplaceChildren(Transform& holder, const SceneObject& original) {
+  for (Transform* child : holder.Children()) Destroy(&child->GetSceneObject());
+  Instantiate(original, &holder, false);
+}
+
+// Every material slot of every renderer in and under `root` takes `material`.
+void Lock(SceneObject& root, const MaterialPtr& material) {
+  for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true)) {
+    for (MaterialPtr& slot : renderer->SharedMaterials) slot = material;
+  }
+}
+}  // namespace
+
+void Shop::Awake() {
+  Instance = this;
+  if (ShopBackground) _shopBgColorA = TweenUtils::GetAlphaAndSetZero(*ShopBackground);
+  if (ShopWindow) _shopWindowScale = TweenUtils::GetScaleAndSetZero(ShopWindow->GetTransform());
+  if (ConfirmBackground) _confirmBgColorA = TweenUtils::GetAlphaAndSetZero(*ConfirmBackground);
+  if (ConfirmWindow) _confirmWindowScale = TweenUtils::GetScaleAndSetZero(ConfirmWindow->GetTransform());
+}
+
+void Shop::Start() {
+  if (DebugDuplicateFirst && !Items.empty()) Items = std::vector<ShopItem>(static_cast<size_t>(std::max(DebugDuplicateCount, 0)), Items.front());
+  _currentPage = 0;
+  int slots = static_cast<int>(ItemSlots.size());
+  int items = static_cast<int>(Items.size());
+  // The scene data guarantees slots; without any there are no pages to show.
+  _pageCount = slots > 0 ? items / slots + (items % slots != 0 ? 1 : 0) : 0;
+  for (size_t i = 0; i < ItemSlots.size(); ++i) {
+    if (!ItemSlots[i].ButtonObject) continue;
+    int index = static_cast<int>(i);
+    ItemSlots[i].ButtonObject->AddListener([self = Ref<Shop>(this), index] {
+      if (self) self->SelectItem(index);
+    });
+  }
+  UpdatePage();
+}
+
+const ShopItem* Shop::ItemOnPage(int pageIndex) const {
+  size_t n = static_cast<size_t>(pageIndex) + static_cast<size_t>(_currentPage) * ItemSlots.size();
+  return pageIndex >= 0 && n < Items.size() ? &Items[n] : nullptr;
+}
+
+void Shop::UpdatePage() {
+  for (size_t i = 0; i < ItemSlots.size(); ++i) {
+    const ShopSlotUI& slot = ItemSlots[i];
+    const ShopItem* item = ItemOnPage(static_cast<int>(i));
+    if (!slot.ButtonObject) continue;
+    if (!item) {
+      slot.ButtonObject->GetSceneObject().SetActive(false);
+      continue;
+    }
+    ShowSlot(slot, *item);
+  }
+  if (PageText) PageText->SetText(fmt::format("{} / {}", _currentPage + 1, _pageCount));
+  if (Manager() && Manager()->Skin() != kNoSkin) EquipSkinUI(Manager()->Skin());
+  if (ButtonBuyWithAds && Manager()) ButtonBuyWithAds->Interactable = Manager()->GetSkinCount() < static_cast<int>(Items.size());
+}
+
+void Shop::ShowSlot(const ShopSlotUI& slot, const ShopItem& item) {
+  bool locked = !Owns(item);
+  if (slot.RenderTransform && item.Item) {
+    ReplaceChildren(*slot.RenderTransform, *item.Item);
+    Transform* preview = slot.RenderTransform->Children().back();
+    if (locked && SkinLockedMaterial) Lock(preview->GetSceneObject(), SkinLockedMaterial);
+  }
+  SceneObject& button = slot.ButtonObject->GetSceneObject();
+  button.SetActive(true);
+  if (UiImage* image = button.GetComponent<UiImage>()) image->SetColor(locked ? SkinLockedColor : SkinUnlockedColor);
+}
+
+void Shop::EquipSkinUI(uint8_t skin) {
+  for (const ShopSlotUI& slot : ItemSlots) {
+    if (slot.ButtonObject) RemoveOutline(slot.ButtonObject->GetSceneObject());
+  }
+  for (size_t i = 0; i < ItemSlots.size(); ++i) {
+    const ShopItem* item = ItemOnPage(static_cast<int>(i));
+    if (item && item->Skin == skin && ItemSlots[i].ButtonObject) AddOutline(ItemSlots[i].ButtonObject->GetSceneObject());
+  }
+}
+
+void Shop::AddOutline(SceneObject& obj) {
+  Outline* outline = obj.GetComponent<Outline>();
+  if (!outline) outline = obj.AddComponent<Outline>();
+  outline->SetEnabled(true);
+  outline->EffectDistance = {static_cast<float>(OutlineOffset), static_cast<float>(-OutlineOffset)};
+  outline->EffectColor = OutlineColor;
+}
+
+void Shop::RemoveOutline(SceneObject& obj) {
+  if (Outline* outline = obj.GetComponent<Outline>()) outline->SetEnabled(false);
+}
+
+void Shop::SelectItem(int pageIndex) {
+  const ShopItem* item = ItemOnPage(pageIndex);
+  SaveManager* save = Manager();
+  if (!item || !save) return;
+  if (item->IsSkin && save->HasSkin(item->Skin)) {
+    Vibrations::Vibrate(VibrationMode::Tiny);
+    if (save->Skin() == item->Skin) {
+      save->SetSkin(kNoSkin);
+      save->Save();
+      if (EquipDefaultOnBall) EquipDefaultOnBall();
+      EquipSkinUI(kNoSkin);
+    } else {
+      save->SetSkin(item->Skin);
+      save->Save();
+      if (EquipOnBall && item->Item) EquipOnBall(*item->Item);
+      EquipSkinUI(item->Skin);
+    }
+    return;
+  }
+  if (CanBuyWithMoney) {
+    Vibrations::Vibrate(VibrationMode::Tiny);
+    UpdateConfirm(*item);
+    ShowConfirm(true);
+  }
+}
+
+void Shop::UpdateConfirm(const ShopItem& item) {
+  _previewItem = &item;
+  if (PreviewSlot.RenderTransform && item.Item) ReplaceChildren(*PreviewSlot.RenderTransform, *item.Item);
+  if (ResumeText) {
+    ResumeText->SetText(fmt::format("Price: {0}$\nYou Have: {1}$", item.Price, Manager() ? Manager()->Money() : 0));
+  }
+}
+
+void Shop::ConfirmBuyMoney() {
+  SaveManager* save = Manager();
+  if (!_previewItem || !save) return;
+  const ShopItem item = *_previewItem;
+  if (save->Money() < item.Price) return;
+  Vibrations::Vibrate(VibrationMode::Tiny);
+  if (item.IsSkin) UnlockSkin(item.Skin, true, true);
+  save->SetMoney(save->Money() - item.Price);
+  save->Save();
+  ShowConfirm(false);
+}
+
+void Shop::UnlockSkin(uint8_t skin, bool showBox, bool equip) {
+  SaveManager* save = Manager();
+  if (!save) return;
+  save->AddSkin(skin);
+  const SceneObject* skinObject = GetSkinObject(skin);
+  if (equip) {
+    save->SetSkin(skin);
+    if (EquipOnBall && skinObject) EquipOnBall(*skinObject);
+  }
+  save->Save();
+  if (showBox && Unlock::Instance) {
+    Unlock::Instance->Show(skinObject, Localisation::Get("unlock.title.skin"), Localisation::Get("unlock.desc.skin"), kUnlockPreset);
+  }
+  UpdatePage();
+}
+
+void Shop::UnlockRandomSkin(bool showBox, bool equip) {
+  std::vector<uint8_t> missing;
+  for (const ShopItem& item : Items) {
+    if (item.IsSkin && !Owns(item)) missing.push_back(item.Skin);
+  }
+  if (missing.empty()) return;
+  UnlockSkin(missing[static_cast<size_t>(Random::Range(0, static_cast<int>(missing.size())))], showBox, equip);
+}
+
+void Shop::UnlockRandomSkinWithAd() {
+  if (!PlayRewardedAd) return;
+  PlayRewardedAd([self = Ref<Shop>(this)](bool success) {
+    if (self) self->UnlockRandomSkinShowBoxAndEquip(success);
+  });
+}
+
+void Shop::UnlockRandomSkinShowBoxAndEquip(bool success) {
+  if (success) UnlockRandomSkin(true, true);
+}
+
+const ShopItem* Shop::GetSkin(uint8_t skin) const {
+  for (const ShopItem& item : Items) {
+    if (item.Skin == skin) return &item;
+  }
+  return nullptr;
+}
+
+const SceneObject* Shop::GetSkinObject(uint8_t skin) const {
+  for (const ShopItem& item : Items) {
+    if (item.IsSkin && item.Skin == skin) return item.Item.Get();
+  }
+  return nullptr;
+}
+
+void Shop::ShowProducts3D(bool show) {
+  for (const ShopSlotUI& slot : ItemSlots) {
+    if (slot.RenderTransform) slot.RenderTransform->GetSceneObject().SetActive(show);
+  }
+}
+
+void Shop::Show(bool show) {
+  _shown = show;
+  if (show) {
+    ShowProducts3D(true);
+    if (ShopBackground) Tween::Fade(*ShopBackground, _shopBgColorA, UITransitionDuration);
+    if (ShopWindow) Tween::Scale(ShopWindow->GetTransform(), _shopWindowScale, UITransitionDuration).SetEase(Ease::OutBack);
+    if (ShopGroup) ShopGroup->GetSceneObject().SetActive(true);
+    return;
+  }
+  ShowProducts3D(false);
+  if (ShopBackground) Tween::Fade(*ShopBackground, 0, UITransitionDuration);
+  if (ShopWindow) {
+    Ref<RectTransform> group = ShopGroup;
+    Tween::Scale(ShopWindow->GetTransform(), Vector3::Zero(), UITransitionDuration).SetEase(Ease::InBack).OnComplete([group] {
+      if (group) group->GetSceneObject().SetActive(false);
+    });
+  }
+  ShowConfirm(false);
+}
+
+void Shop::ShowConfirm(bool show) {
+  _confirmShown = show;
+  if (show) {
+    if (ConfirmBackground) Tween::Fade(*ConfirmBackground, _confirmBgColorA, UITransitionDuration);
+    if (ConfirmWindow) Tween::Scale(ConfirmWindow->GetTransform(), _confirmWindowScale, UITransitionDuration).SetEase(Ease::OutBack);
+    if (ConfirmGroup) ConfirmGroup->GetSceneObject().SetActive(true);
+    ShowProducts3D(false);
+    return;
+  }
+  if (ConfirmGroup) ConfirmGroup->GetSceneObject().SetActive(false);
+  if (ConfirmBackground) Tween::Fade(*ConfirmBackground, 0, 0);
+  if (ConfirmWindow) Tween::Scale(ConfirmWindow->GetTransform(), Vector3::Zero(), 0);
+  ShowProducts3D(true);
+}
+
+void Shop::OnButtonShow() {
+  Vibrations::Vibrate(VibrationMode::Tiny);
+  Show(true);
+}
+
+void Shop::HideButton() {
+  if (!ShopButton) return;
+  RectTransform& button = *ShopButton;
+  Vector3 at = button.AnchoredPosition3D();
+  Tween::AnchoredMove(button, Vector3(0, at.y, at.z), 0.1f).OnComplete([&button] { button.GetSceneObject().SetActive(false); });
+}
+
+void Shop::PreviousPage() {
+  if (_currentPage <= 0) return;
+  Vibrations::Vibrate(VibrationMode::Tiny);
+  --_currentPage;
+  UpdatePage();
+}
+
+void Shop::NextPage() {
+  if (_currentPage >= _pageCount - 1) return;
+  Vibrations::Vibrate(VibrationMode::Tiny);
+  ++_currentPage;
+  UpdatePage();
+}
