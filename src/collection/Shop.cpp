@@ -168,29 +168,29 @@ void Shop::ConfirmBuyMoney() {
   ShowConfirm(false);
 }
 
-void Shop::UnlockSkin(uint8_t skin, bool showBox, bool equip) {
-  SaveManager* save = Manager();
-  if (!save) return;
-  save->AddSkin(skin);
+void Shop::UnlockSkin(uint8_t skin, bool showBox, bool equip, bool save) {
+  SaveManager* record = Manager();
+  if (!record) return;
+  record->AddSkin(skin);
   const SceneObject* skinObject = GetSkinObject(skin);
   if (equip) {
-    save->SetSkin(skin);
+    record->SetSkin(skin);
     if (EquipOnBall && skinObject) EquipOnBall(*skinObject);
   }
-  save->Save();
+  if (save) record->Save();
   if (showBox && Unlock::Instance) {
     Unlock::Instance->Show(skinObject, Localisation::Get("unlock.title.skin"), Localisation::Get("unlock.desc.skin"), kUnlockPreset);
   }
   UpdatePage();
 }
 
-void Shop::UnlockRandomSkin(bool showBox, bool equip) {
+void Shop::UnlockRandomSkin(bool showBox, bool equip, bool save) {
   std::vector<uint8_t> missing;
   for (const ShopItem& item : Items) {
     if (item.IsSkin && !Owns(item)) missing.push_back(item.Skin);
   }
   if (missing.empty()) return;
-  UnlockSkin(missing[static_cast<size_t>(Random::Range(0, static_cast<int>(missing.size())))], showBox, equip);
+  UnlockSkin(missing[static_cast<size_t>(Random::Range(0, static_cast<int>(missing.size())))], showBox, equip, save);
 }
 
 void Shop::UnlockRandomSkinWithAd() {

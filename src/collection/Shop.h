@@ -75,8 +75,9 @@ class Shop : public Component<Shop> {
   void SelectItem(int pageIndex);
   void ShowConfirm(bool show);
   void ConfirmBuyMoney();
-  void UnlockSkin(uint8_t skin, bool showBox, bool equip);
-  void UnlockRandomSkin(bool showBox, bool equip);
+  // `save` false leaves the writing to the caller, which saves once for several grants.
+  void UnlockSkin(uint8_t skin, bool showBox, bool equip, bool save = true);
+  void UnlockRandomSkin(bool showBox, bool equip, bool save = true);
   void UnlockRandomSkinWithAd();
   void UnlockRandomSkinShowBoxAndEquip(bool success);
   // The first entry for `skin`, skin or not; null when there is none.

@@ -4,6 +4,7 @@
 
 #include "game/Ball.h"
 #include "game/CameraEffects.h"
+#include "collection/Shop.h"
 #include "game/SceneChange.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -58,6 +59,7 @@ void Gameplay::Start() {
 
   _spikesBonus = _multiplyBonus = false;
   _takenBonuses.clear();
+  EquipSavedSkin();
   UpdateVehiclesRandom();
   SpawnBonuses();
 
@@ -65,6 +67,7 @@ void Gameplay::Start() {
     Progression::Instance->SetOnTriggerProgressionKeyCallback([this](int32_t value) { OnTriggerProgressionKey(value); });
     Progression::Instance->SetOnTriggerProgressionKeyUICallback([this](int32_t value) { OnTriggerProgressionKeyUI(value); });
   }
+  WireCollection();
   if (Rewards::Instance) {
     Rewards::Instance->RewardSettled = [self = Ref<Gameplay>(this)] {
       if (self) self->LaunchReloadScene();
@@ -239,6 +242,7 @@ void Gameplay::BallHitGround() { _ballHitGround = true; }
 
 void Gameplay::LaunchGamePrepareUI() {
   if (Progression::Instance) Progression::Instance->Hide();
+  if (Shop::Instance) Shop::Instance->HideButton();
   _isInGameplay = true;
 }
 

@@ -177,6 +177,9 @@ class Gameplay : public Component<Gameplay> {
   void UpdateCrash();
   void UpdateEnd();
   void SteerBall();
+  void EquipSavedSkin();
+  void WireCollection();
+  void OnVehicleUnlocked(int vehicleIndex);
   void UpdateBonusEffects();
   void FireSpikes();
   void FireMultiply();

@@ -1,6 +1,7 @@
 // The game controller's two level-key handlers: what each reward value of the level table does.
 //   1: a map — unlocked when its XP is granted, announced when the bar reaches it;
-//   2: a random missing skin — unlocked when its XP is granted, shown when the bar reaches it;
+//   2: a random missing skin — unlocked and equipped when its XP is granted, shown when the bar
+//      reaches it;
 //   3: money, 1000 × the level of the saved XP (the level after the whole gain) — paid when its XP
 //      is granted, shown when the bar reaches it;
 //   any other value (the look of a level without reward): nothing.
@@ -10,15 +11,27 @@
 
 #include "common/Saturating.h"
 #include "game/Gameplay.h"
+#include "collection/Shop.h"
+#include "collection/Unlock.h"
+#include "localisation/Localisation.h"
 #include "progression/Progression.h"
 #include "save/SaveManager.h"
 #include "services/Vibrations.h"
 
 namespace {
+constexpr int kUnlockPreset = 1;
 constexpr int32_t kMapReward = 1;
 constexpr int32_t kSkinReward = 2;
 constexpr int32_t kMoneyReward = 3;
 constexpr int32_t kMoneyPerLevel = 1000;
+
+// The skin a level key unlocked is the last one the record gained.
+void ShowLastUnlockedSkin() {
+  SaveManager* save = SaveManager::Instance.Get();
+  if (!save || save->Record().Skins.empty() || !Shop::Instance || !Unlock::Instance) return;
+  const SceneObject* skin = Shop::Instance->GetSkinObject(save->Record().Skins.back());
+  Unlock::Instance->Show(skin, Localisation::Get("unlock.title.skin"), Localisation::Get("unlock.desc.skin"), kUnlockPreset);
+}
 
 // Changes the live record only: the reward that crossed the level saves once for all its keys.
 void GrantMoneyKey() {
@@ -35,7 +48,8 @@ void Gameplay::OnTriggerProgressionKey(int32_t value) {
       // Unlocking the next locked map waits for the maps manager.
       break;
     case kSkinReward:
-      // Unlocking a random missing skin waits for the skin shop.
+      // Saved with the reward, so a stop before the bar animation loses nothing.
+      if (Shop::Instance) Shop::Instance->UnlockRandomSkin(false, true, false);
       break;
     case kMoneyReward:
       GrantMoneyKey();
@@ -47,7 +61,7 @@ void Gameplay::OnTriggerProgressionKey(int32_t value) {
 
 void Gameplay::OnTriggerProgressionKeyUI(int32_t value) {
   // The bar reached a level granted before the reload: it is shown, never paid again. Announcing a
-  // map or a skin waits for the unlock pop-up.
-  (void)value;
+  // map waits for the maps manager.
   if (!_isInGameplay) Vibrations::Vibrate(VibrationMode::Small);
+  if (value == kSkinReward) ShowLastUnlockedSkin();
 }

@@ -8,11 +8,19 @@
 #include "game/Gameplay.h"
 #include "platform/sdk/Haptics.h"
 #include "progression/LevelBarFixture.h"
+#include "collection/Shop.h"
+#include "platform/device/Device.h"
 #include "progression/Rewards.h"
 #include "save/Save.h"
 #include "save/Serialization.h"
 
 namespace {
+int gWrites = 0;
+bool CountWrite(const std::string&) {
+  ++gWrites;
+  return true;
+}
+
 // Money keys (value 3) on every level index divisible by 5, other levels carry nothing (0); the
 // controller's handlers are wired as the controller wires them at its start, and a reward screen
 // pays as a player's plain choice does.
@@ -58,6 +66,39 @@ TEST_F(LevelKeysTest, AMoneyKeyIsPaidWithTheRewardInOneSaveAndTheNextBarPaysNoth
   EXPECT_EQ(ui, (std::vector<int32_t>{0, 3, 0})) << "levels 4, 5 and 6 reached; only 5 carries a key";
   EXPECT_EQ(save->Money(), 6400) << "nothing paid twice";
   EXPECT_EQ(FileRecord().Money, 6400);
+}
+
+TEST_F(LevelKeysTest, ASkinKeyAndAMoneyKeyCrossedTogetherAreBothInTheOneSaveOfTheReward) {
+  Progression& p = Build(20, 0, {Reward(0, 4, false, 2, "skin"), Reward(0, 5, true, 3, "$"), Reward(1, -1, false, 0, "")});
+  Engine& engine = ctx.GetEngine();
+  SceneObject* holder = engine.CreateObject("Gameplay");
+  holder->SetActive(false);
+  Gameplay* gameplay = holder->AddComponent<Gameplay>();
+  p.SetOnTriggerProgressionKeyCallback([gameplay](int32_t value) { gameplay->OnTriggerProgressionKey(value); });
+  p.SetOnTriggerProgressionKeyUICallback([this, gameplay](int32_t value) {
+    ui.push_back(value);
+    gameplay->OnTriggerProgressionKeyUI(value);
+  });
+  rewards = engine.CreateObject("Rewards")->AddComponent<Rewards>();
+  Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
+  SceneObject* skin = engine.CreateObject("Skin");
+  shop->Items = {{skin, 100, true, 7}};
+  save->SetXP(350);
+  gWrites = 0;
+  Files::SetAfterTemporaryWrittenHook(CountWrite);
+  TakePlainReward(300);  // level index 3 -> 6: crosses the skin key (4) and the money key (5)
+  Files::SetAfterTemporaryWrittenHook(nullptr);
+  EXPECT_EQ(gWrites, 1) << "one save holds the reward and every key it crossed";
+  ::Save file = FileRecord();
+  EXPECT_EQ(file.Skins, (std::vector<uint8_t>{7}));
+  EXPECT_EQ(file.CurrentSkin, 7);
+  EXPECT_EQ(file.Money, 300 + 6000);
+
+  ctx.Frame();
+  ctx.Simulate(5);
+  EXPECT_EQ(ui, (std::vector<int32_t>{2, 3, 0}));
+  EXPECT_EQ(FileRecord().Skins, (std::vector<uint8_t>{7})) << "the bar grants nothing again";
+  EXPECT_EQ(FileRecord().Money, 6300);
 }
 
 TEST_F(LevelKeysTest, SeveralMoneyKeysInOneGainEachPayForTheLevelAfterTheWholeGain) {
