@@ -144,7 +144,8 @@ std::set<std::string> KeysTheGameAsksFor() {
   std::set<std::string> keys = {"unlock.title.skin",    "unlock.desc.skin", "map.unlock.title", "map.unlock.desc",
                                 "unlock.title.vehicle", "unlock.desc.vehicle", "ad.bonus.title", "ad.bonus.desc"};
   std::ifstream upgrades(std::string(RC_SOURCE_DIR) + "/assets/upgrades/Upgrades.json");
-  for (const auto& desc : nlohmann::json::parse(upgrades).at("UpgradeDescs")) {
+  const nlohmann::json settings = nlohmann::json::parse(upgrades);
+  for (const auto& desc : settings.at("UpgradeDescs")) {
     keys.insert(desc.at("Name").get<std::string>());
     keys.insert(desc.at("Desc").get<std::string>());
   }
