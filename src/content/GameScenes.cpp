@@ -86,4 +86,6 @@ void AddAll(Engine& engine) {
   engine.AddScene("Boot", BuildBoot);
   engine.AddScene("Downtown", BuildDowntown);
 }
+
+const char* DowntownMapText() { return DowntownJson; }
 }  // namespace GameScenes
