@@ -1,8 +1,8 @@
 #include "content/BonusContent.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "bonus/BonusTween.h"
 #include "common/Layers.h"
 #include "content/JsonValues.h"
+#include "datafiles/DataFiles.h"
 #include "game/CameraEffects.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
@@ -34,73 +35,6 @@ constexpr int kBonusUpgrade = 2;
 constexpr float kPickupScale = 1.6f;
 constexpr float kPickupReach = 1.9f;
 
-// ---------------------------------------------------------------------------------------------
-// Reading the section, every fault named by file and field
-
-class Section {
- public:
-  Section(const json& data, std::string file, std::string path) : _data(data), _file(std::move(file)), _path(std::move(path)) {
-    if (!_data.is_object()) Fail(_path, "expected an object");
-  }
-
-  [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw std::runtime_error(_file + ": " + field + ": " + what);
-  }
-  std::string Field(const char* key) const { return _path + "." + key; }
-
-  template <class Read>
-  auto Value(const char* key, Read read) const {
-    auto it = _data.find(key);
-    if (it == _data.end()) Fail(Field(key), "missing");
-    try {
-      return read(*it);
-    } catch (const std::exception& error) {
-      Fail(Field(key), error.what());
-    }
-  }
-  float Number(const char* key) const {
-    return Value(key, [](const json& v) {
-      if (!v.is_number()) throw std::runtime_error("expected a number, got " + v.dump());
-      return v.get<float>();
-    });
-  }
-  float NonNegative(const char* key) const {
-    float value = Number(key);
-    if (value < 0) Fail(Field(key), "must not be negative, got " + std::to_string(value));
-    return value;
-  }
-  float Positive(const char* key) const {
-    float value = Number(key);
-    if (!(value > 0)) Fail(Field(key), "must be greater than 0, got " + std::to_string(value));
-    return value;
-  }
-  // [lower, upper] with lower <= upper.
-  Vector2 Range(const char* key) const {
-    Vector2 range = Value(key, ToVector2);
-    if (range.x > range.y) Fail(Field(key), "lower bound " + std::to_string(range.x) + " is above upper bound " + std::to_string(range.y));
-    return range;
-  }
-  Vector3 Vector(const char* key) const { return Value(key, ToVector3); }
-  std::vector<Vector3> Vectors(const char* key) const {
-    return Value(key, [](const json& v) {
-      if (!v.is_array()) throw std::runtime_error("expected a list of [x, y, z], got " + v.dump());
-      std::vector<Vector3> list;
-      for (const json& item : v) list.push_back(ToVector3(item));
-      return list;
-    });
-  }
-  Section Sub(const char* key) const {
-    auto it = _data.find(key);
-    if (it == _data.end()) Fail(Field(key), "missing");
-    return Section(*it, _file, Field(key));
-  }
-
- private:
-  const json& _data;
-  std::string _file;
-  std::string _path;
-};
-
 struct BonusData {
   Vector2 SpawnX, SpawnZ;
   float SpawnY = 0, HoverHeight = 0, MinDistance = 0;
@@ -114,26 +48,26 @@ struct BonusData {
   float TurnSpeed = 0;
 };
 
-BonusData Read(const json& bonus, const std::string& file) {
-  Section s(bonus, file, "bonus");
+// The section has passed the map schema and its checks (datafiles/): every field is there and in range.
+BonusData Read(const json& bonus) {
   BonusData d;
-  d.SpawnX = s.Range("spawnX");
-  d.SpawnZ = s.Range("spawnZ");
-  d.SpawnY = s.Number("spawnY");
-  d.HoverHeight = s.NonNegative("hoverHeight");
-  d.MinDistance = s.NonNegative("minDistance");
-  d.MultiplyPos = s.Vectors("MultiplyPos");
-  d.MultiplyVelocity = s.Vector("MultiplyVelocity");
-  d.SpeedBoost = s.NonNegative("SpeedBoost");
-  d.AutoTriggerTimeout = s.NonNegative("BonusAutoTriggerTimeout");
-  Section pad = s.Sub("pad");
-  d.PadPosition = pad.Vector("position");
-  d.PadEuler = pad.Vector("euler");
-  d.ArrowSpeed = pad.Number("ArrowSpeed");
-  Section hover = s.Sub("hover");
-  d.AnimDuration = hover.Positive("AnimDuration");
-  d.PositionOffset = hover.Vector("PositionOffset");
-  d.TurnSpeed = hover.Number("turnSpeed");
+  d.SpawnX = ToVector2(bonus.at("spawnX"));
+  d.SpawnZ = ToVector2(bonus.at("spawnZ"));
+  d.SpawnY = bonus.at("spawnY").get<float>();
+  d.HoverHeight = bonus.at("hoverHeight").get<float>();
+  d.MinDistance = bonus.at("minDistance").get<float>();
+  for (const json& p : bonus.at("MultiplyPos")) d.MultiplyPos.push_back(ToVector3(p));
+  d.MultiplyVelocity = ToVector3(bonus.at("MultiplyVelocity"));
+  d.SpeedBoost = bonus.at("SpeedBoost").get<float>();
+  d.AutoTriggerTimeout = bonus.at("BonusAutoTriggerTimeout").get<float>();
+  const json& pad = bonus.at("pad");
+  d.PadPosition = ToVector3(pad.at("position"));
+  d.PadEuler = ToVector3(pad.at("euler"));
+  d.ArrowSpeed = pad.at("ArrowSpeed").get<float>();
+  const json& hover = bonus.at("hover");
+  d.AnimDuration = hover.at("AnimDuration").get<float>();
+  d.PositionOffset = ToVector3(hover.at("PositionOffset"));
+  d.TurnSpeed = hover.at("turnSpeed").get<float>();
   return d;
 }
 
@@ -429,8 +363,8 @@ SceneObject* BuildSpikesBurst(Engine& engine, Transform& templates) {
 }  // namespace
 
 namespace BonusContent {
-void Build(Engine& engine, Gameplay& gameplay, Transform& templates, const json& bonus, const std::string& file) {
-  BonusData data = Read(bonus, file);
+void Build(Engine& engine, Gameplay& gameplay, Transform& templates, const json& bonus) {
+  BonusData data = Read(bonus);
   gameplay.BonusSpawnX = data.SpawnX;
   gameplay.BonusSpawnZ = data.SpawnZ;
   gameplay.BonusSpawnY = data.SpawnY;
@@ -462,7 +396,7 @@ void CheckBonusCounts(const Repartition& mix, const Upgrades& upgrades, const st
   }
   for (float t : values) {
     if (mix.GetRepartition(t).empty()) {
-      throw std::runtime_error(file + ": " + field + ": gives no pick-up count at bonus upgrade value " + std::to_string(t));
+      throw DataFileError(file, field, "gives no pick-up count at a value the bonus upgrade takes", fmt::format("{}", t));
     }
   }
 }

@@ -4,9 +4,7 @@
 // the ball's magnet field, spikes and multiply visuals, and the spikes burst on the ground. Fills
 // the controller's bonus fields (Bonuses, BonusesParent, the spawn area, the effect templates and
 // the bonus tuning); BonusRepartition comes with the traffic and is checked by CheckBonusCounts.
-//
-// Bad data throws std::runtime_error with one line naming the file and the field: a missing or
-// malformed value, a range whose lower bound is above its upper one, a negative distance or time.
+// The section is read as the map schema and its checks (datafiles/) have let it through.
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
@@ -17,12 +15,12 @@ class Transform;
 class Upgrades;
 
 namespace BonusContent {
-// `file` names the map file in error lines; the templates go under `templates` (inactive).
-void Build(Engine& engine, Gameplay& gameplay, Transform& templates, const nlohmann::json& bonus,
-           const std::string& file);
+// The templates go under `templates` (inactive).
+void Build(Engine& engine, Gameplay& gameplay, Transform& templates, const nlohmann::json& bonus);
 
-// Refuses a bonus mix that gives no pick-up count at some value the bonus upgrade can take: at 0,
-// at 1 and at every level of `upgrades`. `file` and `field` name where the mix comes from.
+// Refuses, with a DataFileError naming `file` and `field` (where the mix comes from), a bonus mix
+// that gives no pick-up count at some value the bonus upgrade can take: at 0, at 1 and at every
+// level of `upgrades`. A check across two data files, so it runs once both are read.
 void CheckBonusCounts(const Repartition& mix, const Upgrades& upgrades, const std::string& file,
                       const std::string& field);
 }  // namespace BonusContent

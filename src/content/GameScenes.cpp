@@ -86,6 +86,4 @@ void AddAll(Engine& engine) {
   engine.AddScene("Boot", BuildBoot);
   engine.AddScene("Downtown", BuildDowntown);
 }
-
-const char* DowntownMapText() { return DowntownJson; }
 }  // namespace GameScenes

@@ -11,6 +11,4 @@ void AddAll(Engine& engine);
 // Reads and checks every data file the scenes use, so a bad one is refused before anything runs;
 // throws the first DataFileError.
 void CheckAllData();
-// The text of assets/maps/Downtown.json, built into the program.
-const char* DowntownMapText();
 }  // namespace GameScenes

@@ -320,14 +320,12 @@ void Build(Engine& engine, const json& map) {
   gameplay->BallDefaultSkin = ball.DefaultSkin;
   gameplay->GameCameraParent = rig;
   gameplay->TrafficCenter = &center->GetTransform();
-  const std::string file = "assets/maps/" + map.at("name").get<std::string>() + ".json";
-  auto bonus = map.find("bonus");
-  BonusContent::Build(engine, *gameplay, templates->GetTransform(), bonus == map.end() ? json() : *bonus, file);
+  BonusContent::Build(engine, *gameplay, templates->GetTransform(), map.at("bonus"));
 
   const json& ui = map.at("ui");
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Game Canvas", ToVector2(ui.at("referenceResolution")), 0);
   CrossroadsTraffic traffic = BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform());
-  BonusContent::CheckBonusCounts(*traffic.BonusRepartition, *upgrades, "assets/maps/DowntownTraffic.json", "bonusRepartition");
+  BonusContent::CheckBonusCounts(*traffic.BonusRepartition, *upgrades, "maps/DowntownTraffic.json", "bonusRepartition");
   gameplay->BonusRepartition = traffic.BonusRepartition;
   gameplay->RegionControl = BuildSteeringRegion(engine, canvas->GetTransform(), ui);
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);

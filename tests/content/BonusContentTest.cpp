@@ -1,10 +1,9 @@
 // The first map's bonuses as built: five pick-up kinds that each do their effect when the ball rolls
 // into them, the speed pad that boosts the ball once, the visuals on the ball and the spikes burst;
-// broken bonus data is refused with the file and the field.
+// a bonus mix with no count at some value of the bonus upgrade is refused.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "bonus/BonusTween.h"
 #include "content/BonusContent.h"
 #include "content/GameScenes.h"
+#include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -205,44 +205,10 @@ TEST_F(BonusContentTest, TheSpikesBurstRisesShakesAndIsGoneAfterItsTenSteps) {
 // ---------------------------------------------------------------------------------------------
 // Broken data
 
-class BonusDataTest : public ::testing::Test {
- protected:
-  static nlohmann::json Section() { return nlohmann::json::parse(GameScenes::DowntownMapText()).at("bonus"); }
+// The map's own bonus fields are checked by its schema (tests/datafiles); the bonus mix comes from
+// the traffic file and is checked against the upgrade's values once both are read.
+TEST(BonusCountsTest, ABonusMixWithoutACountAtSomeUpgradeValueIsRefused) {
   GameTestContext ctx;
-};
-
-TEST_F(BonusDataTest, BrokenSectionsAreRefusedNamingTheFileAndTheField) {
-  struct Case {
-    const char* Field;
-    std::function<void(nlohmann::json&)> Break;
-  };
-  const Case cases[] = {
-      {"bonus.spawnX", [](nlohmann::json& b) { b["spawnX"] = {-20, -60}; }},
-      {"bonus.spawnZ", [](nlohmann::json& b) { b["spawnZ"] = "wide"; }},
-      {"bonus.minDistance", [](nlohmann::json& b) { b["minDistance"] = -1; }},
-      {"bonus.BonusAutoTriggerTimeout", [](nlohmann::json& b) { b.erase("BonusAutoTriggerTimeout"); }},
-      {"bonus.MultiplyPos", [](nlohmann::json& b) { b["MultiplyPos"] = {{1, 2}}; }},
-      {"bonus.pad", [](nlohmann::json& b) { b.erase("pad"); }},
-      {"bonus.hover.AnimDuration", [](nlohmann::json& b) { b["hover"]["AnimDuration"] = 0; }},
-  };
-  for (const Case& c : cases) {
-    nlohmann::json bonus = Section();
-    c.Break(bonus);
-    GameTestContext other;
-    Engine& e = other.GetEngine();
-    e.Require<PhysicsSystem>();
-    Gameplay* g = e.CreateObject("Gameplay")->AddComponent<Gameplay>();
-    SceneObject* templates = e.CreateObject("Templates");
-    try {
-      BonusContent::Build(e, *g, templates->GetTransform(), bonus, "maps/Test.json");
-      ADD_FAILURE() << c.Field << ": accepted";
-    } catch (const std::runtime_error& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(std::string("maps/Test.json: ") + c.Field + ":", 0), 0u) << error.what();
-    }
-  }
-}
-
-TEST_F(BonusDataTest, ABonusMixWithoutACountAtSomeUpgradeValueIsRefused) {
   Engine& e = ctx.GetEngine();
   Upgrades* upgrades = e.CreateObject("Upgrades")->AddComponent<Upgrades>();
   upgrades->LoadDefaultSettings();
@@ -260,10 +226,13 @@ TEST_F(BonusDataTest, ABonusMixWithoutACountAtSomeUpgradeValueIsRefused) {
   };
   for (const Case& c : cases) {
     mix->Descs = {{2, c.Counts, linear}};
-    if (c.Refused) {
-      EXPECT_THROW(BonusContent::CheckBonusCounts(*mix, *upgrades, "maps/T.json", "bonusRepartition"), std::runtime_error) << c.What;
-    } else {
-      EXPECT_NO_THROW(BonusContent::CheckBonusCounts(*mix, *upgrades, "maps/T.json", "bonusRepartition")) << c.What;
+    try {
+      BonusContent::CheckBonusCounts(*mix, *upgrades, "maps/T.json", "bonusRepartition");
+      EXPECT_FALSE(c.Refused) << c.What << ": accepted";
+    } catch (const DataFileError& error) {
+      EXPECT_TRUE(c.Refused) << c.What << ": " << error.what();
+      EXPECT_EQ(error.File, "maps/T.json");
+      EXPECT_EQ(error.Field, "bonusRepartition");
     }
   }
 }
