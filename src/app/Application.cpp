@@ -57,6 +57,34 @@ constexpr int64_t kMaxGameFrames = 120 * 60;
 // Whether the reward just paid reached the save file: its save is the record's most recent one.
 bool RewardSaved() { return SaveManager::Instance && SaveManager::Instance->LastSaveFailure().empty(); }
 
+const char* BonusName(BonusType type) {
+  switch (type) {
+    case BonusType::Size:
+      return "Size";
+    case BonusType::Speed:
+      return "Speed";
+    case BonusType::Magnet:
+      return "Magnet";
+    case BonusType::Spikes:
+      return "Spikes";
+    case BonusType::Multiply:
+      return "Multiply";
+    case BonusType::Count:
+      break;
+  }
+  return "Unknown";
+}
+
+// The kinds taken this game, in order, as a JSON list.
+std::string BonusList(const Gameplay& gameplay) {
+  std::string list = "[";
+  for (BonusType type : gameplay.TakenBonuses()) {
+    if (list.size() > 1) list += ",";
+    list += std::string("\"") + BonusName(type) + "\"";
+  }
+  return list + "]";
+}
+
 // One JSON line per game, written when its reward has been paid and its save attempted.
 void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rewards& rewards, int64_t frames, bool saved) {
   const SaveManager* save = SaveManager::Instance.Get();
@@ -64,10 +92,10 @@ void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rew
   int32_t level = Progression::Instance ? Progression::Instance->GetLvl(xp) : 0;
   std::printf(
       "{\"game\":%d,\"map\":\"%s\",\"score\":%d,\"reward\":%d,\"money\":%d,\"xp\":%d,\"level\":%d,"
-      "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s,\"saved\":%s}\n",
+      "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s,\"saved\":%s,\"bonuses\":%s}\n",
       game, engine.Scene(engine.ActiveScene()).Name.c_str(), rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
       xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames), gameplay.BumpedOnFinish() ? "true" : "false",
-      saved ? "true" : "false");
+      saved ? "true" : "false", BonusList(gameplay).c_str());
   std::fflush(stdout);
 }
 

@@ -1,10 +1,16 @@
 #include "app/AutoPlayer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "game/Ball.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/input/InputSystem.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
@@ -18,8 +24,14 @@ constexpr int kSettleFrames = 45;
 // Frames after which the curtain no longer hides the level bar.
 constexpr int kCurtainFrames = 36;
 constexpr int kDrawFrames = 20;
-// How far off the centre line the ball may wander before the player steers back (world units).
-constexpr float kSteerDeadZone = 0.6f;
+// The heading error (degrees) the player lets go at: a little under two frames of turning.
+constexpr float kHeadingTolerance = 2.0f;
+// With no pick-up ahead, the player aims back at the centre line this far ahead (world units).
+constexpr float kCentreLookAhead = 18.0f;
+// A pick-up counts as within reach when its sideways offset is at most this share of its distance
+// ahead plus the reach of the ball and the pick-up's trigger: a little under the steepest heading.
+constexpr float kReachSlope = 0.45f;
+constexpr float kReachWidth = 2.0f;
 // Frames the reward screen stays up before the player presses the plain reward: long enough for
 // the count-up to show the raised amount.
 constexpr int kRewardLookFrames = 100;
@@ -31,6 +43,7 @@ void AutoPlayer::Reset() {
   _waitFrames = 0;
   _rewardFrames = 0;
   _holding = 0;
+  _bonusSeen = false;
 }
 
 bool AutoPlayer::GameOver() const { return Gameplay::Instance && Gameplay::Instance->CurrentPhase() == Phase::End; }
@@ -91,20 +104,10 @@ void AutoPlayer::Steer() {
   switch (gameplay->CurrentPhase()) {
     case Phase::Launch:
       return;
-    case Phase::Roll: {
-      _stage = "roll";
-      float z = gameplay->WreckingBall->GetTransform().Position().z;
-      float width = static_cast<float>(Device::Screen().Width);
-      // Holding the right half turns the ball towards +z, the left half towards -z.
-      if (z < -kSteerDeadZone) {
-        Hold(true, width * 0.75f);
-      } else if (z > kSteerDeadZone) {
-        Hold(true, width * 0.25f);
-      } else {
-        Hold(false, 0);
-      }
+    case Phase::Roll:
+      _stage = RollStage(*gameplay);
+      SteerRoll(*gameplay);
       return;
-    }
     case Phase::PreCrash:
       Hold(false, 0);
       _stage = "precrash";
@@ -117,6 +120,54 @@ void AutoPlayer::Steer() {
       _stage = "end";
       _step = Step::Reward;
       return;
+  }
+}
+
+// "bonus" in the frame after the first pick-up of the game was taken, "roll" otherwise.
+AutoPlayer::Stage AutoPlayer::RollStage(const Gameplay& gameplay) {
+  if (!_bonusSeen && !gameplay.TakenBonuses().empty()) {
+    _bonusSeen = true;
+    return "bonus";
+  }
+  return "roll";
+}
+
+// The z to aim at and how far ahead it is: the nearest pick-up ahead of the ball that it can still
+// reach, else the centre line.
+std::pair<float, float> AutoPlayer::SteeringTarget(const Gameplay& gameplay) const {
+  Vector3 ball = gameplay.WreckingBall->GetTransform().Position();
+  std::pair<float, float> target{0.0f, kCentreLookAhead};
+  float nearest = std::numeric_limits<float>::infinity();
+  if (!gameplay.BonusesParent || !gameplay.BonusesParent->ActiveInHierarchy()) return target;
+  for (const Transform* pickup : gameplay.BonusesParent->GetTransform().Children()) {
+    Vector3 p = pickup->Position();
+    float ahead = ball.x - p.x;
+    if (ahead <= 0 || ahead >= nearest) continue;
+    if (std::fabs(p.z - ball.z) > ahead * kReachSlope + kReachWidth) continue;
+    nearest = ahead;
+    target = {p.z, ahead};
+  }
+  return target;
+}
+
+// Holds the screen half that turns the ball's heading towards the target, lets go once on course.
+void AutoPlayer::SteerRoll(const Gameplay& gameplay) {
+  const Rigidbody* body = gameplay.WreckingBall->GetComponent<Rigidbody>();
+  if (!body) return;
+  Vector3 v = body->Velocity();
+  Vector3 ball = gameplay.WreckingBall->GetTransform().Position();
+  auto [z, ahead] = SteeringTarget(gameplay);
+  float wanted = std::atan2(z - ball.z, ahead) * Mathf::Rad2Deg;
+  wanted = Mathf::Clamp(wanted, -gameplay.SteeringMaxAngle, gameplay.SteeringMaxAngle);
+  float heading = std::atan2(v.z, -v.x) * Mathf::Rad2Deg;
+  float width = static_cast<float>(Device::Screen().Width);
+  // Holding the right half turns the ball towards +z, the left half towards -z.
+  if (heading < wanted - kHeadingTolerance) {
+    Hold(true, width * 0.75f);
+  } else if (heading > wanted + kHeadingTolerance) {
+    Hold(true, width * 0.25f);
+  } else {
+    Hold(false, 0);
   }
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 // The built-in player: plays whole games through the same pointer events a player makes. It presses
 // the ball, draws it back by a seeded random amount, lets go, holds the left or right half of the
-// screen to steer towards the crossroads centre, waits for the end of the game, and takes the plain
-// reward by pressing its button on the reward screen (which saves it and reloads the scene).
+// screen to steer towards the nearest pick-up ahead that it can still reach (else back to the road's
+// centre line), waits for the end of the game, and takes the plain reward by pressing its button on
+// the reward screen (which saves it and reloads the scene).
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class Engine;
+class Gameplay;
 
 class AutoPlayer {
  public:
   // Where the player has brought the game: "levelbar" (a new scene's level bar replays the last
-  // gain), "launch" (ball drawn back, about to be let go), "roll", "precrash", "crash", "end",
+  // gain), "launch" (ball drawn back, about to be let go), "roll", "bonus" (the frame after the
+  // game's first pick-up was taken, while rolling), "precrash", "crash", "end",
   // "reward" (the reward screen is up); "" before the game's scene is ready.
   using Stage = std::string;
 
@@ -32,6 +36,9 @@ class AutoPlayer {
   void Steer();
   void TakeReward();
   void Hold(bool touched, float screenX);
+  Stage RollStage(const Gameplay& gameplay);
+  std::pair<float, float> SteeringTarget(const Gameplay& gameplay) const;
+  void SteerRoll(const Gameplay& gameplay);
 
   Engine& _engine;
   Step _step = Step::WaitForScene;
@@ -44,4 +51,6 @@ class AutoPlayer {
   float _buttonX = 0, _buttonY = 0;
   // -1: holding the left half, +1: the right half, 0: not touching.
   int _holding = 0;
+  // The game's first pick-up has been reported as the "bonus" stage.
+  bool _bonusSeen = false;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/Layers.h"
+#include "content/BonusContent.h"
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
 #include "content/TrafficContent.h"
@@ -30,6 +31,8 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "traffic/Repartition.h"
+#include "ui/FreezeRotation.h"
 #include "ui/SaveFailureNotice.h"
 #include "upgrades/Upgrades.h"
 
@@ -150,7 +153,9 @@ BallParts BuildBall(Engine& engine, Transform& templates, const json& data) {
   component->MaxDrag = data.at("maxDrag").get<float>();
 
   SceneObject* render = engine.CreateObject("Ball Render", &ball->GetTransform());
+  // The bonus visuals stay upright while the ball rolls.
   SceneObject* effects = engine.CreateObject("Ball Effects", &ball->GetTransform());
+  effects->AddComponent<FreezeRotation>()->InitIdentity = true;
   SceneObject* skin = BuildBallSkin(engine, templates, radius, data.at("skin"));
   engine.Instantiate(*skin, &render->GetTransform(), false);
   return {ball, &render->GetTransform(), &effects->GetTransform(), skin, nullptr};
@@ -294,9 +299,13 @@ void Build(Engine& engine, const json& map) {
 
   Upgrades* upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
   upgrades->LoadDefaultSettings();
-  // Purchases re-tune what the upgrade drives: traffic speed (0) and the vehicle mix (3).
+  // Purchases re-tune what the upgrade drives: traffic speed (0), the pick-ups on the road (2) and
+  // the vehicle mix (3).
   upgrades->UpgradeDescs.at(0)._event.push_back([] {
     if (Gameplay::Instance) Gameplay::Instance->UpdateVehiclesSpeed();
+  });
+  upgrades->UpgradeDescs.at(2)._event.push_back([] {
+    if (Gameplay::Instance) Gameplay::Instance->SpawnBonuses();
   });
   upgrades->UpgradeDescs.at(3)._event.push_back([] {
     if (Gameplay::Instance) Gameplay::Instance->UpdateVehiclesRandom();
@@ -311,10 +320,13 @@ void Build(Engine& engine, const json& map) {
   gameplay->BallDefaultSkin = ball.DefaultSkin;
   gameplay->GameCameraParent = rig;
   gameplay->TrafficCenter = &center->GetTransform();
+  BonusContent::Build(engine, *gameplay, templates->GetTransform(), map.at("bonus"));
 
   const json& ui = map.at("ui");
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Game Canvas", ToVector2(ui.at("referenceResolution")), 0);
-  BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform());
+  CrossroadsTraffic traffic = BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform());
+  BonusContent::CheckBonusCounts(*traffic.BonusRepartition, *upgrades, "maps/DowntownTraffic.json", "bonusRepartition");
+  gameplay->BonusRepartition = traffic.BonusRepartition;
   gameplay->RegionControl = BuildSteeringRegion(engine, canvas->GetTransform(), ui);
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
   ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());

@@ -87,6 +87,11 @@ void CheckMap(const Checker& c) {
   }
   const json& zRange = map["gameplay"]["ZMinMax"];
   if (!(zRange[0].get<double>() < zRange[1].get<double>())) c.Fail("gameplay.ZMinMax", "the lower bound must come first", zRange);
+  // A spawn range of one value is a line of pick-ups; one upside down has no spot at all.
+  for (const char* axis : {"spawnX", "spawnZ"}) {
+    const json& range = map["bonus"][axis];
+    if (range[0].get<double>() > range[1].get<double>()) c.Fail(fmt::format("bonus.{}", axis), "the lower bound must come first", range);
+  }
   // The road runs towards -x: a line behind the ball would end every roll at once.
   if (!(map["gameplay"]["PreCrashX"].get<double>() < map["ball"]["position"][0].get<double>())) {
     c.Fail("gameplay.PreCrashX", "must lie ahead of the ball (below ball.position x)", map["gameplay"]["PreCrashX"]);

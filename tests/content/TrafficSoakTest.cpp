@@ -1,6 +1,6 @@
-// The first map's crossroads traffic left running for ten minutes of game time with no ball: the
-// number of live vehicles stays bounded, driving vehicles hold their lanes, none is lost inside the
-// junction, and the data keeps the network's invariants.
+// The first map's crossroads traffic left running for ten minutes of game time, with no ball or with
+// a magnet ball parked on the junction: the number of live vehicles stays bounded, driving vehicles
+// hold their lanes, none is lost inside the junction, and the data keeps the network's invariants.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "bonus/BonusMagnet.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
@@ -167,6 +168,43 @@ TEST_F(CrossroadsTrafficTest, TenMinutesOfTrafficStayBoundedOnTheirLanesAndLeave
   }
   EXPECT_EQ(traffic.Manager->AgentCount(), started) << "every started vehicle is steered, and only those";
 }
+// A magnet ball parked on the junction for ten minutes, pulling as the bonus's magnet does: the
+// vehicles that come within reach leave the traffic and, under gravity, fall away to the volume
+// under the map, so none stays for good and the live count stays bounded.
+TEST_F(CrossroadsTrafficTest, TenMinutesOfAMagnetParkedOnTheJunctionPullVehiclesWithoutPilingThemUp) {
+  Build(Data());
+  gameplay->WreckingBall->GetTransform().SetPosition(kJunction + Vector3{0, 1, 0});
+  BonusMagnet* magnet = gameplay->WreckingBall->AddComponent<BonusMagnet>();
+  magnet->Setup(traffic.Manager->VehiclesParent, 100, 20);
+  ctx.Frame();
+  gameplay->UpdateVehiclesRandom();
+
+  std::map<const SceneObject*, float> bornAt;
+  size_t mostAlive = 0;
+  int pulled = 0;
+  float oldest = 0;
+  const double step = 0.1;
+  for (int frame = 0; frame < static_cast<int>(600 / step); ++frame) {
+    ctx.Frame(step);
+    float now = static_cast<float>(frame) * static_cast<float>(step);
+    const auto& children = traffic.Manager->VehiclesParent->GetTransform().Children();
+    mostAlive = std::max(mostAlive, children.size());
+    std::map<const SceneObject*, float> alive;
+    for (Transform* t : children) {
+      auto known = bornAt.find(&t->GetSceneObject());
+      float born = known == bornAt.end() ? now : known->second;
+      alive[&t->GetSceneObject()] = born;
+      oldest = std::max(oldest, now - born);
+    }
+    bornAt = std::move(alive);
+    pulled = std::max(pulled, static_cast<int>(gameplay->HitVehicles().size()));
+  }
+  std::cout << "magnet soak: pulled " << pulled << ", most alive " << mostAlive << ", oldest " << oldest << " s\n";
+  EXPECT_GT(pulled, 100) << "vehicles within reach leave the traffic";
+  EXPECT_LT(mostAlive, 90u);
+  EXPECT_LT(oldest, 30.0f) << "no vehicle stays in the junction for good";
+}
+
 TEST_F(CrossroadsTrafficTest, TheBlastThrowsTheNearbyTrafficShowsItsExplosionAndEndsTheGame) {
   Build(Data());
   gameplay->EndSlowMotionDuration = 1;

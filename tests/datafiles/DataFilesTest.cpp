@@ -127,6 +127,12 @@ const Broken kBroken[] = {
     {DataKind::Map, "/blocks/0/material", "marble", "blocks[0].material", "names no entry of materials"},
     {DataKind::Map, "/look/fogEnd", 100, "look.fogEnd", "beyond look.fogStart"},
     {DataKind::Map, "/ui/controlsEase", "Wobbly", "ui.controlsEase", "expected one of \"Linear\""},
+    // Map bonuses: an area with no spot, distances and times that cannot be.
+    {DataKind::Map, "/bonus/spawnX", {-20, -60}, "bonus.spawnX", "lower bound must come first"},
+    {DataKind::Map, "/bonus/spawnZ", {5, -5}, "bonus.spawnZ", "lower bound must come first"},
+    {DataKind::Map, "/bonus/minDistance", -1, "bonus.minDistance", "greater than or equal to 0"},
+    {DataKind::Map, "/bonus/hover/AnimDuration", 0, "bonus.hover.AnimDuration", "greater than 0"},
+    {DataKind::Map, "/bonus/pad", kRemoved, "bonus.pad", "missing", "", true},
     // Progression: level counts and rewards.
     {DataKind::Progression, "/levels/maxLvl", -5, "levels.maxLvl", "greater than or equal to 1"},
     {DataKind::Progression, "/levels/maxLvl", 0, "levels.maxLvl", "greater than or equal to 1"},

@@ -1,0 +1,26 @@
+#pragma once
+// The bonuses of a map, built from the "bonus" section of its map file: the five pick-up models
+// (hovering, turning, each with its trigger and a Bonus reporting to the controller), the speed pad,
+// the ball's magnet field, spikes and multiply visuals, and the spikes burst on the ground. Fills
+// the controller's bonus fields (Bonuses, BonusesParent, the spawn area, the effect templates and
+// the bonus tuning); BonusRepartition comes with the traffic and is checked by CheckBonusCounts.
+// The section is read as the map schema and its checks (datafiles/) have let it through.
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+class Engine;
+class Gameplay;
+class Repartition;
+class Transform;
+class Upgrades;
+
+namespace BonusContent {
+// The templates go under `templates` (inactive).
+void Build(Engine& engine, Gameplay& gameplay, Transform& templates, const nlohmann::json& bonus);
+
+// Refuses, with a DataFileError naming `file` and `field` (where the mix comes from), a bonus mix
+// that gives no pick-up count at some value the bonus upgrade can take: at 0, at 1 and at every
+// level of `upgrades`. A check across two data files, so it runs once both are read.
+void CheckBonusCounts(const Repartition& mix, const Upgrades& upgrades, const std::string& file,
+                      const std::string& field);
+}  // namespace BonusContent
