@@ -4,6 +4,7 @@
 
 #include "game/Ball.h"
 #include "game/CameraEffects.h"
+#include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "game/SceneChange.h"
 #include "platform/core/Engine.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/UiImage.h"
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
+#include "save/SaveManager.h"
 #include "scoring/Scoring.h"
 #include "traffic/TrafficManager.h"
 
@@ -243,6 +245,7 @@ void Gameplay::BallHitGround() { _ballHitGround = true; }
 void Gameplay::LaunchGamePrepareUI() {
   if (Progression::Instance) Progression::Instance->Hide();
   if (Shop::Instance) Shop::Instance->HideButton();
+  if (MapsManager::Instance) MapsManager::Instance->HideButton();
   _isInGameplay = true;
 }
 
@@ -266,7 +269,13 @@ void Gameplay::LaunchReloadScene() {
 
 void Gameplay::ReloadScene() {
   Tween::CancelAll();
-  GetEngine().LoadScene(GetEngine().ActiveScene());
+  // The saved map's scene; without a maps manager or with a map it does not know, this one again.
+  int scene = GetEngine().ActiveScene();
+  if (MapsManager::Instance && SaveManager::Instance) {
+    int saved = MapsManager::Instance->GetSceneIndex(SaveManager::Instance->Map());
+    if (saved >= 0 && saved < GetEngine().SceneCount()) scene = saved;
+  }
+  GetEngine().LoadScene(scene);
 }
 
 void Gameplay::EquipSkin(const SceneObject& skin) {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
 #include "game/Gameplay.h"
@@ -55,6 +56,12 @@ void Gameplay::WireCollection() {
     shop->EquipDefaultOnBall = [self] {
       if (self) self->EquipDefaultSkin();
     };
+  }
+  if (MapsManager* maps = MapsManager::Instance.Get()) {
+    maps->LaunchReloadScene = [self] {
+      if (self) self->LaunchReloadScene();
+    };
+    maps->ActiveSceneIndex = [self] { return self ? self->GetEngine().ActiveScene() : -1; };
   }
   if (TrafficManager* traffic = TrafficManager::Instance.Get()) {
     traffic->VehicleUnlocked = [self](int vehicleIndex) {

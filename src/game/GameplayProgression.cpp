@@ -11,6 +11,7 @@
 
 #include "common/Saturating.h"
 #include "game/Gameplay.h"
+#include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
 #include "localisation/Localisation.h"
@@ -33,6 +34,14 @@ void ShowLastUnlockedSkin() {
   Unlock::Instance->Show(skin, Localisation::Get("unlock.title.skin"), Localisation::Get("unlock.desc.skin"), kUnlockPreset);
 }
 
+// Likewise the map a level key unlocked is the last one the record gained.
+void ShowLastUnlockedMap() {
+  SaveManager* save = SaveManager::Instance.Get();
+  if (!save || !MapsManager::Instance) return;
+  uint8_t map = save->GetLastUnlockedMap();
+  if (map != 255) MapsManager::Instance->ShowUnlock(map);
+}
+
 // Changes the live record only: the reward that crossed the level saves once for all its keys.
 void GrantMoneyKey() {
   SaveManager* save = SaveManager::Instance.Get();
@@ -45,7 +54,7 @@ void GrantMoneyKey() {
 void Gameplay::OnTriggerProgressionKey(int32_t value) {
   switch (value) {
     case kMapReward:
-      // Unlocking the next locked map waits for the maps manager.
+      if (MapsManager::Instance) MapsManager::Instance->UnlockNextMap();
       break;
     case kSkinReward:
       // Saved with the reward, so a stop before the bar animation loses nothing.
@@ -60,8 +69,8 @@ void Gameplay::OnTriggerProgressionKey(int32_t value) {
 }
 
 void Gameplay::OnTriggerProgressionKeyUI(int32_t value) {
-  // The bar reached a level granted before the reload: it is shown, never paid again. Announcing a
-  // map waits for the maps manager.
+  // The bar reached a level granted before the reload: it is shown, never paid again.
   if (!_isInGameplay) Vibrations::Vibrate(VibrationMode::Small);
   if (value == kSkinReward) ShowLastUnlockedSkin();
+  if (value == kMapReward) ShowLastUnlockedMap();
 }
