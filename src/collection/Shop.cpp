@@ -55,7 +55,10 @@ void Shop::Start() {
   _currentPage = 0;
   int slots = static_cast<int>(ItemSlots.size());
   int items = static_cast<int>(Items.size());
-  // The scene data guarantees slots; without any there are no pages to show.
+  if (slots == 0 || items == 0) {
+    // Pages are items over slots: nothing to page through, and no division by zero.
+    Log::Error("Shop has {} items and {} slots a page: it shows nothing", items, slots);
+  }
   _pageCount = slots > 0 ? items / slots + (items % slots != 0 ? 1 : 0) : 0;
   for (size_t i = 0; i < ItemSlots.size(); ++i) {
     if (!ItemSlots[i].ButtonObject) continue;

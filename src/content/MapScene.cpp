@@ -7,6 +7,7 @@
 
 #include "common/Layers.h"
 #include "content/BonusContent.h"
+#include "content/CollectionContent.h"
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
 #include "content/TrafficContent.h"
@@ -331,6 +332,7 @@ void Build(Engine& engine, const json& map) {
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
   ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());
   ProgressionContent::BuildProgression(engine, *gameplay, canvas->GetTransform(), ProgressionContent::DefaultData());
+  CollectionContent::Build(engine, canvas->GetTransform(), templates->GetTransform(), map.at("ball").at("radius").get<float>());
   BuildSaveFailureNotice(engine, canvas->GetTransform());
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);

@@ -1,0 +1,217 @@
+#include "content/CollectionContent.h"
+
+#include <memory>
+#include <string>
+
+#include "collection/Shop.h"
+#include "collection/Unlock.h"
+#include "content/SkinContent.h"
+#include "content/UiKit.h"
+#include "localisation/Localisation.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SpritePainter.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiPreviewSlot.h"
+
+namespace {
+// The look of the collection's screens: light cards, one accent per action.
+constexpr Color kCard = Color::Hex(0xFFFFFF);
+constexpr Color kInk = Color::Hex(0x2B2D42);
+constexpr Color kTake = Color::Hex(0x2EC4B6);
+constexpr Color kAd = Color::Hex(0xFF9F1C);
+constexpr Color kNavigate = Color::Hex(0x3A86FF);
+constexpr Color kDisabled = Color::Hex(0xB8BCC6);
+constexpr Color kDim = Color(0.05f, 0.06f, 0.1f, 0.65f);
+constexpr int kSlotColumns = 3;
+constexpr int kSlotRows = 2;
+// Preview stages stand far below the map, where no game camera looks.
+constexpr Vector3 kStageOrigin{0, -500, 0};
+
+std::shared_ptr<const Sprite> Rounded(float radius) { return SpritePainter::RoundedRect(96, 96, radius, Color::White()); }
+
+UiImage* Card(SceneObject& object, Color colour, float radius = 30) {
+  UiImage* image = UiKit::AddImage(object, Rounded(radius), colour);
+  image->Type = ImageType::Sliced;
+  return image;
+}
+
+// A text whose key is looked up when it first becomes active, once the table has been read.
+Text* LocalisedText(Engine& engine, Transform& parent, const std::string& name, const std::string& key, Vector2 point,
+                    Vector2 size, Vector2 position, float fontSize, Color colour) {
+  SceneObject* object = UiKit::Element(engine, parent, name, point, size, position);
+  Text* text = UiKit::AddText(*object, "", fontSize, colour);
+  text->Style = FontStyle::Bold;
+  object->AddComponent<LocalisationStatic>()->Key = key;
+  return text;
+}
+
+Button* LabelledButton(Engine& engine, Transform& parent, const std::string& name, const std::string& key, Vector2 point,
+                       Vector2 size, Vector2 position, Color colour) {
+  SceneObject* object = UiKit::Element(engine, parent, name, point, size, position);
+  Card(*object, colour, 34);
+  LocalisedText(engine, object->GetTransform(), "Label", key, {0.5f, 0.5f}, size, {}, 34, Color::White());
+  return object->AddComponent<Button>();
+}
+
+Button* IconButton(Engine& engine, Transform& parent, const std::string& name, UiIcon icon, Vector2 point, Vector2 position,
+                   Color colour) {
+  SceneObject* object = UiKit::Element(engine, parent, name, point, {96, 96}, position);
+  UiKit::AddImage(*object, SpritePainter::Circle(96, Color::White()), colour);
+  SceneObject* glyph = UiKit::Element(engine, object->GetTransform(), "Icon", {0.5f, 0.5f}, {52, 52});
+  UiKit::AddImage(*glyph, SpritePainter::Icon(icon, 52, Color::White()), Color::White());
+  return object->AddComponent<Button>();
+}
+
+// A stage of its own far below the map, and the UI slot that shows it.
+Transform& PreviewStage(Engine& engine, SceneObject& slot, int index, float cameraDistance) {
+  SceneObject* stage = engine.CreateObject(slot.Name + " Stage");
+  stage->GetTransform().SetPosition(kStageOrigin + Vector3(40.0f * static_cast<float>(index), 0, 0));
+  auto* preview = slot.AddComponent<UiPreviewSlot>();
+  preview->Stage = &stage->GetTransform();
+  preview->CameraOffset = {0, 0.6f, -cameraDistance};
+  SceneObject* render = engine.CreateObject("Render", &stage->GetTransform());
+  return render->GetTransform();
+}
+
+// A full-screen group: a dimming background and a card window in the middle.
+struct Panel {
+  RectTransform* Group;
+  UiImage* Background;
+  RectTransform* Window;
+};
+
+Panel BuildPanel(Engine& engine, Transform& canvas, const std::string& name, Vector2 windowSize) {
+  SceneObject* group = UiKit::Fill(engine, canvas, name);
+  SceneObject* background = UiKit::Fill(engine, group->GetTransform(), "Background");
+  UiImage* dim = UiKit::AddImage(*background, nullptr, kDim);
+  SceneObject* window = UiKit::Element(engine, group->GetTransform(), "Window", {0.5f, 0.5f}, windowSize);
+  Card(*window, kCard, 40);
+  return {group->GetComponent<RectTransform>(), dim, window->GetComponent<RectTransform>()};
+}
+
+void BuildUnlock(Engine& engine, Transform& canvas) {
+  Panel panel = BuildPanel(engine, canvas, "Unlock Pop-up", {600, 720});
+  Transform& window = panel.Window->GetTransform();
+  // On an object of its own: the pop-up's group is inactive while hidden.
+  Unlock* unlock = engine.CreateObject("Unlock")->AddComponent<Unlock>();
+  unlock->UnlockGroup = panel.Group;
+  unlock->UnlockWindow = panel.Window;
+  unlock->UnlockBackground = panel.Background;
+  unlock->TextTitle = UiKit::AddText(*UiKit::Element(engine, window, "Title", {0.5f, 1}, {540, 90}, {0, -80}), "", 52, kInk);
+  unlock->TextTitle->Style = FontStyle::Bold;
+  unlock->TextDescription =
+      UiKit::AddText(*UiKit::Element(engine, window, "Description", {0.5f, 0}, {520, 140}, {0, 200}), "", 30, kInk);
+  SceneObject* slot = UiKit::Element(engine, window, "Preview", {0.5f, 0.5f}, {340, 260}, {0, 90});
+  unlock->TransformRender = &PreviewStage(engine, *slot, 99, 7.0f);
+  unlock->UIShowTransitionDuration = 0.3f;
+  // Index 1, used by skins, maps and the money gift: a big turning view; 0 a plain one.
+  unlock->RenderSettings = {{"Plain", {}, {0, 0, 0}, {1, 1, 1}}, {"Showcase", {0, -0.2f, 0}, {-10, 25, 0}, {1.3f, 1.3f, 1.3f}}};
+  Button* ok = LabelledButton(engine, window, "OK", "unlock.ok", {0.5f, 0}, {300, 100}, {0, 90}, kTake);
+  ok->AddListener([unlock = Ref<Unlock>(unlock)] {
+    if (unlock) unlock->OnButtonOK();
+  });
+  panel.Group->GetSceneObject().SetActive(false);
+}
+
+void BuildSlots(Engine& engine, Shop& shop, Transform& window) {
+  const Vector2 size{190, 190};
+  for (int row = 0; row < kSlotRows; ++row) {
+    for (int column = 0; column < kSlotColumns; ++column) {
+      Vector2 at{(static_cast<float>(column) - 1) * 205.0f, 150 - static_cast<float>(row) * 205.0f};
+      SceneObject* slot = UiKit::Element(engine, window, "Slot", {0.5f, 0.5f}, size, at);
+      Card(*slot, Color::White(), 28);
+      Button* button = slot->AddComponent<Button>();
+      int index = row * kSlotColumns + column;
+      shop.ItemSlots.push_back({button, &PreviewStage(engine, *slot, index, 6.0f)});
+    }
+  }
+}
+
+void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
+  Panel panel = BuildPanel(engine, shopGroup, "Confirm", {560, 700});
+  Transform& window = panel.Window->GetTransform();
+  shop.ConfirmGroup = panel.Group;
+  shop.ConfirmWindow = panel.Window;
+  shop.ConfirmBackground = panel.Background;
+  SceneObject* preview = UiKit::Element(engine, window, "Preview", {0.5f, 1}, {300, 240}, {0, -40});
+  shop.PreviewSlot.RenderTransform = &PreviewStage(engine, *preview, 98, 6.0f);
+  shop.ResumeText = UiKit::AddText(*UiKit::Element(engine, window, "Resume", {0.5f, 1}, {480, 120}, {0, -290}), "", 34, kInk);
+  Ref<Shop> self(&shop);
+  LabelledButton(engine, window, "Buy", "shop.buy", {0.5f, 0}, {360, 100}, {0, 170}, kTake)->AddListener([self] {
+    if (self) self->ConfirmBuyMoney();
+  });
+  LabelledButton(engine, window, "Cancel", "shop.cancel", {0.5f, 0}, {360, 90}, {0, 60}, kDisabled)->AddListener([self] {
+    if (self) self->ShowConfirm(false);
+  });
+  panel.Group->GetSceneObject().SetActive(false);
+}
+
+// The menu's way in: a round button at the left edge, clear of the level bar and the steering.
+RectTransform* BuildShopButton(Engine& engine, Transform& canvas) {
+  SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {0, 0.5f}, {120, 120}, {110, 120});
+  UiKit::AddImage(*button, SpritePainter::Circle(120, Color::White()), kAd);
+  LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {120, 60}, {}, 26, Color::White());
+  button->AddComponent<Button>();
+  return button->GetComponent<RectTransform>();
+}
+
+void BuildShop(Engine& engine, Transform& canvas, Transform& kept, float ballRadius) {
+  // Before the panel, so the open panel covers it.
+  RectTransform* shopButton = BuildShopButton(engine, canvas);
+  Panel panel = BuildPanel(engine, canvas, "Shop", {680, 900});
+  Transform& window = panel.Window->GetTransform();
+  // On an object of its own: the panel's group is inactive while hidden.
+  Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
+  shop->ShopGroup = panel.Group;
+  shop->ShopWindow = panel.Window;
+  shop->ShopBackground = panel.Background;
+  for (const SkinDesc& skin : SkinContent::BuildSkins(engine, kept, ballRadius)) {
+    shop->Items.push_back({skin.Item, skin.Price, true, skin.Skin});
+  }
+  shop->SkinLockedMaterial = std::make_shared<Material>("Locked Skin", Color::Hex(0x4A4E69));
+  shop->SkinUnlockedColor = Color::Hex(0xEEF3FF);
+  shop->SkinLockedColor = Color::Hex(0xC9CCD6);
+  shop->OutlineColor = kTake;
+  shop->OutlineOffset = 6;
+  shop->UITransitionDuration = 0.25f;
+
+  LocalisedText(engine, window, "Title", "shop.title", {0.5f, 1}, {600, 90}, {0, -70}, 56, kInk);
+  BuildSlots(engine, *shop, window);
+  Ref<Shop> self(shop);
+  IconButton(engine, window, "Previous", UiIcon::ArrowLeft, {0.5f, 0}, {-200, 175}, kNavigate)->AddListener([self] {
+    if (self) self->PreviousPage();
+  });
+  IconButton(engine, window, "Next", UiIcon::ArrowRight, {0.5f, 0}, {200, 175}, kNavigate)->AddListener([self] {
+    if (self) self->NextPage();
+  });
+  shop->PageText = UiKit::AddText(*UiKit::Element(engine, window, "Page", {0.5f, 0}, {240, 80}, {0, 175}), "", 40, kInk);
+  shop->ButtonBuyWithAds = LabelledButton(engine, window, "Free Skin", "shop.free", {0.5f, 0}, {420, 100}, {0, 70}, kAd);
+  shop->ButtonBuyWithAds->AddListener([self] {
+    if (self) self->UnlockRandomSkinWithAd();
+  });
+  IconButton(engine, window, "Close", UiIcon::Cross, {1, 1}, {-60, -60}, kDisabled)->AddListener([self] {
+    if (self) {
+      self->Show(false);
+    }
+  });
+  BuildConfirm(engine, *shop, panel.Group->GetTransform());
+  panel.Group->GetSceneObject().SetActive(false);
+
+  shopButton->GetSceneObject().GetComponent<Button>()->AddListener([self] {
+    if (self) self->OnButtonShow();
+  });
+  shop->ShopButton = shopButton;
+}
+}  // namespace
+
+namespace CollectionContent {
+void Build(Engine& engine, Transform& canvas, Transform& kept, float ballRadius) {
+  BuildShop(engine, canvas, kept, ballRadius);
+  // Last, so the pop-up is drawn over the shop that can open it.
+  BuildUnlock(engine, canvas);
+}
+}  // namespace CollectionContent
