@@ -9,6 +9,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/sdk/Haptics.h"
+#include "platform/ui/Text.h"
 #include "save/SaveManager.h"
 #include "save/Serialization.h"
 #include "support/GameTestContext.h"
@@ -81,9 +82,10 @@ TEST_F(UpgradesTest, ValuesFollowEachUpgradesCurve) {
 
 TEST_F(UpgradesTest, ExactMoneyBuysTheLevelAndLeavesZero) {
   int calls = 0;
-  std::vector<std::pair<bool, int>> shown;
   _upgrades->UpgradeDescs[2]._event.push_back([&] { ++calls; });
-  _upgrades->ShowUpgradeResume = [&](bool show, int index) { shown.emplace_back(show, index); };
+  Text* title = _context.GetEngine().CreateObject("Title")->AddComponent<Text>();
+  _upgrades->UpgradeResumeTitle = title;
+  _upgrades->UpgradeDescs[2]._name = "UPGRADE_BONUS";
   _save->SetUpgradeLvl(2, 3);
   _save->SetMoney(370);
   _upgrades->SetCurrentUpgradeIndex(2);
@@ -94,7 +96,7 @@ TEST_F(UpgradesTest, ExactMoneyBuysTheLevelAndLeavesZero) {
   EXPECT_EQ(FileRecord().Upgrades[2], 4) << "written at once";
   EXPECT_EQ(FileRecord().Money, 0);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(shown, (std::vector<std::pair<bool, int>>{{true, 2}}));
+  EXPECT_EQ(title->GetText(), "Bonuses LvL 5") << "the details window shows the new level";
   EXPECT_EQ(Pulses(), Calls{"pulse 15"});
 }
 
