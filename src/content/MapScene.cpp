@@ -9,6 +9,7 @@
 #include "content/BonusContent.h"
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
+#include "content/MenuContent.h"
 #include "content/TrafficContent.h"
 #include "content/ProgressionContent.h"
 #include "content/UiKit.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "scoring/Scoring.h"
 #include "traffic/Repartition.h"
 #include "ui/FreezeRotation.h"
 #include "ui/SaveFailureNotice.h"
@@ -270,6 +272,15 @@ SceneChange* BuildCurtain(Engine& engine, Transform& canvas, const json& ui) {
   return change;
 }
 
+// The menu screen over the game, and the crash countdown's pulse on the blast button.
+void BuildMenu(Engine& engine, Gameplay& gameplay, Upgrades& upgrades, Transform& canvas, const CrossroadsTraffic& traffic) {
+  const json& data = MenuContent::DefaultData();
+  RectTransform* score = nullptr;
+  if (traffic.ScoringRef && traffic.ScoringRef->TextScore) score = traffic.ScoringRef->TextScore->GetComponent<RectTransform>();
+  MenuContent::BuildMenuScreen(engine, gameplay, upgrades, canvas, score, data);
+  if (gameplay.EffectButton) MenuContent::AddCountdownPulse(*gameplay.EffectButton, data);
+}
+
 // Along the bottom edge, below the steering buttons and clear of the score and the level bar at the
 // top; last child, so drawn on top.
 void BuildSaveFailureNotice(Engine& engine, Transform& canvas) {
@@ -331,6 +342,7 @@ void Build(Engine& engine, const json& map) {
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
   ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());
   ProgressionContent::BuildProgression(engine, *gameplay, canvas->GetTransform(), ProgressionContent::DefaultData());
+  BuildMenu(engine, *gameplay, *upgrades, canvas->GetTransform(), traffic);
   BuildSaveFailureNotice(engine, canvas->GetTransform());
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);

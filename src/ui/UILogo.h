@@ -36,6 +36,8 @@ class UILogo : public Component<UILogo> {
   // The next logo created shows itself, as in a new run (for tools and tests that play several runs
   // in one process).
   static void ResetRun() { s_firstTime = true; }
+  // The next logo created will show itself (it is the run's first).
+  static bool FirstTimeInRun() { return s_firstTime; }
 
   void Awake() override;
   void Update() override;

@@ -138,10 +138,22 @@ std::string Upgrades::GetResumeTitle(int upgradeIndex) const {
 }
 
 void Upgrades::Hide() {
+  float duration = UpgradesWindowTransitionDuration / 3;
   if (UpgradesWindow) {
     Ref<RectTransform> window = UpgradesWindow;
-    Tween::AnchoredMove(*window, Vector3::Zero(), UpgradesWindowTransitionDuration / 3).OnComplete([window] {
-      SetActive(window, false);
+    Tween::AnchoredMove(*window, Vector3::Zero(), duration).OnComplete([window] { SetActive(window, false); });
+    if (UpgradesWindowGroup) {
+      UpgradesWindowGroup->BlocksRaycasts = false;
+      Tween::Fade(*UpgradesWindowGroup, 0, duration);
+    }
+  }
+  // The row of buttons leaves too, down past the bottom edge, so nothing of the panel stays in play.
+  if (ButtonsParent) {
+    Ref<RectTransform> row = ButtonsParent;
+    Vector3 position = row->AnchoredPosition3D();
+    float drop = row->Size().y * 1.5f;
+    Tween::AnchoredMove(*row, position - Vector3{0, drop, 0}, duration).SetEase(Ease::InBack).OnComplete([row] {
+      SetActive(row, false);
     });
   }
   if (RectInfosPanel) {
