@@ -254,7 +254,7 @@ SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& game
 }
 
 Ref<Animator> BuildFingerHint(Engine& engine, Transform& canvas) {
-  SceneObject* finger = UiKit::Element(engine, canvas, "Finger Hint", {0.5f, 0}, {120, 120}, {0, 330});
+  SceneObject* finger = UiKit::Element(engine, canvas, "Finger Hint", {0.5f, 0}, {120, 120}, {0, 380});
   finger->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
   UiKit::AddImage(*finger, SpritePainter::Circle(120, Color::White()), Color(1, 1, 1, 0.85f))->RaycastTarget = false;
   SceneObject* label = UiKit::Fill(engine, finger->GetTransform(), "Label");

@@ -94,13 +94,15 @@ void BuildUpgradeButton(Engine& engine, Upgrades& upgrades, Transform& row, int 
   upgrades.UpgradeAvailableIcons.emplace_back(mark->GetComponent<RectTransform>());
 }
 
-// The details window sits above the row, drawn beneath it, its top edge hanging from the row's top:
-// the selection raises it to 200 and drops it to 100 while it fades, and the launch sends it to 0.
+// The details window sits above the row, drawn beneath it, its top edge hanging from the row's
+// middle line: the selection raises it to 200 and drops it to 100 while it fades, and the launch
+// sends it to 0, behind the row.
 void BuildUpgradesWindow(Engine& engine, Upgrades& upgrades, Transform& root, const json& data) {
   const json& panel = data.at("upgrades");
   Color text = ToColor(data.at("textColor"));
   Vector2 size = ToVector2(panel.at("windowSize"));
-  SceneObject* window = UiKit::Element(engine, root, "Upgrades Window", {0.5f, 1}, size, {0, 100});
+  SceneObject* window = UiKit::Element(engine, root, "Upgrades Window", {0.5f, 0.5f}, size, {0, 100});
+  window->GetComponent<RectTransform>()->Pivot = {0.5f, 1};
   AddCard(*window, ToColor(data.at("cardColor")));
   CanvasGroup* group = window->AddComponent<CanvasGroup>();
   group->Alpha = 0;
@@ -110,15 +112,15 @@ void BuildUpgradesWindow(Engine& engine, Upgrades& upgrades, Transform& root, co
 
   Transform& card = window->GetTransform();
   float textWidth = size.x - 260;
-  Text* title = AddLabel(engine, card, "Title", {0, 1}, {textWidth, 48}, {28, -18}, "", 34, text, true);
+  Text* title = AddLabel(engine, card, "Title", {0, 1}, {textWidth, 46}, {28, -12}, "", 34, text, true);
   title->Alignment = TextAnchor::MiddleLeft;
   upgrades.UpgradeResumeTitle = title;
-  Text* desc = AddLabel(engine, card, "Description", {0, 1}, {textWidth, 70}, {28, -68}, "", 24, text, false);
+  Text* desc = AddLabel(engine, card, "Description", {0, 1}, {textWidth, 64}, {28, -58}, "", 24, text, false);
   desc->Alignment = TextAnchor::UpperLeft;
   desc->SetColor(Color(text.r, text.g, text.b, 0.75f));
   upgrades.UpgradeResumeDesc = desc;
 
-  SceneObject* buy = UiKit::Element(engine, card, "Buy", {1, 0.5f}, {200, 110}, {-20, 0});
+  SceneObject* buy = UiKit::Element(engine, card, "Buy", {1, 0.5f}, {200, 100}, {-15, 0});
   AddCard(*buy, ToColor(panel.at("buyColor")));
   Button* button = buy->AddComponent<Button>();
   Ref<Upgrades> handle = &upgrades;
@@ -171,6 +173,7 @@ void BuildMoney(Engine& engine, Upgrades& upgrades, Transform& canvas, const jso
   Text* amount = AddLabel(engine, card->GetTransform(), "Amount", {1, 0.5f}, {size.x - 96, size.y}, {-18, 0}, "$0",
                           money.at("fontSize").get<float>(), ToColor(data.at("textColor")), true);
   amount->Alignment = TextAnchor::MiddleRight;
+  amount->Wrap = false;
   upgrades.TextMoney = amount;
 }
 
@@ -193,8 +196,8 @@ Menu* BuildMenu(Engine& engine, Transform& canvas, RectTransform* scoreDisplay, 
   vibration->AddComponent<Button>()->AddListener([handle] {
     if (handle) handle->ToggleVibration();
   });
-  Text* label = AddLabel(engine, vibration->GetTransform(), "Label", {0, 0.5f}, {140, 60}, {20, 0},
-                         Localisation::Get("MENU_VIBRATION"), 28, ToColor(data.at("textColor")), true);
+  Text* label = AddLabel(engine, vibration->GetTransform(), "Label", {0, 0.5f}, {130, 60}, {16, 0},
+                         Localisation::Get("MENU_VIBRATION"), 24, ToColor(data.at("textColor")), true);
   label->Alignment = TextAnchor::MiddleLeft;
   SceneObject* toggle = UiKit::Element(engine, vibration->GetTransform(), "Switch", {1, 0.5f}, {84, 48}, {-18, 0});
   UiImage* switchImage = UiKit::AddImage(*toggle, nullptr, Color::White());

@@ -16,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/curve/Curve.h"
 #include "platform/math/Vector.h"
+#include "platform/tween/Tween.h"
 
 class Button;
 class CanvasGroup;
@@ -139,4 +140,5 @@ class Upgrades : public Component<Upgrades> {
   std::vector<Ref<LayoutElement>> _layoutElements;
   // The money seen in the previous frame; -1 so the first frame refreshes the panel.
   int32_t _prevMoney = -1;
+  TweenHandle _moneyPulse;
 };

@@ -61,8 +61,10 @@ void Upgrades::UpdateMoney() {
   if (TextMoney) {
     TextMoney->SetText(MoneyText(CurrentMoney()));
     Transform& text = TextMoney->GetTransform();
+    // A pulse still running would hand the new one a raised start scale to come back to.
+    _moneyPulse.Cancel();
     text.SetLocalScale(Vector3::One());
-    Tween::Scale(text, {kMoneyPulseScale, kMoneyPulseScale, 1}, kMoneyPulseDuration)
+    _moneyPulse = Tween::Scale(text, {kMoneyPulseScale, kMoneyPulseScale, 1}, kMoneyPulseDuration)
         .SetEase(Ease::InOutSine)
         .SetPingPong(1);
   }
