@@ -7,6 +7,7 @@
 #include "assets/MenuJson.h"
 #include "content/JsonValues.h"
 #include "content/UiKit.h"
+#include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
 #include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
@@ -332,7 +333,7 @@ void BuildTutorial(Engine& engine, Transform& canvas, UILogo& logo, const json& 
 
 namespace MenuContent {
 const json& DefaultData() {
-  static const json data = json::parse(MenuJson);
+  static const json data = DataFiles::Load(DataKind::Menu, "menu/Menu.json", MenuJson);
   return data;
 }
 

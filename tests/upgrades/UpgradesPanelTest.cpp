@@ -2,6 +2,7 @@
 // frame-late refresh after a purchase, the title, and leaving the screen at launch.
 #include <gtest/gtest.h>
 
+#include "localisation/Localisation.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/ui/Button.h"
@@ -19,6 +20,12 @@ class UpgradesPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine& engine = _context.GetEngine();
+    {
+      DeferredCreation batch(engine);
+      engine.CreateObject("Localisation")->AddComponent<Localisation>()->DB =
+          "localisation,en\nUPGRADE_BONUS,BONUSES\nUPGRADE_BONUS_DESC,More pick-ups.\nUPGRADE_TRAFFIC,TRAFFIC\n"
+          "UPGRADE_VEHICLES,VEHICLES\nUPGRADE_REWARD,REWARD\nUPGRADE_MAX,MAX";
+    }
     _save = engine.CreateObject("SaveManager")->AddComponent<SaveManager>();
     _upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
     // Prices 100, 190, ... 1000 over levels 0..10.
@@ -98,8 +105,8 @@ class UpgradesPanelTest : public ::testing::Test {
 TEST_F(UpgradesPanelTest, TappingSelectsWidensAndRaisesTheWindowAndTappingAgainUndoesIt) {
   Tap(2);
   EXPECT_EQ(_upgrades->CurrentUpgradeIndex(), 2);
-  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "Bonuses LvL 1");
-  EXPECT_EQ(_upgrades->UpgradeResumeDesc->GetText(), "More pick-ups lie on the road.");
+  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "BONUSES LvL 1");
+  EXPECT_EQ(_upgrades->UpgradeResumeDesc->GetText(), "More pick-ups.");
   EXPECT_EQ(_upgrades->UpgradePrice->GetText(), "$100");
   EXPECT_EQ(_haptics.Recorder().Calls, std::vector<std::string>{"pulse 15"});
   _context.Simulate(0.5);
@@ -113,7 +120,7 @@ TEST_F(UpgradesPanelTest, TappingSelectsWidensAndRaisesTheWindowAndTappingAgainU
   _context.Simulate(0.5);
   EXPECT_FLOAT_EQ(WindowY(), 100);
   EXPECT_EQ(Widths(), (std::vector<float>{1, 1, 1, 1, 1}));
-  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "Bonuses LvL 1") << "the texts stay";
+  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "BONUSES LvL 1") << "the texts stay";
   EXPECT_FALSE(_upgrades->UpgradesWindowGroup->BlocksRaycasts) << "a retracted window lets presses through";
 }
 
@@ -130,7 +137,7 @@ TEST_F(UpgradesPanelTest, SwitchingNarrowsTheOldButtonWhileTheNewOneWidens) {
   EXPECT_EQ(Widths(), (std::vector<float>{1, 1, 1, 2, 1}));
   EXPECT_EQ(_upgrades->CurrentUpgradeIndex(), 3);
   EXPECT_EQ(_upgrades->PreviousUpgradeIndex(), 1);
-  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "Big vehicles LvL 1");
+  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "VEHICLES LvL 1");
   EXPECT_FLOAT_EQ(WindowY(), 200);
 }
 
@@ -155,7 +162,7 @@ TEST_F(UpgradesPanelTest, AffordabilityIsMoneyAgainstPriceAloneEvenAtTheTopLevel
   }
   Tap(4);
   EXPECT_TRUE(_buy->Interactable) << "the money covers the top price";
-  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "Reward LvL MAX");
+  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "REWARD LvL MAX");
   _buy->Click();
   EXPECT_EQ(_save->GetUpgradeLvl(4), 10);
   EXPECT_EQ(_save->Money(), 1000) << "the purchase refuses at the top";
@@ -168,7 +175,7 @@ TEST_F(UpgradesPanelTest, APurchaseShowsTheNewLevelAtOnceAndTheMoneyOneFrameLate
   ASSERT_TRUE(_buy->Interactable);
   _buy->Click();
   EXPECT_EQ(_save->Money(), 190);
-  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "Traffic speed LvL 2") << "title and price at once";
+  EXPECT_EQ(_upgrades->UpgradeResumeTitle->GetText(), "TRAFFIC LvL 2") << "title and price at once";
   EXPECT_EQ(_upgrades->UpgradePrice->GetText(), "$190");
   EXPECT_EQ(_upgrades->TextMoney->GetText(), "$290") << "money, icons and button wait for the next frame";
   EXPECT_TRUE(IconsShown()[0]);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "localisation/Localisation.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/ui/Text.h"
@@ -20,6 +21,10 @@ class UpgradesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine& engine = _context.GetEngine();
+    {
+      DeferredCreation batch(engine);
+      engine.CreateObject("Localisation")->AddComponent<Localisation>()->DB = "localisation,en\nUPGRADE_BONUS,BONUSES";
+    }
     _save = engine.CreateObject("SaveManager")->AddComponent<SaveManager>();
     _upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
     Straight(10, 100, 1000);
@@ -96,7 +101,7 @@ TEST_F(UpgradesTest, ExactMoneyBuysTheLevelAndLeavesZero) {
   EXPECT_EQ(FileRecord().Upgrades[2], 4) << "written at once";
   EXPECT_EQ(FileRecord().Money, 0);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(title->GetText(), "Bonuses LvL 5") << "the details window shows the new level";
+  EXPECT_EQ(title->GetText(), "BONUSES LvL 5") << "the details window shows the new level";
   EXPECT_EQ(Pulses(), Calls{"pulse 15"});
 }
 
