@@ -85,17 +85,31 @@ std::string BonusList(const Gameplay& gameplay) {
   return list + "]";
 }
 
-// One JSON line per game, written when its reward has been paid and its save attempted.
-void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rewards& rewards, int64_t frames, bool saved) {
+// The saved upgrade levels as a JSON array: "[l0,l1,...]".
+std::string UpgradeLevelsJson() {
+  std::string levels = "[";
+  const SaveManager* save = SaveManager::Instance.Get();
+  for (int i = 0; save && i < save->GetUpgradeCount(); ++i) {
+    if (i > 0) levels += ',';
+    levels += std::to_string(save->GetUpgradeLvl(i));
+  }
+  return levels + "]";
+}
+
+// One JSON line per game, written when its reward has been paid and its save attempted. `spent`:
+// the money the player spent on upgrades before the launch.
+void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rewards& rewards, int64_t frames, bool saved,
+                   int32_t spent) {
   const SaveManager* save = SaveManager::Instance.Get();
   int32_t xp = save ? save->XP() : 0;
   int32_t level = Progression::Instance ? Progression::Instance->GetLvl(xp) : 0;
   std::printf(
       "{\"game\":%d,\"map\":\"%s\",\"score\":%d,\"reward\":%d,\"money\":%d,\"xp\":%d,\"level\":%d,"
-      "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s,\"saved\":%s,\"bonuses\":%s}\n",
+      "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s,\"saved\":%s,\"bonuses\":%s,\"upgrades\":%s,"
+      "\"spent\":%d}\n",
       game, engine.Scene(engine.ActiveScene()).Name.c_str(), rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
       xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames), gameplay.BumpedOnFinish() ? "true" : "false",
-      saved ? "true" : "false", BonusList(gameplay).c_str());
+      saved ? "true" : "false", BonusList(gameplay).c_str(), UpgradeLevelsJson().c_str(), spent);
   std::fflush(stdout);
 }
 
@@ -133,7 +147,7 @@ int RunAutoplay(Engine& engine, ManualClock& clock, int games) {
     if (!printed && seen && rewards && rewards->RewardTaken()) {
       bool saved = RewardSaved();
       if (!saved) ++unsaved;
-      PrintGameLine(engine, game, *seen, *rewards, frames, saved);
+      PrintGameLine(engine, game, *seen, *rewards, frames, saved, player.SpentThisGame());
       printed = true;
       ++game;
     }

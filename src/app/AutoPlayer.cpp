@@ -13,10 +13,13 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
+#include "save/SaveManager.h"
+#include "upgrades/Upgrades.h"
 
 namespace {
 // Frames to wait after a scene opens: the curtain takes presses until it has faded out.
@@ -35,6 +38,41 @@ constexpr float kReachWidth = 2.0f;
 // Frames the reward screen stays up before the player presses the plain reward: long enough for
 // the count-up to show the raised amount.
 constexpr int kRewardLookFrames = 100;
+// Frames the player looks at the menu before the first tap: the logo has popped in by then.
+constexpr int kMenuLookFrames = 90;
+// Frames between tapping an upgrade and acting in its details window: the window has risen and the
+// logo has shrunk away by then.
+constexpr int kWindowLookFrames = 40;
+// Frames after a purchase before pressing the ball: the money, icons and button follow by then.
+constexpr int kAfterBuyFrames = 20;
+
+struct UpgradeChoice {
+  int Index = -1;
+  bool Affordable = false;
+};
+
+// The upgrade bought least among those not at the top level, preferring one the money covers (the
+// lowest index among equals); Index -1 when every upgrade is at the top.
+UpgradeChoice ChooseUpgrade(const Upgrades& upgrades, const SaveManager& save) {
+  UpgradeChoice best;
+  int bestLevel = 0;
+  for (int i = 0; i < static_cast<int>(upgrades.UpgradeDescs.size()); ++i) {
+    int level = save.GetUpgradeLvl(i);
+    if (level >= upgrades.Settings._maxLevel) continue;
+    bool affordable = save.Money() >= upgrades.GetUpgradePrice(i);
+    bool better = best.Index < 0 || (affordable && !best.Affordable) || (affordable == best.Affordable && level < bestLevel);
+    if (better) {
+      best = {i, affordable};
+      bestLevel = level;
+    }
+  }
+  return best;
+}
+
+const RectTransform* UpgradeButton(const Upgrades& upgrades, int index) {
+  if (!upgrades.ButtonsParent || index < 0 || index >= upgrades.ButtonsParent->GetTransform().ChildCount()) return nullptr;
+  return upgrades.ButtonsParent->GetTransform().GetChild(index)->GetSceneObject().GetComponent<RectTransform>();
+}
 }  // namespace
 
 void AutoPlayer::Reset() {
@@ -42,6 +80,11 @@ void AutoPlayer::Reset() {
   _stage.clear();
   _waitFrames = 0;
   _rewardFrames = 0;
+  _menuFrames = 0;
+  _tapDown = false;
+  _upgrade = -1;
+  _buy = false;
+  _spent = 0;
   _holding = 0;
   _bonusSeen = false;
 }
@@ -61,15 +104,20 @@ void AutoPlayer::BeforeFrame() {
         return;
       }
       if (_waitFrames < kSettleFrames) return;
-      Camera* camera = Camera::Main();
-      if (!camera) return;
-      Vector3 ball = camera->WorldToScreenPoint(gameplay->WreckingBall->GetTransform().Position());
-      _pressX = ball.x;
-      _pressY = ball.y;
-      input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, {_pressX, _pressY}});
-      _drawPixels = Random::Range(80.0f, 260.0f) * static_cast<float>(Device::Screen().Height) / 720.0f;
-      _drawFrame = 0;
-      _step = Step::Draw;
+      _step = Step::Menu;
+      return;
+    }
+    case Step::Menu:
+    case Step::TapUpgrade:
+    case Step::Window:
+    case Step::TapWindow:
+      LookAtMenu();
+      return;
+    case Step::AfterBuy:
+      AfterPurchase();
+      return;
+    case Step::PressBall: {
+      PressBall();
       return;
     }
     case Step::Draw: {
@@ -96,6 +144,78 @@ void AutoPlayer::BeforeFrame() {
     case Step::Done:
       return;
   }
+}
+
+bool AutoPlayer::Tap(const RectTransform& rect) {
+  InputSystem& input = _engine.Require<InputSystem>();
+  Vector2 centre = _engine.Require<UiSystem>().ScreenBounds(rect).Center();
+  input.FeedPointer({PointerEvent::MouseId, _tapDown ? PointerPhase::Up : PointerPhase::Down, centre});
+  _tapDown = !_tapDown;
+  return !_tapDown;
+}
+
+void AutoPlayer::LookAtMenu() {
+  Upgrades* upgrades = Upgrades::Instance.Get();
+  SaveManager* save = SaveManager::Instance.Get();
+  if (!upgrades || !save) {
+    _step = Step::PressBall;
+    return;
+  }
+  switch (_step) {
+    case Step::Menu: {
+      if (++_menuFrames < kMenuLookFrames) return;
+      _stage = "menu";
+      UpgradeChoice choice = ChooseUpgrade(*upgrades, *save);
+      _upgrade = choice.Index;
+      _buy = choice.Affordable;
+      _step = UpgradeButton(*upgrades, _upgrade) ? Step::TapUpgrade : Step::PressBall;
+      return;
+    }
+    case Step::TapUpgrade:
+      if (Tap(*UpgradeButton(*upgrades, _upgrade))) {
+        _menuFrames = 0;
+        _step = Step::Window;
+      }
+      return;
+    case Step::Window:
+      if (++_menuFrames < kWindowLookFrames) return;
+      _stage = "upgrades";
+      _moneyBeforeBuy = save->Money();
+      _step = Step::TapWindow;
+      return;
+    case Step::TapWindow: {
+      // Buys, or (when the money does not cover it) taps the upgrade again to close its window.
+      const RectTransform* target = nullptr;
+      if (_buy && upgrades->ButtonBuy) target = upgrades->ButtonBuy->GetSceneObject().GetComponent<RectTransform>();
+      if (!_buy) target = UpgradeButton(*upgrades, _upgrade);
+      if (!target || Tap(*target)) {
+        _menuFrames = 0;
+        _step = Step::AfterBuy;
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void AutoPlayer::AfterPurchase() {
+  if (_menuFrames == 0 && _buy && SaveManager::Instance) _spent += _moneyBeforeBuy - SaveManager::Instance->Money();
+  if (++_menuFrames >= kAfterBuyFrames) _step = Step::PressBall;
+}
+
+void AutoPlayer::PressBall() {
+  Gameplay* gameplay = Gameplay::Instance.Get();
+  Camera* camera = Camera::Main();
+  if (!gameplay || !camera) return;
+  InputSystem& input = _engine.Require<InputSystem>();
+  Vector3 ball = camera->WorldToScreenPoint(gameplay->WreckingBall->GetTransform().Position());
+  _pressX = ball.x;
+  _pressY = ball.y;
+  input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, {_pressX, _pressY}});
+  _drawPixels = Random::Range(80.0f, 260.0f) * static_cast<float>(Device::Screen().Height) / 720.0f;
+  _drawFrame = 0;
+  _step = Step::Draw;
 }
 
 void AutoPlayer::Steer() {

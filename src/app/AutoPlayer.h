@@ -1,21 +1,26 @@
 #pragma once
-// The built-in player: plays whole games through the same pointer events a player makes. It presses
-// the ball, draws it back by a seeded random amount, lets go, holds the left or right half of the
-// screen to steer towards the nearest pick-up ahead that it can still reach (else back to the road's
-// centre line), waits for the end of the game, and takes the plain reward by pressing its button on
-// the reward screen (which saves it and reloads the scene).
+// The built-in player: plays whole games through the same pointer events a player makes. In the
+// menu it taps the upgrade it can afford that it has bought least, then the buy button (or, when it
+// can afford none, looks at the least-bought one and closes it again). Then it presses the ball,
+// draws it back by a seeded random amount, lets go, holds the left or right half of the screen to
+// steer towards the nearest pick-up ahead that it can still reach (else back to the road's centre
+// line), waits for the end of the game, and takes the plain reward by pressing its button on the
+// reward screen (which saves it and reloads the scene).
 #include <cstdint>
 #include <string>
 #include <utility>
 
 class Engine;
 class Gameplay;
+class RectTransform;
 
 class AutoPlayer {
  public:
   // Where the player has brought the game: "levelbar" (a new scene's level bar replays the last
-  // gain), "launch" (ball drawn back, about to be let go), "roll", "bonus" (the frame after the
-  // game's first pick-up was taken, while rolling), "precrash", "crash", "end",
+  // gain), "menu" (the menu is up, with the logo in the first scene, before the first tap),
+  // "upgrades" (an upgrade is selected and its details window is up), "launch" (ball drawn back,
+  // about to be let go), "roll", "bonus" (the frame after the game's first pick-up was taken, while
+  // rolling), "precrash", "crash", "end",
   // "reward" (the reward screen is up); "" before the game's scene is ready.
   using Stage = std::string;
 
@@ -30,9 +35,17 @@ class AutoPlayer {
   void Reset();
   // The plain reward's button was pressed and released (the reward is paid on the release).
   bool RewardClaimed() const { return _step == Step::Done; }
+  // Money the player spent on upgrades in this scene.
+  int32_t SpentThisGame() const { return _spent; }
 
  private:
-  enum class Step { WaitForScene, Draw, Release, Steer, Reward, Claim, Done };
+  enum class Step { WaitForScene, Menu, TapUpgrade, Window, TapWindow, AfterBuy, PressBall, Draw, Release, Steer, Reward,
+                    Claim, Done };
+  void LookAtMenu();
+  // Presses (first call) and releases (second call) over `rect`; true once released.
+  bool Tap(const RectTransform& rect);
+  void AfterPurchase();
+  void PressBall();
   void Steer();
   void TakeReward();
   void Hold(bool touched, float screenX);
@@ -46,6 +59,13 @@ class AutoPlayer {
   int _waitFrames = 0;
   int _drawFrame = 0;
   int _rewardFrames = 0;
+  int _menuFrames = 0;
+  bool _tapDown = false;
+  // The upgrade being looked at, and whether it is to be bought.
+  int _upgrade = -1;
+  bool _buy = false;
+  int32_t _moneyBeforeBuy = 0;
+  int32_t _spent = 0;
   float _drawPixels = 0;
   float _pressX = 0, _pressY = 0;
   float _buttonX = 0, _buttonY = 0;

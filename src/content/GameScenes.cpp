@@ -6,6 +6,7 @@
 #include "assets/LocalisationCsv.h"
 #include "content/JsonValues.h"
 #include "content/MapScene.h"
+#include "content/MenuContent.h"
 #include "content/ProgressionContent.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
@@ -80,6 +81,7 @@ void CheckAllData() {
   ProgressionContent::DefaultData();
   Upgrades::DefaultSettings();
   SaveJson::DefaultRecord();
+  MenuContent::DefaultData();
 }
 
 void AddAll(Engine& engine) {

@@ -10,6 +10,7 @@
 #include "content/CollectionContent.h"
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
+#include "content/MenuContent.h"
 #include "content/TrafficContent.h"
 #include "content/ProgressionContent.h"
 #include "content/UiKit.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "scoring/Scoring.h"
 #include "traffic/Repartition.h"
 #include "ui/FreezeRotation.h"
 #include "ui/SaveFailureNotice.h"
@@ -253,7 +255,7 @@ SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& game
 }
 
 Ref<Animator> BuildFingerHint(Engine& engine, Transform& canvas) {
-  SceneObject* finger = UiKit::Element(engine, canvas, "Finger Hint", {0.5f, 0}, {120, 120}, {0, 330});
+  SceneObject* finger = UiKit::Element(engine, canvas, "Finger Hint", {0.5f, 0}, {120, 120}, {0, 380});
   finger->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
   UiKit::AddImage(*finger, SpritePainter::Circle(120, Color::White()), Color(1, 1, 1, 0.85f))->RaycastTarget = false;
   SceneObject* label = UiKit::Fill(engine, finger->GetTransform(), "Label");
@@ -269,6 +271,15 @@ SceneChange* BuildCurtain(Engine& engine, Transform& canvas, const json& ui) {
   SceneChange* change = curtain->AddComponent<SceneChange>();
   change->UITransitionDuration = ui.at("curtainDuration").get<float>();
   return change;
+}
+
+// The menu screen over the game, and the crash countdown's pulse on the blast button.
+void BuildMenu(Engine& engine, Gameplay& gameplay, Upgrades& upgrades, Transform& canvas, const CrossroadsTraffic& traffic) {
+  const json& data = MenuContent::DefaultData();
+  RectTransform* score = nullptr;
+  if (traffic.ScoringRef && traffic.ScoringRef->TextScore) score = traffic.ScoringRef->TextScore->GetComponent<RectTransform>();
+  MenuContent::BuildMenuScreen(engine, gameplay, upgrades, canvas, score, data);
+  if (gameplay.EffectButton) MenuContent::AddCountdownPulse(*gameplay.EffectButton, data);
 }
 
 // Along the bottom edge, below the steering buttons and clear of the score and the level bar at the
@@ -332,6 +343,8 @@ void Build(Engine& engine, const json& map) {
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
   ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());
   ProgressionContent::BuildProgression(engine, *gameplay, canvas->GetTransform(), ProgressionContent::DefaultData());
+  BuildMenu(engine, *gameplay, *upgrades, canvas->GetTransform(), traffic);
+  // After the menu: the shop and the pop-up open over it.
   CollectionContent::Build(engine, canvas->GetTransform(), templates->GetTransform(), map.at("ball").at("radius").get<float>());
   BuildSaveFailureNotice(engine, canvas->GetTransform());
 

@@ -258,6 +258,7 @@ void CheckBeyondSchema(DataKind kind, const std::string& file, const json& data)
       return CheckUpgrades(checker);
     case DataKind::Save:
       return CheckSave(checker);
+    case DataKind::Menu:  // its schema says it all
     case DataKind::Count:
       break;
   }

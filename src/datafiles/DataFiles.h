@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-enum class DataKind { Map, Traffic, Progression, Upgrades, Save, Count };
+enum class DataKind { Map, Traffic, Progression, Upgrades, Save, Menu, Count };
 
 class DataFileError : public std::runtime_error {
  public:

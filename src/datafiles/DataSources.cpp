@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "assets/MapSchemaJson.h"
+#include "assets/MenuSchemaJson.h"
 #include "assets/ProgressionSchemaJson.h"
 #include "assets/SaveSchemaJson.h"
 #include "assets/TrafficSchemaJson.h"
@@ -21,7 +22,7 @@ std::string& OverrideDirectory() {
 namespace DataFiles {
 const DataSchema& SchemaOf(DataKind kind) {
   static const DataSchema map(MapSchemaJson), traffic(TrafficSchemaJson), progression(ProgressionSchemaJson),
-      upgrades(UpgradesSchemaJson), save(SaveSchemaJson);
+      upgrades(UpgradesSchemaJson), save(SaveSchemaJson), menu(MenuSchemaJson);
   switch (kind) {
     case DataKind::Map:
       return map;
@@ -31,6 +32,8 @@ const DataSchema& SchemaOf(DataKind kind) {
       return progression;
     case DataKind::Upgrades:
       return upgrades;
+    case DataKind::Menu:
+      return menu;
     case DataKind::Save:
     case DataKind::Count:
       break;

@@ -19,6 +19,9 @@
 #include "save/SaveManager.h"
 #include "scoring/Scoring.h"
 #include "traffic/TrafficManager.h"
+#include "ui/Menu.h"
+#include "ui/Tutorial.h"
+#include "upgrades/Upgrades.h"
 
 Ref<Gameplay> Gameplay::Instance;
 
@@ -243,6 +246,9 @@ void Gameplay::BumpOnFinish() {
 void Gameplay::BallHitGround() { _ballHitGround = true; }
 
 void Gameplay::LaunchGamePrepareUI() {
+  if (Upgrades::Instance) Upgrades::Instance->Hide();
+  if (MenuRef) MenuRef->LaunchGame();
+  if (Tutorial::Instance) Tutorial::Instance->Hide();
   if (Progression::Instance) Progression::Instance->Hide();
   if (Shop::Instance) Shop::Instance->HideButton();
   if (MapsManager::Instance) MapsManager::Instance->HideButton();

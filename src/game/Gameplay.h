@@ -17,6 +17,7 @@
 #include "traffic/VehicleDesc.h"
 
 class UiImage;
+class Menu;
 class Rigidbody;
 class SceneChange;
 class Repartition;
@@ -38,6 +39,8 @@ class Gameplay : public Component<Gameplay> {
   Ref<SceneObject> EffectButton;
   Ref<SceneObject> EffectExplosion;
   Ref<UiImage> CountdownImage;
+  // The menu screen; told when a game is launched.
+  Ref<Menu> MenuRef;
 
   // --- Ball physics and steering ---
   float DragRoll = 0;
@@ -113,6 +116,8 @@ class Gameplay : public Component<Gameplay> {
   void TriggerEffect();
   bool IsEnded() const { return _currentPhase > Phase::Crash; }
   float GetCrashCurrentProgressRatio() const { return _crashCurrentProgressRatio; }
+  // The ball was first pressed: the menus leave the screen (the upgrades panel, the menu, the
+  // tutorial overlay if the scene has one, the level bar) and the game is under way.
   void LaunchGamePrepareUI();
   void SetIsInGameplay(bool value) { _isInGameplay = value; }
   bool IsInGameplay() const { return _isInGameplay; }

@@ -37,11 +37,6 @@ Curve CurveFrom(const nlohmann::json& json) {
 
 void Upgrades::Awake() { Instance = this; }
 
-void Upgrades::Start() {
-  _cheatMoneySequence = 0;
-  _currentUpgradeIndex = -1;
-}
-
 float Upgrades::LevelProgress(int index) const {
   SaveManager* save = Manager();
   float level = save ? static_cast<float>(save->GetUpgradeLvl(index)) : 0.0f;
@@ -70,7 +65,7 @@ void Upgrades::BuySelectedUpgrade() {
     save->SetMoney(save->Money() - price);
     save->AddUpgradeLvl(index, 1);
     save->Save();
-    if (ShowUpgradeResume) ShowUpgradeResume(true, index);
+    ShowUpgradeResume(true, index);
     if (index < static_cast<int>(UpgradeDescs.size())) {
       // Copied first: a bound call may change the descriptions.
       std::vector<std::function<void()>> calls = UpgradeDescs[static_cast<size_t>(index)]._event;

@@ -1,7 +1,8 @@
 #pragma once
-// Upgrades, model side: levels (kept in the save record), prices from one shared price curve, values
-// from each upgrade's own curve, purchases and the money cheat. The upgrades panel is the other side
-// of this component and drives the selection.
+// Upgrades: levels (kept in the save record), prices from one shared price curve, values from each
+// upgrade's own curve, purchases and the money cheat (Upgrades.cpp); and the panel that sells them
+// (UpgradesPanel.cpp): a row of upgrade buttons with affordability icons, the money, and a details
+// window with the selected upgrade's name and level, description, price and buy button.
 //
 // Values by index: 0 traffic speed factor, 1 blast size factor, 2 bonus count progress, 3 vehicle mix
 // progress, 4 reward factor.
@@ -15,6 +16,13 @@
 #include "platform/core/Engine.h"
 #include "platform/curve/Curve.h"
 #include "platform/math/Vector.h"
+#include "platform/tween/Tween.h"
+
+class Button;
+class CanvasGroup;
+class LayoutElement;
+class RectTransform;
+class Text;
 
 class Upgrades : public Component<Upgrades> {
  public:
@@ -50,11 +58,32 @@ class Upgrades : public Component<Upgrades> {
   bool CheatsOn = false;
   std::vector<int32_t> CheatMoneySequence;
 
-  // The panel's details window; called with (true, index) after a purchase. Set by the panel side.
-  std::function<void(bool show, int index)> ShowUpgradeResume;
+  // --- Panel (scene settings) ---
+  // The details window; its anchored position is (0, 200, 0) when shown, (0, 100, 0) when retracted.
+  Ref<RectTransform> UpgradesWindow;
+  // Optional: fades the window in and out with its moves, and lets presses through while it is away.
+  Ref<CanvasGroup> UpgradesWindowGroup;
+  // Child i is the button of upgrade i; each child carries a Button and a LayoutElement.
+  Ref<RectTransform> ButtonsParent;
+  // BuySelectedUpgrade is its action (scene wiring).
+  Ref<Button> ButtonBuy;
+  Ref<Text> UpgradeResumeTitle;
+  Ref<Text> UpgradeResumeDesc;
+  Ref<Text> UpgradePrice;
+  // Flexible width of the selected button; the others have 1.
+  float SelectedFlexWidth = 2;
+  Curve SelectedFlexCurve = Curve::Linear(0, 0, 1, 1);
+  float SelectedFlexDuration = 0.2f;
+  float UpgradesWindowTransitionDuration = 0.3f;
+  // Icon i is active while upgrade i is affordable.
+  std::vector<Ref<RectTransform>> UpgradeAvailableIcons;
+  // Slid to x = 0 and deactivated when a game is launched.
+  Ref<RectTransform> RectInfosPanel;
+  Ref<Text> TextMoney;
 
   void Awake() override;
   void Start() override;
+  void Update() override;
 
   // Price of the next level of upgrade `index`: depends only on its level; at the top level it is
   // the top price although nothing more can be bought. Truncated toward zero.
@@ -68,8 +97,25 @@ class Upgrades : public Component<Upgrades> {
   // CheatMoneySequence adds CheatMoney; a wrong tap starts over (and does not itself count).
   void UpdateCheats(int index);
 
+  // --- Panel ---
+  // An upgrade button was tapped: selects it, or deselects it when it is the selected one; the
+  // buttons widen and narrow and the details window rises or drops accordingly.
+  void SelectUpgrade(int index);
+  // Shows (rises, with the upgrade's texts) or retracts the details window.
+  void ShowUpgradeResume(bool show, int index);
+  // Money text (with a pulse), icons and buy button from the current money; runs on the frame after
+  // any change of money.
+  void UpdateMoney();
+  void UpgradeAvailabilities();
+  // At game launch: the window and the info panel leave the screen for the rest of the scene.
+  void Hide();
+  // Localised name, " LvL ", and the level counted from 1; "MAX" in place of the number at the top
+  // level, where nothing more can be bought.
+  std::string GetResumeTitle(int upgradeIndex) const;
+
   // The panel's selection: an upgrade index, or -1 for none.
   int CurrentUpgradeIndex() const { return _currentUpgradeIndex; }
+  int PreviousUpgradeIndex() const { return _previousUpgradeIndex; }
   void SetCurrentUpgradeIndex(int index) { _currentUpgradeIndex = index; }
   int CheatProgress() const { return _cheatMoneySequence; }
 
@@ -84,7 +130,15 @@ class Upgrades : public Component<Upgrades> {
  private:
   // level / _maxLevel for upgrade `index`.
   float LevelProgress(int index) const;
+  void UpdateBuyButton();
+  void TweenFlexWidth(int index, float from, float to);
+  static void UpdateFlexWidth(float v, LayoutElement& element);
 
   int32_t _cheatMoneySequence = 0;
   int _currentUpgradeIndex = -1;
+  int _previousUpgradeIndex = -1;
+  std::vector<Ref<LayoutElement>> _layoutElements;
+  // The money seen in the previous frame; -1 so the first frame refreshes the panel.
+  int32_t _prevMoney = -1;
+  TweenHandle _moneyPulse;
 };

@@ -28,6 +28,8 @@ const char* FileOf(DataKind kind) {
       return "progression/Progression.json";
     case DataKind::Upgrades:
       return "upgrades/Upgrades.json";
+    case DataKind::Menu:
+      return "menu/Menu.json";
     case DataKind::Save:
     case DataKind::Count:
       break;
@@ -57,7 +59,8 @@ std::optional<DataFileError> Refusal(DataKind kind, std::string_view text) {
 }
 
 TEST(DataFilesTest, EveryShippedFileValidates) {
-  for (DataKind kind : {DataKind::Map, DataKind::Traffic, DataKind::Progression, DataKind::Upgrades, DataKind::Save}) {
+  for (DataKind kind : {DataKind::Map, DataKind::Traffic, DataKind::Progression, DataKind::Upgrades, DataKind::Save,
+                        DataKind::Menu}) {
     std::optional<DataFileError> error = Refusal(kind, Shipped(kind));
     EXPECT_FALSE(error) << error->what();
   }

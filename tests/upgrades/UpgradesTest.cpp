@@ -7,8 +7,10 @@
 
 #include <filesystem>
 
+#include "localisation/Localisation.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/Haptics.h"
+#include "platform/ui/Text.h"
 #include "save/SaveManager.h"
 #include "save/Serialization.h"
 #include "support/GameTestContext.h"
@@ -19,6 +21,10 @@ class UpgradesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine& engine = _context.GetEngine();
+    {
+      DeferredCreation batch(engine);
+      engine.CreateObject("Localisation")->AddComponent<Localisation>()->DB = "localisation,en\nUPGRADE_BONUS,BONUSES";
+    }
     _save = engine.CreateObject("SaveManager")->AddComponent<SaveManager>();
     _upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
     Straight(10, 100, 1000);
@@ -81,9 +87,10 @@ TEST_F(UpgradesTest, ValuesFollowEachUpgradesCurve) {
 
 TEST_F(UpgradesTest, ExactMoneyBuysTheLevelAndLeavesZero) {
   int calls = 0;
-  std::vector<std::pair<bool, int>> shown;
   _upgrades->UpgradeDescs[2]._event.push_back([&] { ++calls; });
-  _upgrades->ShowUpgradeResume = [&](bool show, int index) { shown.emplace_back(show, index); };
+  Text* title = _context.GetEngine().CreateObject("Title")->AddComponent<Text>();
+  _upgrades->UpgradeResumeTitle = title;
+  _upgrades->UpgradeDescs[2]._name = "UPGRADE_BONUS";
   _save->SetUpgradeLvl(2, 3);
   _save->SetMoney(370);
   _upgrades->SetCurrentUpgradeIndex(2);
@@ -94,7 +101,7 @@ TEST_F(UpgradesTest, ExactMoneyBuysTheLevelAndLeavesZero) {
   EXPECT_EQ(FileRecord().Upgrades[2], 4) << "written at once";
   EXPECT_EQ(FileRecord().Money, 0);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(shown, (std::vector<std::pair<bool, int>>{{true, 2}}));
+  EXPECT_EQ(title->GetText(), "BONUSES LvL 5") << "the details window shows the new level";
   EXPECT_EQ(Pulses(), Calls{"pulse 15"});
 }
 

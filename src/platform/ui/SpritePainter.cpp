@@ -160,6 +160,46 @@ std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
                   fill);
       break;
     }
+    case UiIcon::Speed:
+      // Two chevrons pointing ahead.
+      line(0.2f, 0.24f, 0.44f, 0.5f);
+      line(0.44f, 0.5f, 0.2f, 0.76f);
+      line(0.5f, 0.24f, 0.74f, 0.5f);
+      line(0.74f, 0.5f, 0.5f, 0.76f);
+      break;
+    case UiIcon::Car: {
+      // Body, cabin and two wheels, cut out of the body where the wheels sit.
+      canvas.Fill([&](float x, float y) {
+        float body = RoundedBox(x, y, 0.5f * s, 0.58f * s, 0.4f * s, 0.13f * s, 0.06f * s);
+        float cabin = RoundedBox(x, y, 0.47f * s, 0.4f * s, 0.22f * s, 0.12f * s, 0.07f * s);
+        float arches = std::min(Length(x - 0.29f * s, y - 0.72f * s), Length(x - 0.71f * s, y - 0.72f * s)) - 0.12f * s;
+        return std::max(std::min(body, cabin), -arches);
+      }, fill);
+      canvas.Fill([&](float x, float y) {
+        return std::min(Length(x - 0.29f * s, y - 0.72f * s), Length(x - 0.71f * s, y - 0.72f * s)) - 0.085f * s;
+      }, fill);
+      break;
+    }
+    case UiIcon::Coin:
+      canvas.Fill([&](float x, float y) { return std::fabs(Length(x - 0.5f * s, y - 0.5f * s) - 0.34f * s) - stroke; },
+                  fill);
+      line(0.5f, 0.34f, 0.5f, 0.66f);
+      break;
+    case UiIcon::Menu:
+      line(0.22f, 0.3f, 0.78f, 0.3f);
+      line(0.22f, 0.5f, 0.78f, 0.5f);
+      line(0.22f, 0.7f, 0.78f, 0.7f);
+      break;
+    case UiIcon::Gift: {
+      // Lid and box, with the ribbon as a gap down the middle of both.
+      auto ribbon = [&](float x) { return -(std::fabs(x - 0.5f * s) - 0.04f * s); };
+      canvas.Fill([&](float x, float y) {
+        float lid = RoundedBox(x, y, 0.5f * s, 0.3f * s, 0.36f * s, 0.07f * s, 0.03f * s);
+        float box = RoundedBox(x, y, 0.5f * s, 0.62f * s, 0.3f * s, 0.2f * s, 0.04f * s);
+        return std::max(std::min(lid, box), ribbon(x));
+      }, fill);
+      break;
+    }
     case UiIcon::Star: {
       std::vector<Vector2> points;
       for (int i = 0; i < 10; ++i) {
@@ -171,6 +211,16 @@ std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
       break;
     }
   }
+  return Finish(canvas);
+}
+
+std::shared_ptr<const Sprite> Switch(int width, int height, bool on, Color track) {
+  PixelCanvas canvas(width, height);
+  float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
+  float r = h * 0.5f;
+  canvas.Fill([&](float x, float y) { return RoundedBox(x, y, w * 0.5f, r, w * 0.5f - 1, r - 1, r - 1); }, track);
+  float knobX = on ? w - r : r;
+  canvas.Fill([&](float x, float y) { return Length(x - knobX, y - r) - (r - h * 0.12f); }, Color::White());
   return Finish(canvas);
 }
 

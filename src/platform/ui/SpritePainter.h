@@ -9,7 +9,7 @@
 #include "platform/math/Color.h"
 #include "platform/ui/Sprite.h"
 
-enum class UiIcon { Check, Cross, Plus, ArrowLeft, ArrowRight, Play, Lock, Star, Pause };
+enum class UiIcon { Check, Cross, Plus, ArrowLeft, ArrowRight, Play, Lock, Star, Pause, Speed, Car, Coin, Menu, Gift };
 
 namespace SpritePainter {
 // A width x height rounded rectangle with corner `radius` (pixels), optional border line of
@@ -20,6 +20,8 @@ std::shared_ptr<const Sprite> Circle(int diameter, Color fill = Color::White());
 // A ring of `thickness` pixels.
 std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill = Color::White());
 std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill = Color::White());
+// An on/off switch: a pill in `track` with a white knob at the right end (on) or the left (off).
+std::shared_ptr<const Sprite> Switch(int width, int height, bool on, Color track);
 }  // namespace SpritePainter
 
 // A small software canvas the painter draws on; exposed for tests and for new shapes.

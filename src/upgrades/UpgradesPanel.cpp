@@ -1,0 +1,168 @@
+// The upgrades panel: the display side of Upgrades.
+#include <string>
+
+#include <fmt/format.h>
+
+#include "localisation/Localisation.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
+#include "save/SaveManager.h"
+#include "services/Vibrations.h"
+#include "upgrades/Upgrades.h"
+
+namespace {
+constexpr float kWindowShownY = 200;
+constexpr float kWindowRetractedY = 100;
+constexpr float kMoneyPulseScale = 1.1f;
+constexpr float kMoneyPulseDuration = 0.1f;
+constexpr float kInfosPanelHideDuration = 0.1f;
+
+int32_t CurrentMoney() { return SaveManager::Instance ? SaveManager::Instance->Money() : 0; }
+
+std::string MoneyText(int32_t amount) { return fmt::format("${}", amount); }
+
+void SetActive(const Ref<RectTransform>& rect, bool active) {
+  if (rect) rect->GetSceneObject().SetActive(active);
+}
+}  // namespace
+
+void Upgrades::Start() {
+  _cheatMoneySequence = 0;
+  _currentUpgradeIndex = _previousUpgradeIndex = -1;
+  _layoutElements.clear();
+  if (ButtonsParent) {
+    Ref<Upgrades> self = this;
+    Transform& row = ButtonsParent->GetTransform();
+    for (int i = 0; i < row.ChildCount(); ++i) {
+      SceneObject& child = row.GetChild(i)->GetSceneObject();
+      if (Button* button = child.GetComponent<Button>()) {
+        button->AddListener([self, i] {
+          if (self) self->SelectUpgrade(i);
+        });
+      }
+      _layoutElements.emplace_back(child.GetComponent<LayoutElement>());
+    }
+  }
+  if (TextMoney) TextMoney->SetText(MoneyText(CurrentMoney()));
+}
+
+void Upgrades::Update() {
+  int32_t money = CurrentMoney();
+  if (money != _prevMoney) UpdateMoney();
+  _prevMoney = money;
+}
+
+void Upgrades::UpdateMoney() {
+  if (TextMoney) {
+    TextMoney->SetText(MoneyText(CurrentMoney()));
+    Transform& text = TextMoney->GetTransform();
+    // A pulse still running would hand the new one a raised start scale to come back to.
+    _moneyPulse.Cancel();
+    text.SetLocalScale(Vector3::One());
+    _moneyPulse = Tween::Scale(text, {kMoneyPulseScale, kMoneyPulseScale, 1}, kMoneyPulseDuration)
+        .SetEase(Ease::InOutSine)
+        .SetPingPong(1);
+  }
+  UpgradeAvailabilities();
+  UpdateBuyButton();
+}
+
+void Upgrades::UpgradeAvailabilities() {
+  int32_t money = CurrentMoney();
+  for (size_t i = 0; i < UpgradeAvailableIcons.size(); ++i) {
+    SetActive(UpgradeAvailableIcons[i], money >= GetUpgradePrice(static_cast<int>(i)));
+  }
+}
+
+void Upgrades::UpdateBuyButton() {
+  // Money against price only: the level cap is the purchase's to enforce.
+  if (_currentUpgradeIndex < 0 || !ButtonBuy) return;
+  ButtonBuy->Interactable = CurrentMoney() >= GetUpgradePrice(_currentUpgradeIndex);
+}
+
+void Upgrades::SelectUpgrade(int index) {
+  Vibrations::Vibrate(VibrationMode::Tiny);
+  if (CheatsOn) UpdateCheats(index);
+  if (index == _currentUpgradeIndex) {
+    ShowUpgradeResume(false, index);
+    _previousUpgradeIndex = index;
+    _currentUpgradeIndex = -1;
+  } else {
+    ShowUpgradeResume(true, index);
+    _previousUpgradeIndex = _currentUpgradeIndex;
+    _currentUpgradeIndex = index;
+    UpdateBuyButton();
+  }
+  if (_previousUpgradeIndex != -1) TweenFlexWidth(_previousUpgradeIndex, SelectedFlexWidth, 1);
+  if (_currentUpgradeIndex != -1) TweenFlexWidth(_currentUpgradeIndex, 1, SelectedFlexWidth);
+}
+
+void Upgrades::TweenFlexWidth(int index, float from, float to) {
+  if (index < 0 || index >= static_cast<int>(_layoutElements.size())) return;
+  // The element is taken now: later selection changes do not redirect this tween.
+  Ref<LayoutElement> element = _layoutElements[static_cast<size_t>(index)];
+  if (!element) return;
+  Tween::Value(*element, from, to, SelectedFlexDuration, [element](float v) {
+    if (element) UpdateFlexWidth(v, *element);
+  }).SetEase(SelectedFlexCurve);
+}
+
+void Upgrades::UpdateFlexWidth(float v, LayoutElement& element) { element.SetFlexibleWidth(v); }
+
+void Upgrades::ShowUpgradeResume(bool show, int index) {
+  if (show && index >= 0 && index < static_cast<int>(UpgradeDescs.size())) {
+    if (UpgradeResumeTitle) UpgradeResumeTitle->SetText(GetResumeTitle(index));
+    if (UpgradeResumeDesc) UpgradeResumeDesc->SetText(Localisation::Get(UpgradeDescs[static_cast<size_t>(index)]._desc));
+    if (UpgradePrice) UpgradePrice->SetText(MoneyText(GetUpgradePrice(index)));
+  }
+  if (!UpgradesWindow) return;
+  Tween::AnchoredMove(*UpgradesWindow, Vector3{0, show ? kWindowShownY : kWindowRetractedY, 0},
+                      UpgradesWindowTransitionDuration)
+      .SetEase(show ? Ease::OutBack : Ease::InBack);
+  if (UpgradesWindowGroup) {
+    UpgradesWindowGroup->BlocksRaycasts = show;
+    Tween::Fade(*UpgradesWindowGroup, show ? 1.0f : 0.0f, UpgradesWindowTransitionDuration).SetEase(Ease::InOutSine);
+  }
+}
+
+std::string Upgrades::GetResumeTitle(int upgradeIndex) const {
+  std::string name = upgradeIndex >= 0 && upgradeIndex < static_cast<int>(UpgradeDescs.size())
+                         ? Localisation::Get(UpgradeDescs[static_cast<size_t>(upgradeIndex)]._name)
+                         : std::string();
+  int level = SaveManager::Instance ? SaveManager::Instance->GetUpgradeLvl(upgradeIndex) : 0;
+  std::string shown = level >= Settings._maxLevel ? Localisation::Get("UPGRADE_MAX") : std::to_string(level + 1);
+  return fmt::format("{} LvL {}", name, shown);
+}
+
+void Upgrades::Hide() {
+  float duration = UpgradesWindowTransitionDuration / 3;
+  if (UpgradesWindow) {
+    Ref<RectTransform> window = UpgradesWindow;
+    Tween::AnchoredMove(*window, Vector3::Zero(), duration).OnComplete([window] { SetActive(window, false); });
+    if (UpgradesWindowGroup) {
+      UpgradesWindowGroup->BlocksRaycasts = false;
+      Tween::Fade(*UpgradesWindowGroup, 0, duration);
+    }
+  }
+  // The row of buttons leaves too, down past the bottom edge, so nothing of the panel stays in play.
+  if (ButtonsParent) {
+    Ref<RectTransform> row = ButtonsParent;
+    Vector3 position = row->AnchoredPosition3D();
+    float drop = row->Size().y * 1.5f;
+    Tween::AnchoredMove(*row, position - Vector3{0, drop, 0}, duration).SetEase(Ease::InBack).OnComplete([row] {
+      SetActive(row, false);
+    });
+  }
+  if (RectInfosPanel) {
+    Ref<RectTransform> panel = RectInfosPanel;
+    Vector3 position = panel->AnchoredPosition3D();
+    Tween::AnchoredMove(*panel, Vector3{0, position.y, position.z}, kInfosPanelHideDuration).OnComplete([panel] {
+      SetActive(panel, false);
+    });
+  }
+}

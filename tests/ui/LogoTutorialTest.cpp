@@ -1,0 +1,153 @@
+// The logo's pop-in, bobbing and dismissal, once per run; the tutorial overlay's idle timing around
+// it, and never after a launch.
+#include <gtest/gtest.h>
+
+#include "platform/input/InputSystem.h"
+#include "platform/time/GameClock.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "support/GameTestContext.h"
+#include "ui/Tutorial.h"
+#include "ui/UILogo.h"
+
+namespace {
+// A scene with a three-piece logo (pop-in 0.5 s after creation, 0.1 s apart, 0.2 s each) and a
+// tutorial overlay that fades in after 2 s of idling.
+struct MenuScene {
+  explicit MenuScene(GameTestContext& context) : Context(context) {
+    Engine& engine = context.GetEngine();
+    DeferredCreation batch(engine);
+    SceneObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    Logo = engine.CreateObject("Logo")->AddComponent<UILogo>();
+    Logo->ApparitionInitialDelay = 0.5f;
+    Logo->ApparitionDelay = 0.1f;
+    Logo->ApparitionDuration = 0.2f;
+    Logo->StandbyAmplitude = 10;
+    Logo->StandbyDuration = 1;
+    Logo->HideDuration = 0.2f;
+    Logo->HideDelay = 0.1f;
+    Logo->HideEvent.push_back([this] { ++HideEvents; });
+    for (int i = 0; i < 3; ++i) {
+      SceneObject* piece = engine.CreateObject("Piece", &canvas->GetTransform());
+      piece->AddComponent<RectTransform>()->SetAnchoredPosition({0, 100.0f * static_cast<float>(i)});
+      Logo->ImageRefs.emplace_back(piece->AddComponent<UiImage>());
+    }
+    SceneObject* group = engine.CreateObject("Overlay", &canvas->GetTransform());
+    group->AddComponent<RectTransform>();
+    Group = group->AddComponent<CanvasGroup>();
+    Guide = engine.CreateObject("Tutorial")->AddComponent<Tutorial>();
+    Guide->GroupTutorial = group->GetComponent<RectTransform>();
+    Guide->LogoRef = Logo;
+    Guide->TimeApparition = 2;
+    Guide->ApparitionDuration = 0.2f;
+    Guide->TextWiggleRotation = 5;
+    Guide->TextWiggleDuration = 1;
+    for (Ref<Text>* text : {&Guide->TextLeft, &Guide->TextRight}) {
+      SceneObject* label = engine.CreateObject("Hint", &group->GetTransform());
+      label->AddComponent<RectTransform>();
+      *text = label->AddComponent<Text>();
+    }
+  }
+
+  float Scale(int piece) const { return Logo->ImageRefs[static_cast<size_t>(piece)]->GetTransform().LocalScale().x; }
+  bool PieceActive(int piece) const { return Logo->ImageRefs[static_cast<size_t>(piece)]->GetSceneObject().ActiveSelf(); }
+  void Tap() {
+    Context.GetEngine().Require<InputSystem>().FeedPointer({PointerEvent::MouseId, PointerPhase::Down, {10, 10}});
+    Context.Frame();
+    Context.GetEngine().Require<InputSystem>().FeedPointer({PointerEvent::MouseId, PointerPhase::Up, {10, 10}});
+  }
+  // Seconds of frames until the overlay starts fading in (it is activated then), at most `limit`.
+  double SecondsUntilOverlay(double limit) {
+    double start = Time::GameTime();
+    Context.Frame();  // the overlay's start hook hides it
+    Context.RunUntil([this] { return Group->Alpha > 0; }, limit);
+    return Time::GameTime() - start;
+  }
+
+  GameTestContext& Context;
+  UILogo* Logo = nullptr;
+  Tutorial* Guide = nullptr;
+  CanvasGroup* Group = nullptr;
+  int HideEvents = 0;
+};
+
+class LogoTutorialTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UILogo::ResetRun(); }
+  void TearDown() override { UILogo::ResetRun(); }
+  GameTestContext _context;
+};
+}  // namespace
+
+TEST_F(LogoTutorialTest, PiecesPopInOneAfterAnotherThenBob) {
+  MenuScene scene(_context);
+  EXPECT_TRUE(scene.Logo->IsShown());
+  EXPECT_EQ(scene.Scale(0), 0);
+  // Each piece starts at 0.5 + 0.1 i and is full-size 0.2 s later.
+  const double checks[] = {0.55, 0.65, 0.75};
+  for (int i = 0; i < 3; ++i) {
+    _context.RunUntil([&] { return Time::GameTime() >= checks[i]; }, 2);
+    SCOPED_TRACE(i);
+    EXPECT_GT(scene.Scale(i), 0) << "growing";
+    if (i + 1 < 3) {
+      EXPECT_EQ(scene.Scale(i + 1), 0) << "the next one waits";
+    }
+  }
+  _context.Simulate(0.5);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(scene.Scale(i), 1);
+  float y = scene.Logo->ImageRefs[0]->GetComponent<RectTransform>()->AnchoredPosition().y;
+  EXPECT_GT(y, 0) << "bobbing up from where it stood";
+  EXPECT_LE(y, 10);
+}
+
+TEST_F(LogoTutorialTest, AnEarlyTapDismissesAndThePiecesLeaveLastFirst) {
+  MenuScene scene(_context);
+  _context.Simulate(0.62);  // piece 0 in, piece 1 growing, piece 2 not started
+  scene.Tap();
+  EXPECT_FALSE(scene.Logo->IsShown());
+  EXPECT_EQ(scene.HideEvents, 1);
+  // Hide delays: piece 2 at once, piece 1 after 0.1 s, piece 0 after 0.2 s; each takes 0.2 s.
+  _context.Simulate(0.22);
+  EXPECT_FALSE(scene.PieceActive(2));
+  EXPECT_TRUE(scene.PieceActive(0));
+  _context.Simulate(0.3);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(scene.PieceActive(i));
+  _context.Simulate(1);
+  EXPECT_FALSE(scene.PieceActive(2)) << "a pop-in cut short does not come back";
+  scene.Tap();
+  EXPECT_EQ(scene.HideEvents, 1) << "a second tap does nothing";
+}
+
+TEST_F(LogoTutorialTest, TheOverlayWaitsForTheLogoInTheFirstSceneAndStartsAtOnceInLaterOnes) {
+  {
+    MenuScene first(_context);
+    first.SecondsUntilOverlay(3);
+    EXPECT_EQ(first.Group->Alpha, 0) << "never while the logo shows";
+    first.Tap();
+    double waited = first.SecondsUntilOverlay(5);
+    EXPECT_NEAR(waited, 2, 0.05) << "TimeApparition after the dismissal";
+    EXPECT_TRUE(first.Group->GetSceneObject().ActiveSelf());
+    _context.Simulate(0.5);
+    EXPECT_FLOAT_EQ(first.Group->Alpha, 1);
+  }
+  // A second scene of the same run: no logo, and the count starts with the scene.
+  MenuScene later(_context);
+  EXPECT_FALSE(later.Logo->IsShown());
+  EXPECT_FALSE(later.PieceActive(0));
+  EXPECT_NEAR(later.SecondsUntilOverlay(5), 2, 0.05);
+}
+
+TEST_F(LogoTutorialTest, ALaunchBeforeTheOverlayKeepsItAwayForGood) {
+  MenuScene scene(_context);
+  scene.Tap();
+  _context.Simulate(1);
+  scene.Guide->Hide();
+  _context.Simulate(0.2);
+  EXPECT_FALSE(scene.Group->GetSceneObject().ActiveSelf());
+  _context.Simulate(3);
+  EXPECT_EQ(scene.Group->Alpha, 0);
+  EXPECT_FALSE(scene.Group->GetSceneObject().ActiveSelf());
+}
