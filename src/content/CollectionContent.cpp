@@ -150,9 +150,10 @@ void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
   panel.Group->GetSceneObject().SetActive(false);
 }
 
-// The menu's way in: a round button at the left edge, clear of the level bar and the steering.
+// The menu's way in: a round button at the right edge above the upgrade row, clear of the logo, the
+// level bar and the ball's drag in both landscape and portrait.
 RectTransform* BuildShopButton(Engine& engine, Transform& canvas) {
-  SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {0, 0.5f}, {120, 120}, {110, 120});
+  SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {1, 0}, {120, 120}, {-100, 330});
   UiKit::AddImage(*button, SpritePainter::Circle(120, Color::White()), kAd);
   LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {120, 60}, {}, 26, Color::White());
   button->AddComponent<Button>();
