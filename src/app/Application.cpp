@@ -97,7 +97,8 @@ std::string UpgradeLevelsJson() {
 }
 
 // One JSON line per game, written when its reward has been paid and its save attempted. `spent`:
-// the money the player spent on upgrades before the launch.
+// the money the player spent on upgrades and skins before the launch; `skin`: the one worn (255:
+// none).
 void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rewards& rewards, int64_t frames, bool saved,
                    int32_t spent) {
   const SaveManager* save = SaveManager::Instance.Get();
@@ -106,10 +107,10 @@ void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rew
   std::printf(
       "{\"game\":%d,\"map\":\"%s\",\"score\":%d,\"reward\":%d,\"money\":%d,\"xp\":%d,\"level\":%d,"
       "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s,\"saved\":%s,\"bonuses\":%s,\"upgrades\":%s,"
-      "\"spent\":%d}\n",
+      "\"spent\":%d,\"skin\":%d}\n",
       game, engine.Scene(engine.ActiveScene()).Name.c_str(), rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
       xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames), gameplay.BumpedOnFinish() ? "true" : "false",
-      saved ? "true" : "false", BonusList(gameplay).c_str(), UpgradeLevelsJson().c_str(), spent);
+      saved ? "true" : "false", BonusList(gameplay).c_str(), UpgradeLevelsJson().c_str(), spent, save ? save->Skin() : 255);
   std::fflush(stdout);
 }
 

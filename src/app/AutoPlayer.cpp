@@ -87,6 +87,9 @@ void AutoPlayer::Reset() {
   _spent = 0;
   _holding = 0;
   _bonusSeen = false;
+  _shopStep = ShopStep::Decide;
+  _shopFrames = 0;
+  _skinItem = -1;
 }
 
 bool AutoPlayer::GameOver() const { return Gameplay::Instance && Gameplay::Instance->CurrentPhase() == Phase::End; }
@@ -108,6 +111,10 @@ void AutoPlayer::BeforeFrame() {
       return;
     }
     case Step::Menu:
+      // A pop-up from the level bar (a skin or map its keys granted) is dismissed first.
+      if (DismissUnlock()) return;
+      LookAtMenu();
+      return;
     case Step::TapUpgrade:
     case Step::Window:
     case Step::TapWindow:
@@ -116,7 +123,11 @@ void AutoPlayer::BeforeFrame() {
     case Step::AfterBuy:
       AfterPurchase();
       return;
+    case Step::Shop:
+      VisitShop();
+      return;
     case Step::PressBall: {
+      if (DismissUnlock()) return;
       PressBall();
       return;
     }
@@ -201,7 +212,10 @@ void AutoPlayer::LookAtMenu() {
 
 void AutoPlayer::AfterPurchase() {
   if (_menuFrames == 0 && _buy && SaveManager::Instance) _spent += _moneyBeforeBuy - SaveManager::Instance->Money();
-  if (++_menuFrames >= kAfterBuyFrames) _step = Step::PressBall;
+  if (++_menuFrames >= kAfterBuyFrames) {
+    _shopStep = ShopStep::Decide;
+    _step = Step::Shop;
+  }
 }
 
 void AutoPlayer::PressBall() {

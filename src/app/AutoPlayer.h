@@ -5,7 +5,9 @@
 // draws it back by a seeded random amount, lets go, holds the left or right half of the screen to
 // steer towards the nearest pick-up ahead that it can still reach (else back to the road's centre
 // line), waits for the end of the game, and takes the plain reward by pressing its button on the
-// reward screen (which saves it and reloads the scene).
+// reward screen (which saves it and reloads the scene). When the money left after the upgrades covers
+// twice the price of the cheapest skin it lacks, it opens the shop first, pages to that skin, buys
+// it (which equips it), dismisses the pop-up and closes the shop.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -18,7 +20,8 @@ class AutoPlayer {
  public:
   // Where the player has brought the game: "levelbar" (a new scene's level bar replays the last
   // gain), "menu" (the menu is up, with the logo in the first scene, before the first tap),
-  // "upgrades" (an upgrade is selected and its details window is up), "launch" (ball drawn back,
+  // "upgrades" (an upgrade is selected and its details window is up), "shop" (the shop is open on a
+  // page), "unlock" (the pop-up announces a bought skin), "launch" (ball drawn back,
   // about to be let go), "roll", "bonus" (the frame after the game's first pick-up was taken, while
   // rolling), "precrash", "crash", "end",
   // "reward" (the reward screen is up); "" before the game's scene is ready.
@@ -35,16 +38,24 @@ class AutoPlayer {
   void Reset();
   // The plain reward's button was pressed and released (the reward is paid on the release).
   bool RewardClaimed() const { return _step == Step::Done; }
-  // Money the player spent on upgrades in this scene.
+  // Money the player spent on upgrades and skins in this scene.
   int32_t SpentThisGame() const { return _spent; }
 
  private:
-  enum class Step { WaitForScene, Menu, TapUpgrade, Window, TapWindow, AfterBuy, PressBall, Draw, Release, Steer, Reward,
-                    Claim, Done };
+  enum class Step { WaitForScene, Menu, TapUpgrade, Window, TapWindow, AfterBuy, Shop, PressBall, Draw, Release, Steer,
+                    Reward, Claim, Done };
+  // The visit to the shop, one tap or look at a time.
+  enum class ShopStep { Decide, OpenShop, LookAtPage, TurnPage, TapSkin, LookAtConfirm, TapBuy, LookAtUnlock, TapOk, AfterOk, TapClose, Leave };
   void LookAtMenu();
   // Presses (first call) and releases (second call) over `rect`; true once released.
   bool Tap(const RectTransform& rect);
   void AfterPurchase();
+  // Buys the cheapest skin it lacks when the money left after the upgrades covers twice its price.
+  void VisitShop();
+  void ShopAfter(ShopStep next, int frames);
+  // While the unlock pop-up is up (a vehicle kind the mix upgrade brought in, a level key), taps
+  // its OK and waits for it to go; true while doing so.
+  bool DismissUnlock();
   void PressBall();
   void Steer();
   void TakeReward();
@@ -73,4 +84,9 @@ class AutoPlayer {
   int _holding = 0;
   // The game's first pick-up has been reported as the "bonus" stage.
   bool _bonusSeen = false;
+  ShopStep _shopStep = ShopStep::Decide;
+  int _shopFrames = 0;
+  // The catalogue entry being bought.
+  int _skinItem = -1;
+  int _dismissFrames = 0;
 };
