@@ -9,6 +9,7 @@
 #include "collection/Unlock.h"
 #include "game/Gameplay.h"
 #include "localisation/Localisation.h"
+#include "platform/log/Log.h"
 #include "save/SaveManager.h"
 #include "scoring/Scoring.h"
 #include "traffic/TrafficManager.h"
@@ -80,5 +81,6 @@ void Gameplay::OnVehicleUnlocked(int vehicleIndex) {
   } catch (const fmt::format_error&) {
     // A table text that is not a valid format is shown as it stands.
   }
+  Log::Info("New vehicle kind in the traffic: {} (kind {})", UpperName(kind.Type), vehicleIndex);
   Unlock::Instance->Show(kind.Vehicle.Get(), Localisation::Get("unlock.title.vehicle"), description, kDefaultPlacement);
 }
