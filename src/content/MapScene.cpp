@@ -15,6 +15,7 @@
 #include "content/ProgressionContent.h"
 #include "content/UiKit.h"
 #include "game/Ball.h"
+#include "localisation/Localisation.h"
 #include "game/CameraEffects.h"
 #include "game/Controls.h"
 #include "game/Gameplay.h"
@@ -249,7 +250,8 @@ SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& game
     if (Gameplay::Instance) Gameplay::Instance->TriggerEffect();
   });
   SceneObject* label = UiKit::Fill(engine, face->GetTransform(), "Label");
-  UiKit::AddText(*label, "BLAST", 44, Color::White())->Style = FontStyle::Bold;
+  UiKit::AddText(*label, "", 44, Color::White())->Style = FontStyle::Bold;
+  label->AddComponent<LocalisationStatic>()->Key = "hint.blast";
   holder->SetActive(false);
   return holder;
 }
@@ -259,7 +261,8 @@ Ref<Animator> BuildFingerHint(Engine& engine, Transform& canvas) {
   finger->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
   UiKit::AddImage(*finger, SpritePainter::Circle(120, Color::White()), Color(1, 1, 1, 0.85f))->RaycastTarget = false;
   SceneObject* label = UiKit::Fill(engine, finger->GetTransform(), "Label");
-  UiKit::AddText(*label, "DRAG", 30, Color::Hex(0x2F3A4A))->Style = FontStyle::Bold;
+  UiKit::AddText(*label, "", 30, Color::Hex(0x2F3A4A))->Style = FontStyle::Bold;
+  label->AddComponent<LocalisationStatic>()->Key = "hint.drag";
   Animator* animator = finger->AddComponent<Animator>();
   finger->AddComponent<FingerHint>();
   return animator;

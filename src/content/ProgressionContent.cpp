@@ -9,6 +9,7 @@
 #include "content/UiKit.h"
 #include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
+#include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -166,7 +167,8 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
       ImageType::Sliced;
   Transform& cardTransform = card->GetTransform();
   SceneObject* title = UiKit::Element(engine, cardTransform, "Title", {0.5f, 1}, {520, 90}, {0, -30});
-  BoldText(*title, "REWARD", 56, textColor);
+  BoldText(*title, "", 56, textColor);
+  title->AddComponent<LocalisationStatic>()->Key = "reward.title";
 
   SceneObject* badge = UiKit::Element(engine, cardTransform, "Upgrade Effect", {0.5f, 0.5f}, {190, 74}, {0, 150});
   UiKit::AddImage(*badge, SpritePainter::RoundedRect(64, 64, 26, Color::White()), ToColor(data.at("badgeColor")))->Type =
