@@ -20,8 +20,8 @@ class AutoPlayer {
  public:
   // Where the player has brought the game: "levelbar" (a new scene's level bar replays the last
   // gain), "menu" (the menu is up, with the logo in the first scene, before the first tap),
-  // "upgrades" (an upgrade is selected and its details window is up), "shop" (the shop is open on a
-  // page), "unlock" (the pop-up announces a bought skin), "launch" (ball drawn back,
+  // "upgrades" (an upgrade is selected and its details window is up), "shop" (the shop open on the page
+  // of a skin just bought and worn, before it is closed), "unlock" (the pop-up announces a bought skin), "launch" (ball drawn back,
   // about to be let go), "roll", "bonus" (the frame after the game's first pick-up was taken, while
   // rolling), "precrash", "crash", "end",
   // "reward" (the reward screen is up); "" before the game's scene is ready.

@@ -84,8 +84,6 @@ void AutoPlayer::VisitShop() {
       ShopAfter(ShopStep::TurnPage, kPanelLookFrames);
       return;
     case ShopStep::TurnPage: {
-      // The panel has scaled in by now.
-      _stage = "shop";
       int page = _skinItem / static_cast<int>(slots);
       if (shop->CurrentPage() == page) {
         _shopStep = ShopStep::TapSkin;
@@ -134,6 +132,8 @@ void AutoPlayer::VisitShop() {
       ShopAfter(ShopStep::TapClose, kPanelLookFrames);
       return;
     case ShopStep::TapClose: {
+      // The page as the purchase left it: the new skin in its own look and outlined, the rest locked.
+      _stage = "shop";
       const RectTransform* close = NamedButton(shop->ShopWindow, "Close");
       if (!close || Tap(*close)) _shopStep = ShopStep::Leave;
       return;
