@@ -10,6 +10,8 @@ find_package(CLI11 REQUIRED)
 # Header-only; its config names /usr/include and defines VALIJSON_USE_EXCEPTIONS.
 find_package(valijson CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
+# The desktop leaderboard store.
+find_package(SQLite3 REQUIRED)
 # Debian's BulletConfig.cmake names a library that is not shipped: use pkg-config instead.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AutoPlayer.h"
+#include "app/DesktopServices.h"
 #include "app/WindowRun.h"
 #include "content/GameScenes.h"
 #include "datafiles/DataFiles.h"
@@ -16,6 +17,7 @@
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
 #include "save/SaveManager.h"
+#include "services/AdsManager.h"
 
 namespace {
 constexpr double kHeadlessFrameStep = 1.0 / 60.0;
@@ -96,6 +98,12 @@ std::string UpgradeLevelsJson() {
   return levels + "]";
 }
 
+// "plain" or "ads": which reward was paid; a rewarded video closed early pays the plain one.
+const char* RewardKindName(const Rewards& rewards) { return rewards.PaidKind() == Rewards::RewardKind::Ads ? "ads" : "plain"; }
+
+// Whether this game's plain reward called for a forced video (shown or not).
+bool ForcedAdDue() { return Kelo::AdsManager::Instance && Kelo::AdsManager::Instance->ForcedAdDue(); }
+
 // One JSON line per game, written when its reward has been paid and its save attempted. `spent`:
 // the money the player spent on upgrades and skins before the launch; `skin`: the one worn (255:
 // none).
@@ -107,10 +115,11 @@ void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rew
   std::printf(
       "{\"game\":%d,\"map\":\"%s\",\"score\":%d,\"reward\":%d,\"money\":%d,\"xp\":%d,\"level\":%d,"
       "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s,\"saved\":%s,\"bonuses\":%s,\"upgrades\":%s,"
-      "\"spent\":%d,\"skin\":%d}\n",
+      "\"spent\":%d,\"skin\":%d,\"reward_kind\":\"%s\",\"forced_ad\":%s}\n",
       game, engine.Scene(engine.ActiveScene()).Name.c_str(), rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
       xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames), gameplay.BumpedOnFinish() ? "true" : "false",
-      saved ? "true" : "false", BonusList(gameplay).c_str(), UpgradeLevelsJson().c_str(), spent, save ? save->Skin() : 255);
+      saved ? "true" : "false", BonusList(gameplay).c_str(), UpgradeLevelsJson().c_str(), spent, save ? save->Skin() : 255,
+      RewardKindName(rewards), ForcedAdDue() ? "true" : "false");
   std::fflush(stdout);
 }
 
@@ -122,8 +131,9 @@ void ReportUnsavedGames(int unsaved, int games) {
                SaveManager::Path().c_str(), reason.c_str());
 }
 
-// The built-in player plays `games` games. Each ends when the player has taken the plain reward on
-// the reward screen, which saves it and reloads the scene for the next game. Exit 1 when a game's
+// The built-in player plays `games` games. Each ends when the player has taken a reward on the
+// reward screen (the multiplied one every third game), which saves it and reloads the scene for
+// the next game. Exit 1 when a game's
 // reward could not be saved.
 int RunAutoplay(Engine& engine, ManualClock& clock, int games) {
   int unsaved = 0;
@@ -197,6 +207,7 @@ int RunApplication(const AppOptions& options) {
   // same checked data.
   try {
     GameScenes::CheckAllData();
+    ScopedDesktopServices services(options);
     if (!options.Screenshot.empty()) return RunScreenshot(options);
     if (options.Headless) return RunHeadless(options);
     return RunWindowed(options);

@@ -23,6 +23,10 @@ struct AppOptions {
   int Autoplay = 0;
   // --lang en|fr|es: the language of the texts; empty: the system's.
   std::string Lang;
+  // --ads local|none|always-fail: the desktop ad player, no advertising SDK, or one that fails every show.
+  std::string Ads = "local";
+  // --sign-in accept|refuse|fail: how the local game-services profile answers a sign-in.
+  std::string SignIn = "accept";
   // Window or screenshot size in pixels (--size WxH).
   int Width = 1280;
   int Height = 720;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "content/AdContent.h"
+#include "content/LeaderboardContent.h"
 #include "game/Ball.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
@@ -13,12 +15,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/LocalAdPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
 #include "save/SaveManager.h"
+#include "ui/GiftPopup.h"
 #include "upgrades/Upgrades.h"
 
 namespace {
@@ -73,9 +77,28 @@ const RectTransform* UpgradeButton(const Upgrades& upgrades, int index) {
   if (!upgrades.ButtonsParent || index < 0 || index >= upgrades.ButtonsParent->GetTransform().ChildCount()) return nullptr;
   return upgrades.ButtonsParent->GetTransform().GetChild(index)->GetSceneObject().GetComponent<RectTransform>();
 }
+
+// Frames a service screen stays up before the player acts on it (and a screenshot may show it).
+constexpr int kServiceLookFrames = 30;
+// Frames after pressing the multiplier before giving up on a rewarded video that never came.
+constexpr int kAdStartFrames = 20;
+// Every this many games the player takes the multiplied reward.
+constexpr int kAdsRewardEvery = 3;
+
+LocalAdPlayer* AdPlayer() { return dynamic_cast<LocalAdPlayer*>(Advertisement::Sdk()); }
+
+template <class T>
+T* Find(Engine& engine) {
+  std::vector<T*> found = engine.FindComponents<T>(true);
+  return found.empty() ? nullptr : found.front();
+}
 }  // namespace
 
 void AutoPlayer::Reset() {
+  if (_claimedThisScene) ++_gamesDone;
+  _claimedThisScene = false;
+  _serviceFrames = 0;
+  _adWaitFrames = 0;
   _step = Step::WaitForScene;
   _stage.clear();
   _waitFrames = 0;
@@ -97,6 +120,7 @@ bool AutoPlayer::GameOver() const { return Gameplay::Instance && Gameplay::Insta
 void AutoPlayer::BeforeFrame() {
   Gameplay* gameplay = Gameplay::Instance.Get();
   InputSystem& input = _engine.Require<InputSystem>();
+  if (HandleServiceScreens()) return;
   switch (_step) {
     case Step::WaitForScene: {
       if (!gameplay) return;
@@ -107,6 +131,7 @@ void AutoPlayer::BeforeFrame() {
         return;
       }
       if (_waitFrames < kSettleFrames) return;
+      if (OpenLeaderboardOnce()) return;
       _step = Step::Menu;
       return;
     }
@@ -151,6 +176,15 @@ void AutoPlayer::BeforeFrame() {
     case Step::Reward:
     case Step::Claim:
       TakeReward();
+      return;
+    case Step::WatchAd:
+      // The rewarded video pays at its end; without one the plain reward it is.
+      if (Rewards::Instance && Rewards::Instance->RewardTaken()) {
+        _claimedThisScene = true;
+        _step = Step::Done;
+      } else if (++_adWaitFrames > kAdStartFrames) {
+        _step = Step::Reward;
+      }
       return;
     case Step::Done:
       return;
@@ -327,9 +361,78 @@ void AutoPlayer::TakeReward() {
   }
   _stage = "reward";
   if (++_rewardFrames < kRewardLookFrames) return;
+  if (TakeAdsReward()) return;
+  _claimedThisScene = true;
   Vector2 centre = _engine.Require<UiSystem>().ScreenBounds(*rewards->RegularRewardButton).Center();
   _buttonX = centre.x;
   _buttonY = centre.y;
   input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, {_buttonX, _buttonY}});
   _step = Step::Claim;
+}
+
+void AutoPlayer::TapOver(const RectTransform& rect) {
+  Vector2 centre = _engine.Require<UiSystem>().ScreenBounds(rect).Center();
+  _engine.Require<InputSystem>().FeedPointer({PointerEvent::MouseId, PointerPhase::Down, centre});
+  _releasePending = true;
+  _releaseX = centre.x;
+  _releaseY = centre.y;
+}
+
+bool AutoPlayer::HandleServiceScreens() {
+  if (_releasePending) {
+    _engine.Require<InputSystem>().FeedPointer({PointerEvent::MouseId, PointerPhase::Up, {_releaseX, _releaseY}});
+    _releasePending = false;
+    return true;
+  }
+  AdCard* card = Find<AdCard>(_engine);
+  LocalAdPlayer* player = AdPlayer();
+  if (card && card->IsShown()) {
+    if (++_serviceFrames >= kServiceLookFrames) _stage = "ad";
+    // A plain video is closed as soon as it may be; a rewarded one is watched to the end.
+    const LocalAdPlacement* placement = player ? player->Showing() : nullptr;
+    if (placement && !placement->Rewarded && player->CanClose() && card->CloseButton && _goal != "ad") {
+      if (auto* rect = card->CloseButton->GetComponent<RectTransform>()) TapOver(*rect);
+    }
+    return true;
+  }
+  GiftPopup* gift = GiftPopup::Instance.Get();
+  if (gift && gift->IsShown()) {
+    if (++_serviceFrames >= kServiceLookFrames && gift->CloseButton) {
+      if (auto* rect = gift->CloseButton->GetSceneObject().GetComponent<RectTransform>()) TapOver(*rect);
+    }
+    return true;
+  }
+  LeaderboardOverlay* overlay = Find<LeaderboardOverlay>(_engine);
+  if (overlay && overlay->IsShown()) {
+    if (++_serviceFrames >= kServiceLookFrames) {
+      _stage = "leaderboard";
+      if (overlay->CloseButton && _goal != "leaderboard") {
+        if (auto* rect = overlay->CloseButton->GetSceneObject().GetComponent<RectTransform>()) TapOver(*rect);
+      }
+    }
+    return true;
+  }
+  _serviceFrames = 0;
+  return false;
+}
+
+bool AutoPlayer::OpenLeaderboardOnce() {
+  if (_goal != "leaderboard" || _leaderboardOpened || _gamesDone < 1) return false;
+  LeaderboardButton* button = Find<LeaderboardButton>(_engine);
+  if (!button || !button->Face) return false;
+  auto* rect = button->Face->GetComponent<RectTransform>();
+  if (!rect) return false;
+  _leaderboardOpened = true;
+  TapOver(*rect);
+  return true;
+}
+
+bool AutoPlayer::TakeAdsReward() {
+  Rewards* rewards = Rewards::Instance.Get();
+  bool due = (_gamesDone + 1) % kAdsRewardEvery == 0 || (_goal == "ad" && _gamesDone == 0);
+  // Once given up on (no rewarded video came), the plain reward.
+  if (!due || _adWaitFrames > 0 || !rewards->AdsRewardButton) return false;
+  TapOver(*rewards->AdsRewardButton);
+  _step = Step::WatchAd;
+  return true;
 }

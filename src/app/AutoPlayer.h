@@ -4,10 +4,11 @@
 // can afford none, looks at the least-bought one and closes it again). Then it presses the ball,
 // draws it back by a seeded random amount, lets go, holds the left or right half of the screen to
 // steer towards the nearest pick-up ahead that it can still reach (else back to the road's centre
-// line), waits for the end of the game, and takes the plain reward by pressing its button on the
-// reward screen (which saves it and reloads the scene). When the money left after the upgrades covers
-// twice the price of the cheapest skin it lacks, it opens the shop first, pages to that skin, buys
-// it (which equips it), dismisses the pop-up and closes the shop.
+// line), waits for the end of the game, and takes a reward on the reward screen (which saves it
+// and reloads the scene): every third game the multiplied one, watching the rewarded video to the
+// end, otherwise the plain one; a forced video it closes as soon as it may. When the money left
+// after the upgrades covers twice the price of the cheapest skin it lacks, it opens the shop first,
+// pages to that skin, buys it (which equips it), dismisses the pop-up and closes the shop.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -24,10 +25,13 @@ class AutoPlayer {
   // of a skin just bought and worn, before it is closed), "unlock" (the pop-up announces a bought skin), "launch" (ball drawn back,
   // about to be let go), "roll", "bonus" (the frame after the game's first pick-up was taken, while
   // rolling), "precrash", "crash", "end",
-  // "reward" (the reward screen is up); "" before the game's scene is ready.
+  // "reward" (the reward screen is up), "ad" (an advertisement's card is up), "leaderboard" (the
+  // leaderboard overlay is up); "" before the game's scene is ready.
   using Stage = std::string;
 
-  explicit AutoPlayer(Engine& engine) : _engine(engine) {}
+  // `goal`: the stage a screenshot waits for. "ad" takes the multiplied reward in the first game;
+  // "leaderboard" opens the leaderboard in the scene after the first game.
+  explicit AutoPlayer(Engine& engine, Stage goal = {}) : _engine(engine), _goal(std::move(goal)) {}
 
   // Feeds this frame's pointer events; call before every engine frame.
   void BeforeFrame();
@@ -43,7 +47,7 @@ class AutoPlayer {
 
  private:
   enum class Step { WaitForScene, Menu, TapUpgrade, Window, TapWindow, AfterBuy, Shop, PressBall, Draw, Release, Steer,
-                    Reward, Claim, Done };
+                    Reward, Claim, WatchAd, Done };
   // The visit to the shop, one tap or look at a time.
   enum class ShopStep { Decide, OpenShop, LookAtPage, TurnPage, TapSkin, LookAtConfirm, TapBuy, LookAtUnlock, TapOk, AfterOk, TapClose, Leave };
   void LookAtMenu();
@@ -63,8 +67,23 @@ class AutoPlayer {
   Stage RollStage(const Gameplay& gameplay);
   std::pair<float, float> SteeringTarget(const Gameplay& gameplay) const;
   void SteerRoll(const Gameplay& gameplay);
+  // The service screens over the game (ad card, gift pop-up, leaderboard overlay); true when one
+  // took this frame.
+  bool HandleServiceScreens();
+  bool OpenLeaderboardOnce();
+  bool TakeAdsReward();
+  // Presses over `rect` now and releases at the next frame.
+  void TapOver(const RectTransform& rect);
 
   Engine& _engine;
+  Stage _goal;
+  int _gamesDone = 0;
+  bool _claimedThisScene = false;
+  bool _leaderboardOpened = false;
+  bool _releasePending = false;
+  float _releaseX = 0, _releaseY = 0;
+  int _serviceFrames = 0;
+  int _adWaitFrames = 0;
   Step _step = Step::WaitForScene;
   Stage _stage;
   int _waitFrames = 0;

@@ -126,7 +126,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   auto* screenshot = cli.add_option("--screenshot", options.Screenshot, "Render frames and write the last one as PNG")
                          ->check(kFileToWrite);
   cli.add_option("--at", options.At, "With --screenshot: the first frame the built-in player reaches this state")
-      ->check(CLI::IsMember({"launch", "roll", "bonus", "precrash", "crash", "end", "reward", "levelbar", "menu", "upgrades", "shop", "unlock"}))
+      ->check(CLI::IsMember({"launch", "roll", "bonus", "precrash", "crash", "end", "reward", "levelbar", "menu", "upgrades",
+                             "shop", "unlock", "ad", "leaderboard"}))
       ->needs(screenshot);
   auto* scene =
       cli.add_option("--scene", options.Scene, "Build index of the scene to show")->check(NumberIn<int>(0, kMaxSceneIndex));
@@ -136,6 +137,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
       ->excludes(scene);
   cli.add_option("--lang", options.Lang, "Language of the texts (otherwise the system's)")
       ->check(CLI::IsMember({"en", "fr", "es"}));
+  cli.add_option("--ads", options.Ads, "Advertising: the local ad player, none (never ready) or one that always fails")
+      ->check(CLI::IsMember({"local", "none", "always-fail"}));
+  cli.add_option("--sign-in", options.SignIn, "How the local game-services profile answers a sign-in")
+      ->check(CLI::IsMember({"accept", "refuse", "fail"}));
+  cli.add_flag("--leaderboard", parsed.Line.Leaderboard, "Print the local leaderboard's best scores as JSON lines and exit")
+      ->excludes(dumpSave);
   std::string size;
   cli.add_option("--size", size, "Window or screenshot size, WxH (e.g. 1280x720)")->check(kSize);
   screenshot->excludes(cli.get_option("--headless"));

@@ -10,6 +10,8 @@ struct CommandLine {
   AppOptions Options;
   // --dump-save FILE: print the save file and exit, with no lock and no game.
   std::optional<std::string> DumpSave;
+  // --leaderboard: print the local leaderboard and exit, with no lock and no game.
+  bool Leaderboard = false;
 };
 
 // The parsed command line, or the exit code when the process should stop here (help, version: 0;

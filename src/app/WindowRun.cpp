@@ -140,7 +140,7 @@ int RunScreenshot(const AppOptions& options) {
   AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;
 
-  AutoPlayer player(engine);
+  AutoPlayer player(engine, options.At);
   Ref<Gameplay> game;
   bool reached = options.At.empty();
   int64_t frames = options.At.empty() ? std::max<int64_t>(options.Frames.value_or(kDefaultScreenshotFrames), 1)

@@ -8,6 +8,7 @@
 #include "content/MapScene.h"
 #include "content/MenuContent.h"
 #include "content/ProgressionContent.h"
+#include "content/ServicesContent.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
 #include "datafiles/DataFiles.h"
@@ -34,6 +35,7 @@ void BuildSurvivingManagers(Engine& engine) {
   auto* localisation = engine.CreateObject("Localisation")->AddComponent<Localisation>();
   localisation->DB = LocalisationCsv;
   localisation->AutoDetectLang = true;
+  ServicesContent::BuildServiceManagers(engine);
 }
 
 // The boot scene: the surviving managers and the logo.
@@ -82,6 +84,7 @@ void CheckAllData() {
   Upgrades::DefaultSettings();
   SaveJson::DefaultRecord();
   MenuContent::DefaultData();
+  ServicesContent::Data();
 }
 
 void AddAll(Engine& engine) {

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "common/Layers.h"
+#include "content/AdContent.h"
 #include "content/BonusContent.h"
 #include "content/CollectionContent.h"
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
+#include "content/LeaderboardContent.h"
 #include "content/MenuContent.h"
 #include "content/TrafficContent.h"
 #include "content/ProgressionContent.h"
@@ -350,6 +352,9 @@ void Build(Engine& engine, const json& map) {
   // After the menu: the shop and the pop-up open over it.
   CollectionContent::Build(engine, canvas->GetTransform(), templates->GetTransform(), map.at("ball").at("radius").get<float>());
   BuildSaveFailureNotice(engine, canvas->GetTransform());
+  AdContent::Build(engine, *gameplay, templates->GetTransform());
+  LeaderboardContent::BuildOverlay(engine);
+  LeaderboardContent::BuildButton(engine, canvas->GetTransform());
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);

@@ -242,6 +242,14 @@ void CheckSave(const Checker& c) {
     }
   }
 }
+
+void CheckServices(const Checker& c) {
+  const json& ads = c.Data()["ads"];
+  // One placement for both would make every plain video a rewarded one.
+  if (ads["videoPlacement"] == ads["rewardedPlacement"]) {
+    c.Fail("ads.rewardedPlacement", "must differ from ads.videoPlacement", ads["rewardedPlacement"]);
+  }
+}
 }  // namespace
 
 namespace DataFiles {
@@ -258,6 +266,8 @@ void CheckBeyondSchema(DataKind kind, const std::string& file, const json& data)
       return CheckUpgrades(checker);
     case DataKind::Save:
       return CheckSave(checker);
+    case DataKind::Services:
+      return CheckServices(checker);
     case DataKind::Menu:  // its schema says it all
     case DataKind::Count:
       break;

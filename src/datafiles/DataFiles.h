@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-enum class DataKind { Map, Traffic, Progression, Upgrades, Save, Menu, Count };
+enum class DataKind { Map, Traffic, Progression, Upgrades, Save, Menu, Services, Count };
 
 class DataFileError : public std::runtime_error {
  public:

@@ -7,6 +7,7 @@
 #include "assets/MenuSchemaJson.h"
 #include "assets/ProgressionSchemaJson.h"
 #include "assets/SaveSchemaJson.h"
+#include "assets/ServicesSchemaJson.h"
 #include "assets/TrafficSchemaJson.h"
 #include "assets/UpgradesSchemaJson.h"
 #include "datafiles/DataFiles.h"
@@ -22,7 +23,7 @@ std::string& OverrideDirectory() {
 namespace DataFiles {
 const DataSchema& SchemaOf(DataKind kind) {
   static const DataSchema map(MapSchemaJson), traffic(TrafficSchemaJson), progression(ProgressionSchemaJson),
-      upgrades(UpgradesSchemaJson), save(SaveSchemaJson), menu(MenuSchemaJson);
+      upgrades(UpgradesSchemaJson), save(SaveSchemaJson), menu(MenuSchemaJson), services(ServicesSchemaJson);
   switch (kind) {
     case DataKind::Map:
       return map;
@@ -34,6 +35,8 @@ const DataSchema& SchemaOf(DataKind kind) {
       return upgrades;
     case DataKind::Menu:
       return menu;
+    case DataKind::Services:
+      return services;
     case DataKind::Save:
     case DataKind::Count:
       break;

@@ -7,6 +7,8 @@
 #include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "game/SceneChange.h"
+#include "common/Saturating.h"
+#include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/math/Mathf.h"
@@ -18,10 +20,13 @@
 #include "progression/Rewards.h"
 #include "save/SaveManager.h"
 #include "scoring/Scoring.h"
+#include "services/AdsManager.h"
+#include "services/GameServices.h"
 #include "traffic/TrafficManager.h"
 #include "ui/Menu.h"
 #include "ui/Tutorial.h"
 #include "upgrades/Upgrades.h"
+#include "ui/GiftPopup.h"
 
 Ref<Gameplay> Gameplay::Instance;
 
@@ -77,6 +82,19 @@ void Gameplay::Start() {
     Rewards::Instance->RewardSettled = [self = Ref<Gameplay>(this)] {
       if (self) self->LaunchReloadScene();
     };
+  }
+  PayForcedAdGift();
+}
+
+// The end of the previous game called for a forced video (shown or not): announce and pay the gift.
+void Gameplay::PayForcedAdGift() {
+  if (!Kelo::AdsManager::Instance || !Kelo::AdsManager::Instance->ConsumeForcedAd()) return;
+  if (GiftPopup::Instance && PrefabMoneyStack) {
+    GiftPopup::Instance->Show(*PrefabMoneyStack, Localisation::Get("ad.bonus.title"), Localisation::Get("ad.bonus.desc"));
+  }
+  if (SaveManager* save = SaveManager::Instance.Get()) {
+    save->SetMoney(SaturatingAdd(save->Money(), ForcedAdBonusMoney));
+    save->Save();
   }
 }
 
@@ -259,10 +277,15 @@ void Gameplay::EndGame() {
   _currentPhase = Phase::End;
   _slowMotionTime = Time::RealTime();
   if (Scoring::Instance) Scoring::Instance->EndScoring();
+  if (Kelo::GameServices::Instance) Kelo::GameServices::Instance->ReportScore(Scoring::Instance ? Scoring::Instance->GetScore() : 0);
   if (EffectButton) EffectButton->SetActive(false);
   if (TrafficManager::Instance) TrafficManager::Instance->StopSpawning();
   if (BallEffectsTransform) BallEffectsTransform->GetSceneObject().SetActive(false);
   if (CameraEffects::Instance) CameraEffects::Instance->EnableCircle(true);
+}
+
+void Gameplay::OpenLeaderboardUI() {
+  if (Kelo::GameServices::Instance) Kelo::GameServices::Instance->ShowHighScores();
 }
 
 void Gameplay::LaunchReloadScene() {

@@ -106,6 +106,11 @@ class Gameplay : public Component<Gameplay> {
   float EndSlowMotionDuration = 0;
   Curve EndSlowMoCurve;
 
+  // --- Forced-advertisement gift ---
+  // Shown in the gift pop-up; ForcedAdBonusMoney is the money credited.
+  Ref<SceneObject> PrefabMoneyStack;
+  int32_t ForcedAdBonusMoney = 0;
+
   // --- Entry points ---
   // The ball was released: the launch happens at the next Launch update.
   void SetLaunch(bool launch, float forceRatio);
@@ -121,6 +126,8 @@ class Gameplay : public Component<Gameplay> {
   void LaunchGamePrepareUI();
   void SetIsInGameplay(bool value) { _isInGameplay = value; }
   bool IsInGameplay() const { return _isInGameplay; }
+  // The leaderboard button: the leaderboard overlay, signing in first when needed.
+  void OpenLeaderboardUI();
   // Covers the screen, then reloads the map scene.
   void LaunchReloadScene();
   void ReloadScene();
@@ -192,6 +199,7 @@ class Gameplay : public Component<Gameplay> {
   float CrashCountdownProgress(float now) const;
   void SetCountdown(float progress);
   void SetGameContacts(bool enabled);
+  void PayForcedAdGift();
 
   Phase _currentPhase = Phase::Launch;
   std::array<PhaseUpdate, 5> _phaseUpdates{};

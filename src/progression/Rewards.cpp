@@ -14,6 +14,7 @@
 #include "platform/ui/UiTweens.h"
 #include "progression/MainManager.h"
 #include "save/SaveManager.h"
+#include "services/AdsManager.h"
 #include "services/Vibrations.h"
 #include "upgrades/Upgrades.h"
 
@@ -34,6 +35,7 @@ void Rewards::Start() {
   _lastUpdateTime = 0;
   _rewardTaken = false;
   _paidReward = 0;
+  _rewardKind = RewardKind::None;
 }
 
 void Rewards::Show(bool show, int32_t score) {
@@ -104,18 +106,32 @@ void Rewards::SelectRegularReward() {
   // A second press before the curtain covers the screen must not pay again.
   if (_rewardTaken) return;
   Vibrations::Vibrate(VibrationMode::Tiny);
+  _rewardKind = RewardKind::Plain;
   Pay(_finalScore);
-  // No advertising in this build yet: no interstitial is ever due, so the reload starts at once.
-  CallbackAdsRewardFinish();
+  Ref<Rewards> self = this;
+  auto finish = [self] {
+    if (self) self->CallbackAdsRewardFinish();
+  };
+  // No video due, or none ready: the reload starts at once; otherwise it waits for the video's end.
+  if (!Kelo::AdsManager::Instance || !Kelo::AdsManager::Instance->CheckEndGameAd(nullptr, finish)) CallbackAdsRewardFinish();
 }
 
 void Rewards::SelectAdsReward() {
-  // No advertising in this build yet: no rewarded video is ever ready, so nothing happens and both
-  // buttons stay usable.
+  if (_rewardTaken || !Kelo::AdsManager::Instance) return;
+  Ref<Rewards> self = this;
+  // Without a rewarded video ready nothing happens: the screen stays, both buttons still usable.
+  Kelo::AdsManager::Instance->PlayRewardedAd(
+      [self](bool success) {
+        if (self) self->CallbackAdsReward(success);
+      },
+      [self] {
+        if (self) self->CallbackAdsRewardFinish();
+      });
 }
 
 void Rewards::CallbackAdsReward(bool success) {
   if (_rewardTaken) return;
+  _rewardKind = success ? RewardKind::Ads : RewardKind::Plain;
   Pay(success ? static_cast<int64_t>(_finalScore) * AdsMultiplier : _finalScore);
 }
 

@@ -41,7 +41,12 @@ class Rewards : public Component<Rewards> {
   // `score` is the game's score, the basis of the reward (read only when showing).
   void Show(bool show, int32_t score = 0);
   void UpdateScoreTexts(int32_t score);
-  // The plain reward: pays the raised score, then reloads the scene.
+  // Which amount was paid: the plain one (also after a rewarded video closed early) or the
+  // multiplied one.
+  enum class RewardKind { None, Plain, Ads };
+
+  // The plain reward: pays the raised score; every GameCountForAd-th time a video follows, and the
+  // reload waits for its end.
   void SelectRegularReward();
   // The multiplied reward, after a rewarded advertisement. Without one ready nothing happens and
   // the screen stays.
@@ -57,6 +62,7 @@ class Rewards : public Component<Rewards> {
   bool RewardTaken() const { return _rewardTaken; }
   // The amount paid as money and XP, 0 until a reward was taken.
   int32_t PaidReward() const { return _paidReward; }
+  RewardKind PaidKind() const { return _rewardKind; }
   int32_t Score() const { return _score; }
   int32_t FinalScore() const { return _finalScore; }
   int32_t UpgradePurcent() const { return _upgradePurcent; }
@@ -77,4 +83,5 @@ class Rewards : public Component<Rewards> {
   int32_t _upgradePurcent = 0;
   bool _rewardTaken = false;
   int32_t _paidReward = 0;
+  RewardKind _rewardKind = RewardKind::None;
 };

@@ -30,6 +30,8 @@ const char* FileOf(DataKind kind) {
       return "upgrades/Upgrades.json";
     case DataKind::Menu:
       return "menu/Menu.json";
+    case DataKind::Services:
+      return "services/Services.json";
     case DataKind::Save:
     case DataKind::Count:
       break;
@@ -60,7 +62,7 @@ std::optional<DataFileError> Refusal(DataKind kind, std::string_view text) {
 
 TEST(DataFilesTest, EveryShippedFileValidates) {
   for (DataKind kind : {DataKind::Map, DataKind::Traffic, DataKind::Progression, DataKind::Upgrades, DataKind::Save,
-                        DataKind::Menu}) {
+                        DataKind::Menu, DataKind::Services}) {
     std::optional<DataFileError> error = Refusal(kind, Shipped(kind));
     EXPECT_FALSE(error) << error->what();
   }
@@ -159,6 +161,15 @@ const Broken kBroken[] = {
     {DataKind::Save, "/Upgrades/0", 300, "Upgrades[0]", "less than or equal to 255"},
     {DataKind::Save, "/CurrentSkin", 7, "CurrentSkin", "255 (none) or one of Skins"},
     {DataKind::Save, "/Settings/Vibration", "yes", "Settings.Vibration", "expected true or false"},
+    // Services: the store identifiers, placements and the desktop stand-ins' timings.
+    {DataKind::Services, "/ads/playStoreId", "12345", "ads.playStoreId", "seven decimal digits"},
+    {DataKind::Services, "/ads/appStoreId", 3700417, "ads.appStoreId", "seven decimal digits"},
+    {DataKind::Services, "/ads/rewardedPlacement", "video", "ads.rewardedPlacement", "must differ from ads.videoPlacement"},
+    {DataKind::Services, "/ads/videoPlacement", "vi deo", "ads.videoPlacement", "a placement name"},
+    {DataKind::Services, "/ads/gameCountForAd", -1, "ads.gameCountForAd", "greater than or equal to 0"},
+    {DataKind::Services, "/gameServices/leaderboardId", "", "gameServices.leaderboardId", "a leaderboard identifier"},
+    {DataKind::Services, "/localAdPlayer/rewardedSeconds", 0, "localAdPlayer.rewardedSeconds", "greater than 0"},
+    {DataKind::Services, "/forcedAdGift/money", kRemoved, "forcedAdGift.money", "missing", "", true},
 };
 
 TEST(DataFilesTest, BrokenFilesAreRefusedWithOneLineNamingFileFieldAndValue) {

@@ -1,0 +1,165 @@
+#include "content/LeaderboardContent.h"
+
+#include <string>
+
+#include "content/UiKit.h"
+#include "game/Gameplay.h"
+#include "localisation/Localisation.h"
+#include "platform/core/Engine.h"
+#include "platform/sdk/GameServicesPackage.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SpritePainter.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+
+namespace {
+constexpr Color kInk = Color::Hex(0x2F3A4A);
+constexpr Color kNavigate = Color::Hex(0x3A8DDE);
+constexpr Color kAdOrange = Color::Hex(0xFF8A1F);
+constexpr Color kRowTint = Color::Hex(0xEEF2F7);
+constexpr Color kLatestTint = Color::Hex(0xFFE3C4);
+constexpr int kOverlayCanvasOrder = 140;
+constexpr float kRowHeight = 66;
+// A name or score wider than this many characters is cut: the store is outside input.
+constexpr size_t kMaxScoreText = 12;
+
+Text* Bold(SceneObject& object, const std::string& value, float size, Color color) {
+  Text* text = UiKit::AddText(object, value, size, color);
+  text->Style = FontStyle::Bold;
+  return text;
+}
+
+UiImage* Rounded(SceneObject& object, Color color, int radius) {
+  UiImage* image = UiKit::AddImage(object, SpritePainter::RoundedRect(96, 96, radius, Color::White()), color);
+  image->Type = ImageType::Sliced;
+  return image;
+}
+
+// "2024-05-01 12:34" (UTC) from the store's ISO time.
+std::string ShortDate(int64_t submittedAt) {
+  std::string iso = UtcIsoTime(submittedAt);
+  return iso.size() >= 16 ? iso.substr(0, 10) + " " + iso.substr(11, 5) : iso;
+}
+
+LeaderboardOverlay::Row BuildRow(Engine& engine, Transform& list, int index) {
+  LeaderboardOverlay::Row row;
+  SceneObject* root = UiKit::Element(engine, list, "Row " + std::to_string(index + 1), {0.5f, 1}, {540, kRowHeight - 8},
+                                     {0, -kRowHeight * (static_cast<float>(index) + 0.5f)});
+  row.Root = root;
+  row.Back = Rounded(*root, kRowTint, 22);
+  row.Back->RaycastTarget = false;
+  Transform& t = root->GetTransform();
+  row.Rank = Bold(*UiKit::Element(engine, t, "Rank", {0, 0.5f}, {60, 50}, {40, 0}), std::to_string(index + 1), 32, kInk);
+  row.Score = Bold(*UiKit::Element(engine, t, "Score", {0, 0.5f}, {200, 50}, {180, 0}), "", 34, kInk);
+  row.Score->Alignment = TextAnchor::MiddleLeft;
+  row.Date = UiKit::AddText(*UiKit::Element(engine, t, "Date", {1, 0.5f}, {220, 50}, {-125, 0}), "", 24, kInk);
+  row.Date->Alignment = TextAnchor::MiddleRight;
+  SceneObject* tag = UiKit::Element(engine, t, "Latest", {0.5f, 0.5f}, {110, 40}, {45, 0});
+  Rounded(*tag, kAdOrange, 18)->RaycastTarget = false;
+  Bold(*UiKit::Fill(engine, tag->GetTransform(), "Label"), Localisation::Get("leaderboard.latest"), 22, Color::White());
+  row.LatestTag = tag;
+  return row;
+}
+}  // namespace
+
+void LeaderboardOverlay::Awake() {
+  _services = dynamic_cast<LocalGameServices*>(GameServicesPlatform::Package());
+  if (_services) _services->SetPresenter(this);
+}
+
+void LeaderboardOverlay::OnDestroy() {
+  if (_services && _services == GameServicesPlatform::Package()) _services->RemovePresenter(this);
+  _services = nullptr;
+}
+
+bool LeaderboardOverlay::IsShown() const { return Panel && Panel->ActiveSelf(); }
+
+void LeaderboardOverlay::Hide() {
+  if (Panel) Panel->SetActive(false);
+}
+
+void LeaderboardOverlay::ShowLeaderboard(const LeaderboardView& view) {
+  const auto& entries = view.Best.Entries;
+  _filled = 0;
+  _latestRow = -1;
+  for (size_t i = 0; i < Rows.size(); ++i) {
+    Row& row = Rows[i];
+    bool filled = i < entries.size();
+    if (row.Root) row.Root->SetActive(filled);
+    if (!filled) continue;
+    ++_filled;
+    const LeaderboardEntry& entry = entries[i];
+    bool latest = view.Best.LatestId && *view.Best.LatestId == entry.Id;
+    if (latest) _latestRow = static_cast<int>(i);
+    std::string score = std::to_string(entry.Score);
+    if (row.Score) row.Score->SetText(score.size() > kMaxScoreText ? score.substr(0, kMaxScoreText) : score);
+    if (row.Date) row.Date->SetText(ShortDate(entry.SubmittedAt));
+    if (row.Back) row.Back->SetColor(latest ? kLatestTint : kRowTint);
+    if (row.LatestTag) row.LatestTag->SetActive(latest);
+  }
+  if (Notice) {
+    std::string notice;
+    if (!view.Best.Error.empty()) {
+      notice = Localisation::Get("leaderboard.error");
+    } else if (entries.empty()) {
+      notice = Localisation::Get("leaderboard.empty");
+    }
+    Notice->SetText(notice);
+    Notice->GetSceneObject().SetActive(!notice.empty());
+  }
+  if (Panel) Panel->SetActive(true);
+}
+
+void LeaderboardButton::Update() {
+  bool inMenu = Gameplay::Instance && !Gameplay::Instance->IsInGameplay();
+  if (Face && Face->ActiveSelf() != inMenu) Face->SetActive(inMenu);
+}
+
+namespace LeaderboardContent {
+void BuildOverlay(Engine& engine) {
+  SceneObject* canvas = UiKit::ScreenCanvas(engine, "Leaderboard Canvas", {720, 1280}, kOverlayCanvasOrder);
+  SceneObject* backdrop = UiKit::Fill(engine, canvas->GetTransform(), "Leaderboard");
+  UiKit::AddImage(*backdrop, nullptr, Color(0, 0, 0, 0.6f));
+  LeaderboardOverlay* overlay = canvas->AddComponent<LeaderboardOverlay>();
+  overlay->Panel = backdrop;
+
+  float listHeight = kRowHeight * LocalGameServices::OverlayRows;
+  SceneObject* card = UiKit::Element(engine, backdrop->GetTransform(), "Card", {0.5f, 0.5f}, {600, listHeight + 200});
+  Rounded(*card, Color::White(), 44);
+  Transform& body = card->GetTransform();
+  SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {600, 110}, {0, -55});
+  Rounded(*band, kNavigate, 44);
+  Bold(*UiKit::Fill(engine, band->GetTransform(), "Title"), Localisation::Get("leaderboard.title"), 46, Color::White());
+
+  SceneObject* list = UiKit::Element(engine, body, "Scores", {0.5f, 1}, {560, listHeight}, {0, -140 - listHeight * 0.5f});
+  for (int i = 0; i < LocalGameServices::OverlayRows; ++i) overlay->Rows.push_back(BuildRow(engine, list->GetTransform(), i));
+  SceneObject* notice = UiKit::Element(engine, body, "Notice", {0.5f, 0.5f}, {520, 120});
+  overlay->Notice = UiKit::AddText(*notice, "", 34, kInk);
+  notice->SetActive(false);
+
+  SceneObject* close = UiKit::Element(engine, body, "Close", {1, 1}, {84, 84}, {-56, -55});
+  UiKit::AddImage(*close, SpritePainter::Circle(96, Color::White()), Color(1, 1, 1, 0.3f));
+  SceneObject* cross = UiKit::Element(engine, close->GetTransform(), "Icon", {0.5f, 0.5f}, {48, 48});
+  UiKit::AddImage(*cross, SpritePainter::Icon(UiIcon::Cross, 64, Color::White()), Color::White())->RaycastTarget = false;
+  Ref<LeaderboardOverlay> handle = overlay;
+  close->AddComponent<Button>()->AddListener([handle] {
+    if (handle) handle->Hide();
+  });
+  overlay->CloseButton = &close->GetTransform();
+  backdrop->SetActive(false);
+}
+
+SceneObject* BuildButton(Engine& engine, Transform& canvas) {
+  SceneObject* holder = UiKit::Element(engine, canvas, "Leaderboard Button", {0, 1}, {0, 0});
+  SceneObject* face = UiKit::Element(engine, holder->GetTransform(), "Face", {0, 1}, {110, 110}, {100, -300});
+  UiKit::AddImage(*face, SpritePainter::Circle(110, Color::White()), kNavigate);
+  SceneObject* star = UiKit::Element(engine, face->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});
+  UiKit::AddImage(*star, SpritePainter::Icon(UiIcon::Star, 64, Color::White()), Color::White())->RaycastTarget = false;
+  face->AddComponent<Button>()->AddListener([] {
+    if (Gameplay::Instance) Gameplay::Instance->OpenLeaderboardUI();
+  });
+  holder->AddComponent<LeaderboardButton>()->Face = face;
+  return face;
+}
+}  // namespace LeaderboardContent
