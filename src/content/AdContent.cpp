@@ -86,7 +86,7 @@ void BuildAdCard(Engine& engine, Transform& kept) {
   SceneObject* sheet = UiKit::Element(engine, root, "Sheet", {0.5f, 0.5f}, {600, 860}, {0, -10});
   Rounded(*sheet, Color::White(), 44);
   Transform& body = sheet->GetTransform();
-  SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {600, 120}, {0, -60});
+  SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {600, 120});
   Rounded(*band, kAdOrange, 44);
   Bold(*UiKit::Fill(engine, band->GetTransform(), "Heading"), Localisation::Get("ad.card.showcase"), 44, Color::White());
 
@@ -100,7 +100,7 @@ void BuildAdCard(Engine& engine, Transform& kept) {
   card->Title = Bold(*UiKit::Element(engine, body, "Name", {0.5f, 0.5f}, {560, 80}, {0, -190}), "", 60, kInk);
   card->Caption = UiKit::AddText(*UiKit::Element(engine, body, "Caption", {0.5f, 0.5f}, {540, 60}, {0, -260}),
                                  Localisation::Get("ad.card.caption"), 32, kInk);
-  SceneObject* note = UiKit::Element(engine, body, "No Bonus", {0.5f, 0}, {540, 90}, {0, 70});
+  SceneObject* note = UiKit::Element(engine, body, "No Bonus", {0.5f, 0}, {540, 90}, {0, 36});
   Bold(*note, Localisation::Get("ad.card.nobonus"), 30, kAdOrange);
   card->NoBonusNote = note;
 
@@ -160,15 +160,15 @@ void BuildGiftPopup(Engine& engine) {
   Rounded(*card, Color::White(), 44);
   Transform& body = card->GetTransform();
   popup->Title = Bold(*UiKit::Element(engine, body, "Title", {0.5f, 1}, {520, 90}, {0, -70}), "", 56, kAdOrange);
-  SceneObject* slot = PreviewSlot(engine, body, "Gift", {320, 320}, {0, 60}, kGiftStage, 4.6f);
+  SceneObject* slot = PreviewSlot(engine, body, "Gift", {280, 280}, {0, 50}, kGiftStage, 4.6f);
   popup->Stage = slot->GetComponent<UiPreviewSlot>()->Stage;
   SimpleRotation* spin = popup->Stage->GetSceneObject().AddComponent<SimpleRotation>();
   spin->Axis = {0, 1, 0};
   spin->Speed = 45;
   spin->UnscaledTime = true;
-  popup->Description = UiKit::AddText(*UiKit::Element(engine, body, "Description", {0.5f, 0.5f}, {500, 80}, {0, -150}), "", 34, kInk);
+  popup->Description = UiKit::AddText(*UiKit::Element(engine, body, "Description", {0.5f, 0.5f}, {500, 80}, {0, -120}), "", 34, kInk);
 
-  SceneObject* ok = UiKit::Element(engine, body, "Take", {0.5f, 0}, {300, 110}, {0, 90});
+  SceneObject* ok = UiKit::Element(engine, body, "Take", {0.5f, 0}, {300, 110}, {0, 50});
   Rounded(*ok, Color::Hex(0x3CB55A), 36);
   SceneObject* mark = UiKit::Element(engine, ok->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});
   UiKit::AddImage(*mark, SpritePainter::Icon(UiIcon::Check, 64, Color::White()), Color::White())->RaycastTarget = false;

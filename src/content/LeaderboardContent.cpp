@@ -21,6 +21,7 @@ constexpr Color kRowTint = Color::Hex(0xEEF2F7);
 constexpr Color kLatestTint = Color::Hex(0xFFE3C4);
 constexpr int kOverlayCanvasOrder = 140;
 constexpr float kRowHeight = 66;
+constexpr float kRowWidth = 600;
 // A name or score wider than this many characters is cut: the store is outside input.
 constexpr size_t kMaxScoreText = 12;
 
@@ -44,18 +45,20 @@ std::string ShortDate(int64_t submittedAt) {
 
 LeaderboardOverlay::Row BuildRow(Engine& engine, Transform& list, int index) {
   LeaderboardOverlay::Row row;
-  SceneObject* root = UiKit::Element(engine, list, "Row " + std::to_string(index + 1), {0.5f, 1}, {540, kRowHeight - 8},
-                                     {0, -kRowHeight * (static_cast<float>(index) + 0.5f)});
+  SceneObject* root = UiKit::Element(engine, list, "Row " + std::to_string(index + 1), {0.5f, 1}, {kRowWidth, kRowHeight - 8},
+                                     {0, -kRowHeight * static_cast<float>(index)});
   row.Root = root;
   row.Back = Rounded(*root, kRowTint, 22);
   row.Back->RaycastTarget = false;
   Transform& t = root->GetTransform();
-  row.Rank = Bold(*UiKit::Element(engine, t, "Rank", {0, 0.5f}, {60, 50}, {40, 0}), std::to_string(index + 1), 32, kInk);
-  row.Score = Bold(*UiKit::Element(engine, t, "Score", {0, 0.5f}, {200, 50}, {180, 0}), "", 34, kInk);
+  // Left to right: rank, score, the latest tag, date.
+  row.Rank = Bold(*UiKit::Element(engine, t, "Rank", {0, 0.5f}, {60, 50}, {16, 0}), std::to_string(index + 1), 32, kInk);
+  row.Score = Bold(*UiKit::Element(engine, t, "Score", {0, 0.5f}, {160, 50}, {90, 0}), "", 34, kInk);
   row.Score->Alignment = TextAnchor::MiddleLeft;
-  row.Date = UiKit::AddText(*UiKit::Element(engine, t, "Date", {1, 0.5f}, {220, 50}, {-125, 0}), "", 24, kInk);
+  row.Date = UiKit::AddText(*UiKit::Element(engine, t, "Date", {1, 0.5f}, {224, 50}, {-16, 0}), "", 22, kInk);
   row.Date->Alignment = TextAnchor::MiddleRight;
-  SceneObject* tag = UiKit::Element(engine, t, "Latest", {0.5f, 0.5f}, {110, 40}, {45, 0});
+  row.Date->Wrap = false;
+  SceneObject* tag = UiKit::Element(engine, t, "Latest", {0, 0.5f}, {104, 40}, {226, 0});
   Rounded(*tag, kAdOrange, 18)->RaycastTarget = false;
   Bold(*UiKit::Fill(engine, tag->GetTransform(), "Label"), Localisation::Get("leaderboard.latest"), 22, Color::White());
   row.LatestTag = tag;
@@ -125,20 +128,20 @@ void BuildOverlay(Engine& engine) {
   overlay->Panel = backdrop;
 
   float listHeight = kRowHeight * LocalGameServices::OverlayRows;
-  SceneObject* card = UiKit::Element(engine, backdrop->GetTransform(), "Card", {0.5f, 0.5f}, {600, listHeight + 200});
+  SceneObject* card = UiKit::Element(engine, backdrop->GetTransform(), "Card", {0.5f, 0.5f}, {kRowWidth + 40, listHeight + 170});
   Rounded(*card, Color::White(), 44);
   Transform& body = card->GetTransform();
-  SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {600, 110}, {0, -55});
+  SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {kRowWidth + 40, 110});
   Rounded(*band, kNavigate, 44);
   Bold(*UiKit::Fill(engine, band->GetTransform(), "Title"), Localisation::Get("leaderboard.title"), 46, Color::White());
 
-  SceneObject* list = UiKit::Element(engine, body, "Scores", {0.5f, 1}, {560, listHeight}, {0, -140 - listHeight * 0.5f});
+  SceneObject* list = UiKit::Element(engine, body, "Scores", {0.5f, 1}, {kRowWidth, listHeight}, {0, -130});
   for (int i = 0; i < LocalGameServices::OverlayRows; ++i) overlay->Rows.push_back(BuildRow(engine, list->GetTransform(), i));
   SceneObject* notice = UiKit::Element(engine, body, "Notice", {0.5f, 0.5f}, {520, 120});
   overlay->Notice = UiKit::AddText(*notice, "", 34, kInk);
   notice->SetActive(false);
 
-  SceneObject* close = UiKit::Element(engine, body, "Close", {1, 1}, {84, 84}, {-56, -55});
+  SceneObject* close = UiKit::Element(engine, body, "Close", {1, 1}, {84, 84}, {-13, -13});
   UiKit::AddImage(*close, SpritePainter::Circle(96, Color::White()), Color(1, 1, 1, 0.3f));
   SceneObject* cross = UiKit::Element(engine, close->GetTransform(), "Icon", {0.5f, 0.5f}, {48, 48});
   UiKit::AddImage(*cross, SpritePainter::Icon(UiIcon::Cross, 64, Color::White()), Color::White())->RaycastTarget = false;

@@ -304,6 +304,7 @@ TEST_F(DataFilesProgramTest, ValidFilesInTheDirectoryArePlayed) {
   Write(DataKind::Traffic, Shipped(DataKind::Traffic));
   ProgramRun run = Play(1);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
-  EXPECT_EQ(run.Stderr, "");
+  // Information lines (the services starting) may come; no complaint may.
+  EXPECT_THAT(run.Stderr, ::testing::Not(HasSubstr("[error]"))) << run.Stderr;
 }
 }  // namespace

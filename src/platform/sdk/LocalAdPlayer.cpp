@@ -54,7 +54,7 @@ void LocalAdPlayer::RemovePresenter(AdPresenter* presenter) {
   if (_presenter != presenter) return;
   _presenter = nullptr;
   if (_showing) {
-    Log::Error("Ads: the ad card went away while {} was shown", _showing->Id);
+    Log::Info("Ads: the ad card went away while {} was shown", _showing->Id);
     End(ShowResult::Failed);
   }
 }
