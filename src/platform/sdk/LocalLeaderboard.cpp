@@ -83,7 +83,7 @@ std::string Prepare(sqlite3* db) {
   if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::string text = error ? error : Message(db, SQLITE_ERROR);
     sqlite3_free(error);
-    return text;
+    return "cannot be set up as a leaderboard (" + text + ")";
   }
   // A table of this name but another shape does not take the statements.
   for (const char* sql : {kSelectBest, kSelectLatest, kInsert}) {
