@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real binary from the outside: every bad option exits 2 with one line on stderr and nothing on
-# stdout; a second process on a data directory in use is refused while --dump-save still reads
-# beside it; a run removes the temporaries that an interrupted save left behind.
+# stdout; a second process on a data directory in use is refused while --dump-save and
+# --leaderboard still read beside it; a broken leaderboard store is reported by --leaderboard and
+# replaced by a game; a run removes the temporaries that an interrupted save left behind.
 # Usage: command_line_test.sh path/to/rollcrash
 set -u
 bin=$1
@@ -87,6 +88,9 @@ refused --at roll --data-dir "$data"
 refused --headless --screenshot "$work/shot.png" --data-dir "$data"
 refused --no-such-option
 refused stray-argument
+refused_saying "local" --ads sometimes --headless --frames 1 --data-dir "$data"
+refused_saying "accept" --sign-in maybe --headless --frames 1 --data-dir "$data"
+refused --leaderboard --dump-save "$file"
 
 # The edges of every range are accepted.
 run --headless --frames 0 --seed 18446744073709551615 --scene 0 --size 16x8192 --data-dir "$work/made-on-use"
@@ -132,10 +136,27 @@ else
   [ -e "$work/shot.png" ] && fail "a refused screenshot was written"
   run --dump-save "$locked/0.save"
   [ "$rc" = 0 ] && grep -q '^{"XP":' "$work/out" || fail "--dump-save beside a running game -> exit $rc: $(cat "$work/err")"
+  run --leaderboard --data-dir "$locked"
+  [ "$rc" = 0 ] || fail "--leaderboard beside a running game -> exit $rc: $(cat "$work/err")"
 fi
 kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
 holder=
+
+# --- The leaderboard -----------------------------------------------------------------------------
+# No store yet: no scores. A store that is not one: one line, exit 2, and the file left as it is.
+board=$work/board
+run --leaderboard --data-dir "$board"
+[ "$rc" = 0 ] && [ ! -s "$work/out" ] || fail "--leaderboard without a store -> exit $rc: $(cat "$work/out" "$work/err")"
+mkdir -p "$board"
+echo "not a database, not at all, not even a little bit of one" >"$board/leaderboard.sqlite"
+refused_saying "cannot be read" --leaderboard --data-dir "$board"
+# A game on that directory moves it aside and starts a new store, and still plays.
+run --headless --frames 1 --data-dir "$board"
+[ "$rc" = 0 ] || fail "a run beside a broken leaderboard -> exit $rc: $(cat "$work/err")"
+ls "$board" | grep -q '^leaderboard.sqlite.bad-' || fail "the broken leaderboard was not moved aside"
+run --leaderboard --data-dir "$board"
+[ "$rc" = 0 ] || fail "--leaderboard after the store was made anew -> exit $rc: $(cat "$work/err")"
 
 # --- Stale temporaries ---------------------------------------------------------------------------
 : >"$locked/settings.json.tmp-12"

@@ -14,6 +14,8 @@
 #include "save/Save.h"
 #include "save/SaveManager.h"
 #include "save/Serialization.h"
+#include "services/AdsManager.h"
+#include "support/FakeSdks.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
 #include "upgrades/Upgrades.h"
@@ -150,5 +152,79 @@ TEST_F(RewardsTest, ASkippedAdvertisementStillPaysThePlainReward) {
   rewards->CallbackAdsReward(false);
   EXPECT_EQ(save->Money(), 150);
   EXPECT_EQ(FileRecord().XP, 150);
+}
+// The reward screen with the advertising manager over a hand-driven SDK.
+class RewardsWithAdsTest : public RewardsTest {
+ protected:
+  void BuildWithAds(int32_t gameCountForAd) {
+    {
+      DeferredCreation batch(ctx.GetEngine());
+      ads = ctx.GetEngine().CreateObject("Ads")->AddComponent<Kelo::AdsManager>();
+      ads->GameCountForAd = gameCountForAd;
+    }
+    Build(120, 1.25f);
+    rewards->Show(true, gameScore);
+  }
+
+  ScopedFakeAds sdk;
+  Kelo::AdsManager* ads = nullptr;
+};
+
+struct AdsOutcome {
+  ShowResult Result;
+  int32_t Paid;
+  Rewards::RewardKind Kind;
+};
+
+class RewardsAdsOutcomeTest : public RewardsWithAdsTest, public ::testing::WithParamInterface<AdsOutcome> {};
+
+TEST_P(RewardsAdsOutcomeTest, TheMultiplierWatchedPaysThreeTimesClosedEarlyPaysPlainAndEitherReloads) {
+  const AdsOutcome& c = GetParam();
+  BuildWithAds(4);
+  rewards->SelectAdsReward();
+  ASSERT_EQ(sdk->Shown.size(), 1u);
+  EXPECT_EQ(save->Money(), 0) << "paid at the video's end";
+  EXPECT_EQ(settled, 0);
+  sdk->End(c.Result);
+  EXPECT_EQ(save->Money(), c.Paid);
+  EXPECT_EQ(FileRecord().XP, c.Paid);
+  EXPECT_EQ(rewards->PaidKind(), c.Kind);
+  EXPECT_EQ(settled, 1) << "then the reload";
+  EXPECT_EQ(ads->GameCount(), 0) << "the multiplier does not count towards the forced video";
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, RewardsAdsOutcomeTest,
+                         ::testing::Values(AdsOutcome{ShowResult::Finished, 450, Rewards::RewardKind::Ads},
+                                           AdsOutcome{ShowResult::Skipped, 150, Rewards::RewardKind::Plain},
+                                           AdsOutcome{ShowResult::Failed, 150, Rewards::RewardKind::Plain}));
+
+TEST_F(RewardsWithAdsTest, WithoutARewardedVideoReadyTheMultiplierDoesNothing) {
+  BuildWithAds(4);
+  sdk->Ready = false;
+  rewards->SelectAdsReward();
+  EXPECT_FALSE(rewards->RewardTaken());
+  EXPECT_EQ(settled, 0);
+  rewards->SelectRegularReward();
+  EXPECT_EQ(save->Money(), 150) << "the plain reward is still there";
+}
+
+TEST_F(RewardsWithAdsTest, ADueForcedVideoHoldsTheReloadUntilItEndsAndOneNotReadyDoesNot) {
+  BuildWithAds(1);
+  rewards->SelectRegularReward();
+  EXPECT_EQ(save->Money(), 150) << "paid before the video";
+  EXPECT_EQ(sdk->Shown, std::vector<std::string>{"video"});
+  EXPECT_EQ(settled, 0);
+  sdk->End(ShowResult::Skipped);
+  EXPECT_EQ(settled, 1);
+  EXPECT_EQ(save->Money(), 150) << "the forced video pays nothing here";
+  EXPECT_TRUE(ads->ConsumeForcedAd());
+}
+
+TEST_F(RewardsWithAdsTest, ADueForcedVideoWithNoneReadyReloadsAtOnceAndStillCountsAsForced) {
+  BuildWithAds(1);
+  sdk->Ready = false;
+  rewards->SelectRegularReward();
+  EXPECT_EQ(settled, 1);
+  EXPECT_TRUE(ads->ConsumeForcedAd());
 }
 }  // namespace
