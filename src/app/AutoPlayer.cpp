@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "collection/Unlock.h"
 #include "content/AdContent.h"
 #include "content/LeaderboardContent.h"
 #include "game/Ball.h"
@@ -22,7 +23,6 @@
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
 #include "save/SaveManager.h"
-#include "ui/GiftPopup.h"
 #include "upgrades/Upgrades.h"
 
 namespace {
@@ -395,10 +395,13 @@ bool AutoPlayer::HandleServiceScreens() {
     }
     return true;
   }
-  GiftPopup* gift = GiftPopup::Instance.Get();
-  if (gift && gift->IsShown()) {
-    if (++_serviceFrames >= kServiceLookFrames && gift->CloseButton) {
-      if (auto* rect = gift->CloseButton->GetSceneObject().GetComponent<RectTransform>()) TapOver(*rect);
+  // The unlock pop-up (the forced-ad gift, a level's skin or map) is closed with its OK.
+  Unlock* unlock = Unlock::Instance.Get();
+  if (unlock && unlock->IsShown() && unlock->UnlockWindow) {
+    if (++_serviceFrames >= kServiceLookFrames) {
+      if (Button* ok = unlock->UnlockWindow->GetSceneObject().GetComponentInChildren<Button>()) {
+        TapOver(*ok->GetSceneObject().GetComponent<RectTransform>());
+      }
     }
     return true;
   }

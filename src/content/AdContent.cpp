@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "collection/Shop.h"
 #include "content/SkinContent.h"
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
@@ -22,7 +23,6 @@
 #include "save/SaveManager.h"
 #include "services/AdsManager.h"
 #include "content/ServicesContent.h"
-#include "ui/GiftPopup.h"
 #include "ui/SimpleRotation.h"
 
 namespace {
@@ -32,10 +32,8 @@ constexpr Color kInk = Color::Hex(0x2F3A4A);
 constexpr Color kNight = Color::Hex(0x1E2A3A);
 // Preview stages sit far below the map, out of every other view.
 constexpr Vector3 kAdStage{0, -1000, 0};
-constexpr Vector3 kGiftStage{40, -1000, 0};
 constexpr float kShowcaseRadius = 1.0f;
 constexpr int kAdCanvasOrder = 200;
-constexpr int kGiftCanvasOrder = 150;
 
 Text* Bold(SceneObject& object, const std::string& value, float size, Color color) {
   Text* text = UiKit::AddText(object, value, size, color);
@@ -149,36 +147,6 @@ SceneObject* BuildMoneyStack(Engine& engine, Transform& templates) {
   return stack;
 }
 
-void BuildGiftPopup(Engine& engine) {
-  SceneObject* canvas = UiKit::ScreenCanvas(engine, "Gift Canvas", {720, 1280}, kGiftCanvasOrder);
-  SceneObject* backdrop = UiKit::Fill(engine, canvas->GetTransform(), "Gift Pop-up");
-  UiKit::AddImage(*backdrop, nullptr, Color(0, 0, 0, 0.55f));
-  GiftPopup* popup = canvas->AddComponent<GiftPopup>();
-  popup->Panel = backdrop;
-
-  SceneObject* card = UiKit::Element(engine, backdrop->GetTransform(), "Card", {0.5f, 0.5f}, {560, 700});
-  Rounded(*card, Color::White(), 44);
-  Transform& body = card->GetTransform();
-  popup->Title = Bold(*UiKit::Element(engine, body, "Title", {0.5f, 1}, {520, 90}, {0, -70}), "", 56, kAdOrange);
-  SceneObject* slot = PreviewSlot(engine, body, "Gift", {280, 280}, {0, 50}, kGiftStage, 4.6f);
-  popup->Stage = slot->GetComponent<UiPreviewSlot>()->Stage;
-  SimpleRotation* spin = popup->Stage->GetSceneObject().AddComponent<SimpleRotation>();
-  spin->Axis = {0, 1, 0};
-  spin->Speed = 45;
-  spin->UnscaledTime = true;
-  popup->Description = UiKit::AddText(*UiKit::Element(engine, body, "Description", {0.5f, 0.5f}, {500, 80}, {0, -120}), "", 34, kInk);
-
-  SceneObject* ok = UiKit::Element(engine, body, "Take", {0.5f, 0}, {300, 110}, {0, 50});
-  Rounded(*ok, Color::Hex(0x3CB55A), 36);
-  SceneObject* mark = UiKit::Element(engine, ok->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});
-  UiKit::AddImage(*mark, SpritePainter::Icon(UiIcon::Check, 64, Color::White()), Color::White())->RaycastTarget = false;
-  Ref<GiftPopup> handle = popup;
-  ok->AddComponent<Button>()->AddListener([handle] {
-    if (handle) handle->Hide();
-  });
-  popup->CloseButton = &ok->GetTransform();
-  backdrop->SetActive(false);
-}
 }  // namespace
 
 void AdCard::Awake() {
@@ -248,8 +216,13 @@ void AdCard::Refresh() {
 namespace AdContent {
 void Build(Engine& engine, Gameplay& gameplay, Transform& templates) {
   BuildAdCard(engine, templates);
-  BuildGiftPopup(engine);
   gameplay.PrefabMoneyStack = BuildMoneyStack(engine, templates);
+  // The shop's random-skin button pays for a rewarded video watched to the end.
+  for (Shop* shop : engine.FindComponents<Shop>(true)) {
+    shop->PlayRewardedAd = [](std::function<void(bool success)> completion) {
+      return Kelo::AdsManager::Instance && Kelo::AdsManager::Instance->PlayRewardedAd(std::move(completion));
+    };
+  }
   gameplay.ForcedAdBonusMoney = ServicesContent::Data().at("forcedAdGift").at("money").get<int32_t>();
 }
 }  // namespace AdContent

@@ -1,7 +1,7 @@
 #pragma once
 // The map scene's advertising UI: the desktop ad player's full-screen card (a showcase of a skin the
-// player does not own yet, with a countdown), and the forced-ad gift: its pop-up and the money stack
-// it shows.
+// player does not own yet, with a countdown), and the money stack that the forced-ad gift shows in
+// the unlock pop-up.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/sdk/LocalAdPlayer.h"
@@ -48,7 +48,8 @@ class AdCard : public Component<AdCard>, public AdPresenter {
 };
 
 namespace AdContent {
-// The ad card on its own canvas above everything, the gift pop-up, and the money stack template
-// under `templates` (Gameplay's PrefabMoneyStack and ForcedAdBonusMoney are set here).
+// The ad card on its own canvas above everything, and the money stack template under `templates`
+// (Gameplay's PrefabMoneyStack and ForcedAdBonusMoney are set here); the scene's shop, built
+// before, gets its rewarded video.
 void Build(Engine& engine, Gameplay& gameplay, Transform& templates);
 }  // namespace AdContent

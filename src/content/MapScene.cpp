@@ -349,12 +349,12 @@ void Build(Engine& engine, const json& map) {
   ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());
   ProgressionContent::BuildProgression(engine, *gameplay, canvas->GetTransform(), ProgressionContent::DefaultData());
   BuildMenu(engine, *gameplay, *upgrades, canvas->GetTransform(), traffic);
+  LeaderboardContent::BuildButton(engine, canvas->GetTransform());
   // After the menu: the shop and the pop-up open over it.
   CollectionContent::Build(engine, canvas->GetTransform(), templates->GetTransform(), map.at("ball").at("radius").get<float>());
   BuildSaveFailureNotice(engine, canvas->GetTransform());
   AdContent::Build(engine, *gameplay, templates->GetTransform());
   LeaderboardContent::BuildOverlay(engine);
-  LeaderboardContent::BuildButton(engine, canvas->GetTransform());
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);

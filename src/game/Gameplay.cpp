@@ -6,6 +6,7 @@
 #include "game/CameraEffects.h"
 #include "collection/MapsManager.h"
 #include "collection/Shop.h"
+#include "collection/Unlock.h"
 #include "game/SceneChange.h"
 #include "common/Saturating.h"
 #include "localisation/Localisation.h"
@@ -26,7 +27,6 @@
 #include "ui/Menu.h"
 #include "ui/Tutorial.h"
 #include "upgrades/Upgrades.h"
-#include "ui/GiftPopup.h"
 
 Ref<Gameplay> Gameplay::Instance;
 
@@ -89,8 +89,8 @@ void Gameplay::Start() {
 // The end of the previous game called for a forced video (shown or not): announce and pay the gift.
 void Gameplay::PayForcedAdGift() {
   if (!Kelo::AdsManager::Instance || !Kelo::AdsManager::Instance->ConsumeForcedAd()) return;
-  if (GiftPopup::Instance && PrefabMoneyStack) {
-    GiftPopup::Instance->Show(*PrefabMoneyStack, Localisation::Get("ad.bonus.title"), Localisation::Get("ad.bonus.desc"));
+  if (Unlock::Instance) {
+    Unlock::Instance->Show(PrefabMoneyStack.Get(), Localisation::Get("ad.bonus.title"), Localisation::Get("ad.bonus.desc"), 1);
   }
   if (SaveManager* save = SaveManager::Instance.Get()) {
     save->SetMoney(SaturatingAdd(save->Money(), ForcedAdBonusMoney));

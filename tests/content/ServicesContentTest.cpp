@@ -2,10 +2,13 @@
 // (pop-up and money) at the next scene start only, and the leaderboard button reaches the overlay.
 #include <gtest/gtest.h>
 
+#include "collection/Unlock.h"
 #include "content/GameScenes.h"
 #include "content/LeaderboardContent.h"
 #include "content/ServicesContent.h"
 #include "game/Gameplay.h"
+#include "localisation/Localisation.h"
+#include "platform/ui/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/sdk/LocalGameServices.h"
 #include "platform/sdk/SdkCallbacks.h"
@@ -14,7 +17,6 @@
 #include "services/AdsManager.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
-#include "ui/GiftPopup.h"
 
 namespace {
 class ServicesContentTest : public ::testing::Test {
@@ -46,15 +48,14 @@ TEST_F(ServicesContentTest, TheForcedAdGiftIsShownAndCreditedOnceAtTheNextSceneS
   int32_t money = SaveManager::Instance->Money();
 
   Reload();
-  ASSERT_TRUE(GiftPopup::Instance);
-  EXPECT_TRUE(GiftPopup::Instance->IsShown());
-  EXPECT_EQ(GiftPopup::Instance->ShownCount(), 1);
+  ASSERT_TRUE(Unlock::Instance);
+  EXPECT_TRUE(Unlock::Instance->IsShown());
+  EXPECT_EQ(Unlock::Instance->TextTitle->GetText(), Localisation::Get("ad.bonus.title"));
   EXPECT_EQ(SaveManager::Instance->Money(), money + gift);
   EXPECT_EQ(SaveManager::Instance->Record().Money, money + gift);
 
   Reload();
-  EXPECT_FALSE(GiftPopup::Instance->IsShown());
-  EXPECT_EQ(GiftPopup::Instance->ShownCount(), 0);
+  EXPECT_FALSE(Unlock::Instance->IsShown());
   EXPECT_EQ(SaveManager::Instance->Money(), money + gift);
 }
 
