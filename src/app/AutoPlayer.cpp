@@ -395,16 +395,6 @@ bool AutoPlayer::HandleServiceScreens() {
     }
     return true;
   }
-  // The unlock pop-up (the forced-ad gift, a level's skin or map) is closed with its OK.
-  Unlock* unlock = Unlock::Instance.Get();
-  if (unlock && unlock->IsShown() && unlock->UnlockWindow) {
-    if (++_serviceFrames >= kServiceLookFrames) {
-      if (Button* ok = unlock->UnlockWindow->GetSceneObject().GetComponentInChildren<Button>()) {
-        TapOver(*ok->GetSceneObject().GetComponent<RectTransform>());
-      }
-    }
-    return true;
-  }
   LeaderboardOverlay* overlay = Find<LeaderboardOverlay>(_engine);
   if (overlay && overlay->IsShown()) {
     if (++_serviceFrames >= kServiceLookFrames) {

@@ -67,8 +67,7 @@ class AutoPlayer {
   Stage RollStage(const Gameplay& gameplay);
   std::pair<float, float> SteeringTarget(const Gameplay& gameplay) const;
   void SteerRoll(const Gameplay& gameplay);
-  // The service screens over the game (ad card, gift pop-up, leaderboard overlay); true when one
-  // took this frame.
+  // The service screens over the game (ad card, leaderboard overlay); true when one took this frame.
   bool HandleServiceScreens();
   bool OpenLeaderboardOnce();
   bool TakeAdsReward();
