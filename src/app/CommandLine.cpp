@@ -126,7 +126,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   auto* screenshot = cli.add_option("--screenshot", options.Screenshot, "Render frames and write the last one as PNG")
                          ->check(kFileToWrite);
   cli.add_option("--at", options.At, "With --screenshot: the first frame the built-in player reaches this state")
-      ->check(CLI::IsMember({"launch", "roll", "bonus", "precrash", "crash", "end", "reward", "levelbar", "menu", "upgrades", "shop", "unlock"}))
+      ->check(CLI::IsMember({"launch", "roll", "bonus", "precrash", "crash", "end", "reward", "levelbar", "menu", "upgrades", "shop", "unlock",
+                             "maps"}))
       ->needs(screenshot);
   auto* scene =
       cli.add_option("--scene", options.Scene, "Build index of the scene to show")->check(NumberIn<int>(0, kMaxSceneIndex));

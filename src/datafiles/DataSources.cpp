@@ -5,6 +5,7 @@
 
 #include "assets/MapSchemaJson.h"
 #include "assets/MenuSchemaJson.h"
+#include "assets/MapsSchemaJson.h"
 #include "assets/ProgressionSchemaJson.h"
 #include "assets/SaveSchemaJson.h"
 #include "assets/TrafficSchemaJson.h"
@@ -22,7 +23,7 @@ std::string& OverrideDirectory() {
 namespace DataFiles {
 const DataSchema& SchemaOf(DataKind kind) {
   static const DataSchema map(MapSchemaJson), traffic(TrafficSchemaJson), progression(ProgressionSchemaJson),
-      upgrades(UpgradesSchemaJson), save(SaveSchemaJson), menu(MenuSchemaJson);
+      upgrades(UpgradesSchemaJson), save(SaveSchemaJson), menu(MenuSchemaJson), maps(MapsSchemaJson);
   switch (kind) {
     case DataKind::Map:
       return map;
@@ -34,6 +35,8 @@ const DataSchema& SchemaOf(DataKind kind) {
       return upgrades;
     case DataKind::Menu:
       return menu;
+    case DataKind::Maps:
+      return maps;
     case DataKind::Save:
     case DataKind::Count:
       break;
@@ -54,4 +57,10 @@ nlohmann::json Load(DataKind kind, const std::string& file, std::string_view bui
 }
 
 void SetOverrideDirectory(std::string directory) { OverrideDirectory() = std::move(directory); }
+
+bool OverrideHas(const std::string& file) {
+  const std::string& directory = OverrideDirectory();
+  std::error_code error;
+  return !directory.empty() && std::filesystem::exists(std::filesystem::path(directory) / file, error);
+}
 }  // namespace DataFiles
