@@ -46,7 +46,7 @@ const json& LoadOnce(DataKind kind, const MapCatalogue::Entry& map, const std::s
   if (auto it = loaded.find(file); it != loaded.end()) return it->second;
   const char* text = MapCatalogue::BuiltInText(file);
   if (!text && !DataFiles::OverrideHas(file)) {
-    throw DataFileError(MapCatalogue::File, fmt::format("maps[{}].{}", PositionOf(map), field),
+    throw DataFileError(DataFiles::SourceOf(MapCatalogue::File), fmt::format("maps[{}].{}", PositionOf(map), field),
                         "names no data file built into the program or in the --assets directory", json(file).dump());
   }
   return loaded.emplace(file, DataFiles::Load(kind, file, text ? text : "")).first->second;
@@ -90,14 +90,14 @@ void CheckAll() {
     const json& data = MapData(map);
     TrafficData(map);
     if (!names.insert(data.at("name").get<std::string>()).second) {
-      throw DataFileError(map.MapFile, "name", "another map has this name", data.at("name").dump());
+      throw DataFileError(DataFiles::SourceOf(map.MapFile), "name", "another map has this name", data.at("name").dump());
     }
   }
   const Save& save = SaveJson::DefaultRecord();
   auto known = [](uint8_t id) { return std::any_of(Maps().begin(), Maps().end(), [id](const Entry& m) { return m.SaveValue == id; }); };
   for (size_t i = 0; i < save.Maps.size(); ++i) {
     if (!known(save.Maps[i])) {
-      throw DataFileError("save/DefaultSave.json", fmt::format("Maps[{}]", i), fmt::format("names no map of {}", File),
+      throw DataFileError(DataFiles::SourceOf("save/DefaultSave.json"), fmt::format("Maps[{}]", i), fmt::format("names no map of {}", File),
                           std::to_string(save.Maps[i]));
     }
   }

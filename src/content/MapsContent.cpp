@@ -23,9 +23,9 @@ using nlohmann::json;
 using namespace JsonValues;
 
 namespace {
-constexpr Vector2 kWindowSize{700, 560};
-constexpr Vector2 kCardSize{200, 330};
-constexpr float kCardGap = 20;
+constexpr Vector2 kWindowSize{730, 560};
+constexpr Vector2 kCardSize{214, 340};
+constexpr float kCardGap = 16;
 // The previews' stages lie far below the map, out of every camera's way; each slot has its own camera.
 constexpr Vector3 kStagesAt{0, -2000, 0};
 constexpr float kStageSpacing = 40;
@@ -66,21 +66,23 @@ MapsManager::MapDesc BuildCard(Engine& engine, Transform& row, const MapCatalogu
   stage->GetTransform().SetPosition(kStagesAt + Vector3(kStageSpacing * static_cast<float>(index), 0, 0));
   stage->GetTransform().SetEulerAngles({22, 0, 0});
   SceneObject* model = engine.Instantiate(preview, &stage->GetTransform(), false);
+  // The models sit on a ground slab below their centre: lifted a little, they fill the slot.
+  model->GetTransform().SetLocalPosition({0, 1.0f, 0});
   model->SetActive(true);
   auto* turn = model->AddComponent<SimpleRotation>();
   turn->Axis = {0, 1, 0};
   turn->Speed = 30;
   turn->UnscaledTime = true;
-  SceneObject* slot = UiKit::Element(engine, card->GetTransform(), "Preview", {0.5f, 1}, {180, 180}, {0, -100});
+  SceneObject* slot = UiKit::Element(engine, card->GetTransform(), "Preview", {0.5f, 1}, {200, 210}, {0, -95});
   auto* view = slot->AddComponent<UiPreviewSlot>();
   view->Stage = &stage->GetTransform();
-  view->CameraOffset = {0, 0, -13};
+  view->CameraOffset = {0, 0, -11};
   view->FieldOfView = 28;
 
   Color text = ToColor(panel.at("windowColour"));
-  Label(engine, card->GetTransform(), "Title", map.Title, {0.5f, 0}, {190, 50}, {0, 80}, 30, text);
+  Label(engine, card->GetTransform(), "Title", map.Title, {0.5f, 0}, {200, 50}, {0, 44}, 27, text);
   if (playing) {
-    SceneObject* badge = UiKit::Element(engine, card->GetTransform(), "Playing", {0.5f, 0}, {150, 40}, {0, 34});
+    SceneObject* badge = UiKit::Element(engine, card->GetTransform(), "Playing", {0.5f, 1}, {150, 40}, {0, -30});
     UiKit::AddImage(*badge, SpritePainter::RoundedRect(150, 40, 20), Color(1, 1, 1, 0.9f))->RaycastTarget = false;
     Label(engine, badge->GetTransform(), "Label", "maps.playing", {0.5f, 0.5f}, {150, 40}, {}, 22, map.Colour);
   }

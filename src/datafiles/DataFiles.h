@@ -64,4 +64,6 @@ nlohmann::json Load(DataKind kind, const std::string& file, std::string_view bui
 void SetOverrideDirectory(std::string directory);
 // Whether the override directory holds `file` (a path below assets/).
 bool OverrideHas(const std::string& file);
+// The name a message gives `file`: its path in the override directory when it is read from there.
+std::string SourceOf(const std::string& file);
 }  // namespace DataFiles

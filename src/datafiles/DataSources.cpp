@@ -64,3 +64,9 @@ bool OverrideHas(const std::string& file) {
   return !directory.empty() && std::filesystem::exists(std::filesystem::path(directory) / file, error);
 }
 }  // namespace DataFiles
+
+namespace DataFiles {
+std::string SourceOf(const std::string& file) {
+  return OverrideHas(file) ? (std::filesystem::path(OverrideDirectory()) / file).string() : file;
+}
+}  // namespace DataFiles

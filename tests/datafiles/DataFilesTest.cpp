@@ -316,6 +316,43 @@ TEST_F(DataFilesProgramTest, ABrokenDataFileEndsTheProgramWithOneLineAndExitTwo)
   }
 }
 
+TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
+  auto write = [&](const std::string& file, const json& data) {
+    std::filesystem::path path = _root / "assets" / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << data.dump();
+    return path.string();
+  };
+  struct Case {
+    const char* File;
+    const char* Pointer;
+    json Value;
+    // The file and field the message names.
+    const char* Named;
+    const char* Field;
+    const char* Problem;
+  };
+  const Case cases[] = {
+      {"maps/HarbourTraffic.json", "/network/points/0/next", {"North.in.lane.left"}, "maps/HarbourTraffic.json",
+       "network.points[0].next", "never ends (cycle)"},
+      {"maps/Canyon.json", "/blocks/3/material", "marble", "maps/Canyon.json", "blocks[3].material", "names no entry"},
+      {"maps/Maps.json", "/maps/2/map", "maps/Nowhere.json", "maps/Maps.json", "maps[2].map", "names no data file"},
+      {"maps/Harbour.json", "/name", "Downtown", "maps/Harbour.json", "name", "another map has this name"},
+      {"save/DefaultSave.json", "/Maps", {0, 7}, "save/DefaultSave.json", "Maps[1]", "names no map of maps/Maps.json"},
+  };
+  for (const Case& c : cases) {
+    json data = json::parse(ShippedFile(c.File));
+    data[json::json_pointer(c.Pointer)] = c.Value;
+    std::string written = write(c.File, data);
+    ProgramRun run = Play(0);
+    EXPECT_EQ(run.ExitCode, 2) << run.Stderr;
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+    EXPECT_THAT(run.Stderr, HasSubstr((_root / "assets" / c.Named).string() + ": " + c.Field + ": ")) << run.Stderr;
+    EXPECT_THAT(run.Stderr, HasSubstr(c.Problem)) << run.Stderr;
+    std::filesystem::remove(written);
+  }
+}
+
 TEST_F(DataFilesProgramTest, ValidFilesInTheDirectoryArePlayed) {
   Write(DataKind::Traffic, Shipped(DataKind::Traffic));
   ProgramRun run = Play(1);
