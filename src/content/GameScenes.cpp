@@ -9,7 +9,6 @@
 #include "content/MenuContent.h"
 #include "content/ProgressionContent.h"
 #include "content/UiKit.h"
-#include "datafiles/DataFiles.h"
 #include "game/Boot.h"
 #include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
