@@ -1,7 +1,9 @@
-// The crossroads traffic: a whole engine frame of the first map's crossroads with about 300 live
-// vehicles against bare Bullet stepping the same bodies, and the traffic agents' update rate.
+// The crossroads traffic: a whole engine frame of a map's crossroads with about 300 live vehicles
+// against bare Bullet stepping the same bodies (the first map's, and the busiest map's), and the
+// traffic agents' update rate.
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "Summary.h"
 #include "common/Layers.h"
+#include "content/MapCatalogue.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
@@ -26,10 +29,11 @@ constexpr float kStep = 0.02f;
 
 constexpr float kArmScale = 4;
 
-// Lengthens the four arms of the crossroads by `scale` (entries, route ends and border volumes move
-// out, the junction stays), so 300 vehicles fit on the lanes about as far apart as in play.
-void LengthenArms(nlohmann::json& data, float scale) {
-  const float cx = -150, cz = 0;
+// Lengthens the arms of the crossroads around `centre` by `scale` (entries, route ends and border
+// volumes move out, the junction stays), so 300 vehicles fit on the lanes about as far apart as in
+// play.
+void LengthenArms(nlohmann::json& data, Vector3 centre, float scale) {
+  const float cx = centre.x, cz = centre.z;
   auto stretch = [&](nlohmann::json& position) {
     float dx = position[0].get<float>() - cx, dz = position[2].get<float>() - cz;
     if (std::fabs(dx) > std::fabs(dz)) {
@@ -45,6 +49,56 @@ void LengthenArms(nlohmann::json& data, float scale) {
   for (nlohmann::json& border : data["borders"]) stretch(border["position"]);
 }
 
+// The mean length of the routes from point `from` to their ends, each successor taken as often
+// (the points hand their successors out in turn).
+float MeanRouteLength(const nlohmann::json& points, const std::string& from) {
+  for (const nlohmann::json& point : points) {
+    if (point["name"] != from) continue;
+    const nlohmann::json& next = point["next"];
+    if (next.empty()) return 0;
+    float sum = 0;
+    for (const nlohmann::json& name : next) {
+      for (const nlohmann::json& other : points) {
+        if (other["name"] != name) continue;
+        float dx = other["position"][0].get<float>() - point["position"][0].get<float>();
+        float dz = other["position"][2].get<float>() - point["position"][2].get<float>();
+        sum += std::sqrt(dx * dx + dz * dz) + MeanRouteLength(points, name.get<std::string>());
+      }
+    }
+    return sum / static_cast<float>(next.size());
+  }
+  return 0;
+}
+
+// The base spawn interval that keeps about `vehicles` live: each spawner's vehicles are live for
+// their route's length at the base speed.
+float CooldownFor(const nlohmann::json& data, int vehicles) {
+  float vehicleSeconds = 0;
+  float speed = data["tuning"]["BaseSpeed"].get<float>();
+  for (const nlohmann::json& spawner : data["spawners"]) {
+    float ratio = spawner.value("ratio", 1.0f);
+    vehicleSeconds += ratio * MeanRouteLength(data["network"]["points"], spawner["entry"].get<std::string>()) / speed;
+  }
+  return vehicleSeconds / static_cast<float>(vehicles);
+}
+
+// The map that sends the most vehicles a second into its crossroads at the base tuning.
+const MapCatalogue::Entry& BusiestMap() {
+  const MapCatalogue::Entry* busiest = nullptr;
+  float most = -1;
+  for (const MapCatalogue::Entry& map : MapCatalogue::Maps()) {
+    const nlohmann::json& data = MapCatalogue::TrafficData(map);
+    float rate = 0;
+    for (const nlohmann::json& spawner : data["spawners"]) rate += spawner.value("ratio", 1.0f);
+    rate /= data["tuning"]["BaseSpawnCooldown"].get<float>();
+    if (rate > most) {
+      most = rate;
+      busiest = &map;
+    }
+  }
+  return *busiest;
+}
+
 // The crossroads before the launch (vehicle contacts off, as the controller sets them), its arms
 // lengthened, spawning fast enough to hold about `vehicles` live vehicles at the usual speed.
 struct Crossroads {
@@ -52,14 +106,16 @@ struct Crossroads {
   std::unique_ptr<Engine> World = std::make_unique<Engine>(Clock);
   Gameplay* Controller = nullptr;
   CrossroadsTraffic Traffic;
+  Vector3 Centre;
 
-  explicit Crossroads(int vehicles) {
+  explicit Crossroads(int vehicles, const MapCatalogue::Entry& map = MapCatalogue::Maps().front()) {
     Random::InitState(7);
     World->Require<PhysicsSystem>();
-    nlohmann::json data = nlohmann::json::parse(DowntownTrafficText());
-    LengthenArms(data, kArmScale);
-    // About 170 vehicles are live at an interval of 2.2 s on the lengthened arms.
-    data["tuning"]["BaseSpawnCooldown"] = 2.2f * 170.0f / static_cast<float>(vehicles);
+    nlohmann::json data = MapCatalogue::TrafficData(map);
+    const nlohmann::json& centre = MapCatalogue::MapData(map)["trafficCenter"];
+    Centre = {centre[0].get<float>(), centre[1].get<float>(), centre[2].get<float>()};
+    LengthenArms(data, Centre, kArmScale);
+    data["tuning"]["BaseSpawnCooldown"] = CooldownFor(data, vehicles);
     {
       DeferredCreation batch(*World);
       SceneObject* ball = World->CreateObject("Ball");
@@ -72,7 +128,7 @@ struct Crossroads {
       Traffic = BuildCrossroadsTraffic(*World, *Controller, canvas->GetTransform(), data);
       // The map's floor, so both worlds carry the same static body.
       SceneObject* floor = World->CreateObject("Floor");
-      floor->GetTransform().SetPosition({-150, -0.5f, 0});
+      floor->GetTransform().SetPosition(Centre + Vector3(0, -0.5f, 0));
       floor->SetLayer(Layers::Environment);
       floor->AddComponent<BoxCollider>(Vector3{800, 1, 800});
     }
@@ -112,7 +168,7 @@ struct Bare {
       bodies.push_back(body);
       Drive.push_back(rigidbody->Velocity());
     }
-    World = std::make_unique<BulletReferenceWorld>(ReferenceBox{{-150, -0.5f, 0}, {400, 0.5f, 400}}, bodies,
+    World = std::make_unique<BulletReferenceWorld>(ReferenceBox{scene.Centre + Vector3(0, -0.5f, 0), {400, 0.5f, 400}}, bodies,
                                                    Vector3::Zero(), 0.4f);
   }
   void Step() { World->Step(kStep, Drive); }
@@ -162,6 +218,13 @@ void BM_CrossroadsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossroadsFrame)->Arg(300)->Unit(benchmark::kMillisecond);
 
+void BM_BusiestCrossroadsFrame(benchmark::State& state) {
+  Crossroads scene(static_cast<int>(state.range(0)), BusiestMap());
+  for (auto _ : state) scene.Frame();
+  state.counters["vehicles"] = static_cast<double>(scene.Live());
+}
+BENCHMARK(BM_BusiestCrossroadsFrame)->Arg(300)->Unit(benchmark::kMillisecond);
+
 void BM_CrossroadsBareBullet(benchmark::State& state) {
   Crossroads scene(static_cast<int>(state.range(0)));
   Bare bare(scene);
@@ -179,11 +242,23 @@ void BM_AgentUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_AgentUpdates);
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 const bool registered = RegisterSummaryProbe("traffic", [] {
   Crossroads scene(300);
   double ratio = FrameOverBare(scene);
   double rate = AgentUpdatesPerSecond(scene);
-  return std::vector<SummaryLine>{{SummaryLine::Kind::Ratio, "frame_300_vehicles", ratio},
-                                  {SummaryLine::Kind::Rate, "agent_updates", rate}};
+  std::vector<SummaryLine> lines{{SummaryLine::Kind::Ratio, "frame_300_vehicles", ratio},
+                                 {SummaryLine::Kind::Rate, "agent_updates", rate}};
+  const MapCatalogue::Entry& busiest = BusiestMap();
+  if (&busiest != &MapCatalogue::Maps().front()) {
+    Crossroads map(300, busiest);
+    std::string name = Lower(MapCatalogue::MapData(busiest)["name"].get<std::string>());
+    lines.push_back({SummaryLine::Kind::Ratio, "frame_300_vehicles_" + name, FrameOverBare(map)});
+  }
+  return lines;
 });
 }  // namespace

@@ -7,6 +7,7 @@
 #include "collection/Unlock.h"
 #include "content/AdContent.h"
 #include "content/LeaderboardContent.h"
+#include "collection/MapsManager.h"
 #include "game/Ball.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
@@ -49,6 +50,9 @@ constexpr int kMenuLookFrames = 90;
 constexpr int kWindowLookFrames = 40;
 // Frames after a purchase before pressing the ball: the money, icons and button follow by then.
 constexpr int kAfterBuyFrames = 20;
+// Frames the maps panel takes to scale in before the player looks at it and taps a map.
+constexpr int kMapsLookFrames = 30;
+constexpr uint8_t kNoMap = 255;
 
 struct UpgradeChoice {
   int Index = -1;
@@ -113,6 +117,10 @@ void AutoPlayer::Reset() {
   _shopStep = ShopStep::Decide;
   _shopFrames = 0;
   _skinItem = -1;
+  _mapsFrames = 0;
+  _targetMap = kNoMap;
+  _road = nullptr;
+  _roadLooked = false;
 }
 
 bool AutoPlayer::GameOver() const { return Gameplay::Instance && Gameplay::Instance->CurrentPhase() == Phase::End; }
@@ -138,7 +146,13 @@ void AutoPlayer::BeforeFrame() {
     case Step::Menu:
       // A pop-up from the level bar (a skin or map its keys granted) is dismissed first.
       if (DismissUnlock()) return;
+      if (StartMapSwitch()) return;
       LookAtMenu();
+      return;
+    case Step::OpenMaps:
+    case Step::LookAtMaps:
+    case Step::TapMap:
+      SwitchMap();
       return;
     case Step::TapUpgrade:
     case Step::Window:
@@ -197,6 +211,45 @@ bool AutoPlayer::Tap(const RectTransform& rect) {
   input.FeedPointer({PointerEvent::MouseId, _tapDown ? PointerPhase::Up : PointerPhase::Down, centre});
   _tapDown = !_tapDown;
   return !_tapDown;
+}
+
+bool AutoPlayer::StartMapSwitch() {
+  MapsManager* maps = MapsManager::Instance.Get();
+  SaveManager* save = SaveManager::Instance.Get();
+  if (!maps || !save || !maps->MapsButton || !maps->MapsButton->GetSceneObject().ActiveInHierarchy()) return false;
+  uint8_t latest = save->GetLastUnlockedMap();
+  const MapsManager::MapDesc* desc = maps->GetMapDesc(latest);
+  if (latest == kNoMap || latest == save->Map() || !desc || !desc->ButtonObj) return false;
+  _targetMap = latest;
+  _mapsFrames = 0;
+  _step = Step::OpenMaps;
+  return true;
+}
+
+// Maps button, a look at the panel, then the map's card; the tap saves the map and starts the
+// scene change, and the next scene's game starts over (Reset).
+void AutoPlayer::SwitchMap() {
+  MapsManager* maps = MapsManager::Instance.Get();
+  const MapsManager::MapDesc* desc = maps ? maps->GetMapDesc(_targetMap) : nullptr;
+  if (!desc || !desc->ButtonObj || !maps->MapsButton) return;
+  switch (_step) {
+    case Step::OpenMaps:
+      if (Tap(*maps->MapsButton)) _step = Step::LookAtMaps;
+      return;
+    case Step::LookAtMaps:
+      if (++_mapsFrames < kMapsLookFrames) return;
+      _stage = "maps";
+      _step = Step::TapMap;
+      return;
+    case Step::TapMap:
+      if (const auto* card = desc->ButtonObj->GetSceneObject().GetComponent<RectTransform>(); card && Tap(*card)) {
+        _step = Step::WaitForScene;
+        _waitFrames = 0;
+      }
+      return;
+    default:
+      return;
+  }
 }
 
 void AutoPlayer::LookAtMenu() {
@@ -301,10 +354,16 @@ AutoPlayer::Stage AutoPlayer::RollStage(const Gameplay& gameplay) {
 }
 
 // The z to aim at and how far ahead it is: the nearest pick-up ahead of the ball that it can still
-// reach, else the centre line.
-std::pair<float, float> AutoPlayer::SteeringTarget(const Gameplay& gameplay) const {
+// reach, else the road's centre line a little way ahead.
+std::pair<float, float> AutoPlayer::SteeringTarget(const Gameplay& gameplay) {
   Vector3 ball = gameplay.WreckingBall->GetTransform().Position();
-  std::pair<float, float> target{0.0f, kCentreLookAhead};
+  if (!_roadLooked) {
+    std::vector<RoadPath*> paths = _engine.FindComponents<RoadPath>();
+    _road = paths.empty() ? nullptr : paths.front();
+    _roadLooked = true;
+  }
+  float centre = _road ? _road->CentreZ(ball.x - kCentreLookAhead) : 0.0f;
+  std::pair<float, float> target{centre, kCentreLookAhead};
   float nearest = std::numeric_limits<float>::infinity();
   if (!gameplay.BonusesParent || !gameplay.BonusesParent->ActiveInHierarchy()) return target;
   for (const Transform* pickup : gameplay.BonusesParent->GetTransform().Children()) {

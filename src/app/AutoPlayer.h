@@ -8,10 +8,15 @@
 // and reloads the scene): every third game the multiplied one, watching the rewarded video to the
 // end, otherwise the plain one; a forced video it closes as soon as it may. When the money left
 // after the upgrades covers twice the price of the cheapest skin it lacks, it opens the shop first,
-// pages to that skin, buys it (which equips it), dismisses the pop-up and closes the shop.
+// pages to that skin, buys it (which equips it), dismisses the pop-up and closes the shop. Before
+// all that, when a map has been unlocked that is not the one being played, it opens the maps panel
+// and taps that map (the most recently unlocked), which saves the choice and loads its scene.
 #include <cstdint>
 #include <string>
 #include <utility>
+
+#include "content/RoadPath.h"
+#include "platform/core/Object.h"
 
 class Engine;
 class Gameplay;
@@ -26,7 +31,8 @@ class AutoPlayer {
   // about to be let go), "roll", "bonus" (the frame after the game's first pick-up was taken, while
   // rolling), "precrash", "crash", "end",
   // "reward" (the reward screen is up), "ad" (an advertisement's card is up), "leaderboard" (the
-  // leaderboard overlay is up); "" before the game's scene is ready.
+  // leaderboard overlay is up), "maps" (the maps panel has opened, before a map is tapped); "" before
+  // the game's scene is ready.
   using Stage = std::string;
 
   // `goal`: the stage a screenshot waits for. "ad" takes the multiplied reward in the first game;
@@ -46,10 +52,13 @@ class AutoPlayer {
   int32_t SpentThisGame() const { return _spent; }
 
  private:
-  enum class Step { WaitForScene, Menu, TapUpgrade, Window, TapWindow, AfterBuy, Shop, PressBall, Draw, Release, Steer,
-                    Reward, Claim, WatchAd, Done };
+  enum class Step { WaitForScene, OpenMaps, LookAtMaps, TapMap, Menu, TapUpgrade, Window, TapWindow, AfterBuy, Shop,
+                    PressBall, Draw, Release, Steer, Reward, Claim, WatchAd, Done };
   // The visit to the shop, one tap or look at a time.
   enum class ShopStep { Decide, OpenShop, LookAtPage, TurnPage, TapSkin, LookAtConfirm, TapBuy, LookAtUnlock, TapOk, AfterOk, TapClose, Leave };
+  // Starts the switch to the most recently unlocked map when it is not the one being played.
+  bool StartMapSwitch();
+  void SwitchMap();
   void LookAtMenu();
   // Presses (first call) and releases (second call) over `rect`; true once released.
   bool Tap(const RectTransform& rect);
@@ -65,7 +74,7 @@ class AutoPlayer {
   void TakeReward();
   void Hold(bool touched, float screenX);
   Stage RollStage(const Gameplay& gameplay);
-  std::pair<float, float> SteeringTarget(const Gameplay& gameplay) const;
+  std::pair<float, float> SteeringTarget(const Gameplay& gameplay);
   void SteerRoll(const Gameplay& gameplay);
   // The service screens over the game (ad card, leaderboard overlay); true when one took this frame.
   bool HandleServiceScreens();
@@ -107,4 +116,10 @@ class AutoPlayer {
   // The catalogue entry being bought.
   int _skinItem = -1;
   int _dismissFrames = 0;
+  int _mapsFrames = 0;
+  // The map being switched to.
+  uint8_t _targetMap = 255;
+  // The scene's road centre line, looked up once per scene; null on a straight road.
+  Ref<RoadPath> _road;
+  bool _roadLooked = false;
 };

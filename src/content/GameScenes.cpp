@@ -2,16 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "assets/DowntownJson.h"
 #include "assets/LocalisationCsv.h"
 #include "content/JsonValues.h"
+#include "content/MapCatalogue.h"
 #include "content/MapScene.h"
 #include "content/MenuContent.h"
 #include "content/ProgressionContent.h"
 #include "content/ServicesContent.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
-#include "datafiles/DataFiles.h"
 #include "game/Boot.h"
 #include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
@@ -61,25 +60,20 @@ void BuildBoot(Engine& engine) {
   boot->UIAlphaTransitionDuration = 0.5f;
   boot->UIAlphaTransitionTweenType = Ease::InOutSine;
   boot->LogoGroup = group;
-  boot->MapDescs = {{0, GameScenes::DowntownScene}};
-  boot->DefaultMapSceneIndex = GameScenes::DowntownScene;
+  // Every map, so boot opens the saved one; the first in unlock order when the save names none.
+  for (const MapCatalogue::Entry& map : MapCatalogue::Maps()) boot->MapDescs.push_back({map.SaveValue, map.SceneIndex});
+  boot->DefaultMapSceneIndex = MapCatalogue::Maps().front().SceneIndex;
 }
 
-const nlohmann::json& DowntownData() {
-  static const nlohmann::json map = DataFiles::Load(DataKind::Map, "maps/Downtown.json", DowntownJson);
-  return map;
-}
-
-void BuildDowntown(Engine& engine) {
+void BuildMap(Engine& engine, const MapCatalogue::Entry& map) {
   BuildSurvivingManagers(engine);
-  MapScene::Build(engine, DowntownData());
+  MapScene::Build(engine, map);
 }
 }  // namespace
 
 namespace GameScenes {
 void CheckAllData() {
-  DowntownData();
-  DowntownTrafficData();
+  MapCatalogue::CheckAll();
   ProgressionContent::DefaultData();
   Upgrades::DefaultSettings();
   SaveJson::DefaultRecord();
@@ -89,6 +83,10 @@ void CheckAllData() {
 
 void AddAll(Engine& engine) {
   engine.AddScene("Boot", BuildBoot);
-  engine.AddScene("Downtown", BuildDowntown);
+  // The catalogue gives the maps build indices 1 to N, one each.
+  for (int32_t scene = 1; scene <= static_cast<int32_t>(MapCatalogue::Maps().size()); ++scene) {
+    const MapCatalogue::Entry& map = *MapCatalogue::ForScene(scene);
+    engine.AddScene(MapCatalogue::MapData(map).at("name").get<std::string>(), [&map](Engine& e) { BuildMap(e, map); });
+  }
 }
 }  // namespace GameScenes

@@ -4,7 +4,10 @@ class Engine;
 
 namespace GameScenes {
 inline constexpr int BootScene = 0;
+// The maps' build indices as assets/maps/Maps.json gives them.
 inline constexpr int DowntownScene = 1;
+inline constexpr int HarbourScene = 2;
+inline constexpr int CanyonScene = 3;
 
 // Registers every scene with the engine, in build-index order.
 void AddAll(Engine& engine);

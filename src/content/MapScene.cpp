@@ -12,7 +12,11 @@
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
 #include "content/LeaderboardContent.h"
+#include "content/MapCatalogue.h"
+#include "content/MapsContent.h"
 #include "content/MenuContent.h"
+#include "content/RoadPath.h"
+#include "content/SceneryExtras.h"
 #include "content/TrafficContent.h"
 #include "content/ProgressionContent.h"
 #include "content/UiKit.h"
@@ -57,6 +61,7 @@ void ApplyLook(Engine& engine, const json& look) {
   settings.FogStart = look.at("fogStart").get<float>();
   settings.FogEnd = look.at("fogEnd").get<float>();
   settings.ShadowDistance = 140;
+  SceneryExtras::ApplyLook(settings, look);
 
   SceneObject* sun = engine.CreateObject("Sun");
   Light* light = sun->AddComponent<Light>();
@@ -100,7 +105,7 @@ MaterialPtr AddWindowsAndRoof(Engine& engine, SceneObject& building, Vector3 siz
   return walls;
 }
 
-// One piece of scenery: a box (the only shape the maps use so far), with its collider when asked.
+// One piece of scenery: a box, capsule or cylinder, with its collider when asked.
 void BuildBlock(Engine& engine, Transform& parent, const json& block, const Materials& materials) {
   SceneObject* object = engine.CreateObject(block.at("name").get<std::string>(), &parent);
   Transform& t = object->GetTransform();
@@ -112,10 +117,11 @@ void BuildBlock(Engine& engine, Transform& parent, const json& block, const Mate
   Vector3 size = ToVector3(block.at("size"));
   MaterialPtr material = materials.at(block.at("material"));
   if (block.value("windows", false)) material = AddWindowsAndRoof(engine, *object, size, *material, materials);
-  MeshRenderer* renderer = AddMeshRenderer(*object, Primitives::Box(size), material);
+  if (block.contains("ripples")) material = SceneryExtras::AddRipples(*object, block.at("ripples"), *material);
+  MeshRenderer* renderer = AddMeshRenderer(*object, SceneryExtras::BlockMesh(block, size), material);
   bool shadows = block.value("shadows", true);
   renderer->CastShadows = shadows;
-  if (block.value("collider", false)) object->AddComponent<BoxCollider>(size);
+  if (block.value("collider", false)) SceneryExtras::AddBlockCollider(*object, block, size);
 }
 
 // The ball's default look: a red sphere with a white band, so its rolling shows.
@@ -300,7 +306,8 @@ void BuildSaveFailureNotice(Engine& engine, Transform& canvas) {
 }  // namespace
 
 namespace MapScene {
-void Build(Engine& engine, const json& map) {
+void Build(Engine& engine, const MapCatalogue::Entry& entry) {
+  const json& map = MapCatalogue::MapData(entry);
   ApplyLook(engine, map.at("look"));
   Materials materials = MakeMaterials(map.at("materials"));
 
@@ -311,6 +318,10 @@ void Build(Engine& engine, const json& map) {
 
   BallParts ball = BuildBall(engine, templates->GetTransform(), map.at("ball"));
   Transform* rig = BuildCameraRig(engine, map.at("camera"));
+  if (map.contains("roadPath")) {
+    RoadPath* path = engine.CreateObject("Road Path")->AddComponent<RoadPath>();
+    for (const json& point : map.at("roadPath")) path->Points.push_back(ToVector2(point));
+  }
   SceneObject* center = engine.CreateObject("Traffic Center");
   center->GetTransform().SetPosition(ToVector3(map.at("trafficCenter")));
 
@@ -341,8 +352,8 @@ void Build(Engine& engine, const json& map) {
 
   const json& ui = map.at("ui");
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Game Canvas", ToVector2(ui.at("referenceResolution")), 0);
-  CrossroadsTraffic traffic = BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform());
-  BonusContent::CheckBonusCounts(*traffic.BonusRepartition, *upgrades, "maps/DowntownTraffic.json", "bonusRepartition");
+  CrossroadsTraffic traffic = BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform(), MapCatalogue::TrafficData(entry));
+  BonusContent::CheckBonusCounts(*traffic.BonusRepartition, *upgrades, entry.TrafficFile, "bonusRepartition");
   gameplay->BonusRepartition = traffic.BonusRepartition;
   gameplay->RegionControl = BuildSteeringRegion(engine, canvas->GetTransform(), ui);
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
@@ -350,7 +361,8 @@ void Build(Engine& engine, const json& map) {
   ProgressionContent::BuildProgression(engine, *gameplay, canvas->GetTransform(), ProgressionContent::DefaultData());
   BuildMenu(engine, *gameplay, *upgrades, canvas->GetTransform(), traffic);
   LeaderboardContent::BuildButton(engine, canvas->GetTransform());
-  // After the menu: the shop and the pop-up open over it.
+  // The maps panel, then the shop and the pop-up, open over the menu.
+  MapsContent::Build(engine, templates->GetTransform(), canvas->GetTransform(), entry);
   CollectionContent::Build(engine, canvas->GetTransform(), templates->GetTransform(), map.at("ball").at("radius").get<float>());
   BuildSaveFailureNotice(engine, canvas->GetTransform());
   AdContent::Build(engine, *gameplay, templates->GetTransform());

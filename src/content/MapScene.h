@@ -1,11 +1,11 @@
 #pragma once
-// Builds a map scene from its data file: the look, the road and the crossroads scenery, the ball,
-// the camera rig, the game controller with its tuning, and the map's UI (steering area, blast
-// button with its countdown, curtain).
-#include <nlohmann/json.hpp>
+// Builds a map scene from its two data files (MapCatalogue): the look, the road and the crossroads
+// scenery, the ball, the camera rig, the game controller with its tuning, the crossroads traffic,
+// and the map's UI (steering area, blast button with its countdown, level bar, maps panel, curtain).
+#include "content/MapCatalogue.h"
 
 class Engine;
 
 namespace MapScene {
-void Build(Engine& engine, const nlohmann::json& map);
+void Build(Engine& engine, const MapCatalogue::Entry& map);
 }  // namespace MapScene

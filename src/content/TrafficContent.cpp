@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/DowntownTrafficJson.h"
 #include "common/Layers.h"
 #include "content/JsonValues.h"
 #include "content/UiKit.h"
-#include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
@@ -251,6 +249,64 @@ SceneObject* FireEngine(const ModelKit& k) {
   return top;
 }
 
+// A cab pulling a flat trailer with a ribbed shipping container (the cabin colour).
+SceneObject* ContainerTruck(const ModelKit& k) {
+  SceneObject* top = k.Top("ContainerTruck", {{{2.5f, 2.6f, 2.4f}, {0, 1.3f, -4.4f}}, {{2.6f, 3.4f, 8.4f}, {0, 1.7f, 1.0f}}});
+  Transform& t = top->GetTransform();
+  k.Box(t, "Cab", {2.5f, 2.1f, 2.4f}, {0, 1.55f, -4.4f}, k.Colours.Body);
+  k.Box(t, "Windscreen", {2.2f, 0.8f, 0.08f}, {0, 2.05f, -5.62f}, k.Colours.Light);
+  k.Box(t, "Trailer", {2.3f, 0.35f, 8.6f}, {0, 0.95f, 1.0f}, k.Colours.Dark);
+  k.Box(t, "Container", {2.6f, 2.5f, 8.2f}, {0, 2.4f, 1.0f}, k.Colours.Cabin);
+  for (int i = 0; i < 6; ++i) k.Box(t, "Rib", {2.68f, 2.3f, 0.14f}, {0, 2.4f, -2.2f + i * 1.3f}, k.Colours.Cabin);
+  k.Lights(t, 1.25f, 0.9f, -5.63f);
+  k.Wheels(t, 0.5f, 1.05f, {-4.2f, 2.6f, 3.8f});
+  return top;
+}
+
+// A squat forklift: counterweight body, overhead guard on four posts, mast and forks in front.
+SceneObject* Forklift(const ModelKit& k) {
+  SceneObject* top = k.Top("Forklift", {{{1.8f, 2.6f, 3.6f}, {0, 1.3f, -0.2f}}});
+  Transform& t = top->GetTransform();
+  k.Box(t, "Body", {1.7f, 1.0f, 2.4f}, {0, 0.9f, 0.4f}, k.Colours.Body);
+  k.Box(t, "Counterweight", {1.8f, 0.9f, 0.6f}, {0, 1.0f, 1.7f}, k.Colours.Dark);
+  for (float x : {-0.75f, 0.75f}) {
+    for (float z : {-0.5f, 1.2f}) k.Box(t, "Post", {0.1f, 1.3f, 0.1f}, {x, 2.05f, z}, k.Colours.Dark);
+  }
+  k.Box(t, "Guard", {1.7f, 0.1f, 1.9f}, {0, 2.7f, 0.35f}, k.Colours.Body);
+  k.Box(t, "Seat", {0.7f, 0.5f, 0.6f}, {0, 1.6f, 0.6f}, k.Colours.Cabin);
+  for (float x : {-0.55f, 0.55f}) k.Box(t, "Mast", {0.14f, 2.6f, 0.14f}, {x, 1.3f, -1.05f}, k.Colours.Cabin);
+  for (float x : {-0.4f, 0.4f}) k.Box(t, "Fork", {0.16f, 0.08f, 1.3f}, {x, 0.35f, -1.75f}, k.Colours.White);
+  k.Wheels(t, 0.4f, 0.8f, {-0.6f, 1.3f});
+  return top;
+}
+
+// A fuel tanker: cab and a long round tank (the cabin colour) with a band in the accent colour.
+SceneObject* Tanker(const ModelKit& k) {
+  SceneObject* top = k.Top("Tanker", {{{2.5f, 2.6f, 2.4f}, {0, 1.3f, -4.0f}}, {{2.6f, 3.2f, 7.4f}, {0, 1.6f, 1.2f}}});
+  Transform& t = top->GetTransform();
+  k.Box(t, "Cab", {2.5f, 2.1f, 2.4f}, {0, 1.55f, -4.0f}, k.Colours.Body);
+  k.Box(t, "Windscreen", {2.2f, 0.8f, 0.08f}, {0, 2.05f, -5.22f}, k.Colours.Light);
+  k.Box(t, "Chassis", {2.2f, 0.4f, 8.6f}, {0, 0.7f, 0.6f}, k.Colours.Dark);
+  k.Part(t, "Tank", Primitives::Capsule(1.25f, 7.6f, 14, 3), k.Colours.Cabin, {0, 2.1f, 1.2f}, {90, 0, 0});
+  k.Part(t, "Band", Primitives::Cylinder(1.3f, 0.6f, 14), k.Colours.Accent, {0, 2.1f, 1.2f}, {90, 0, 0});
+  k.Lights(t, 1.25f, 0.9f, -5.23f);
+  k.Wheels(t, 0.5f, 1.05f, {-3.9f, 2.6f, 3.8f});
+  return top;
+}
+
+// A pick-up truck: a short cab and an open bed with low sides.
+SceneObject* Pickup(const ModelKit& k) {
+  SceneObject* top = k.Top("Pickup", {{{2.1f, 1.9f, 5.0f}, {0, 0.95f, 0}}});
+  Transform& t = top->GetTransform();
+  k.Box(t, "Body", {2.1f, 0.8f, 5.0f}, {0, 0.8f, 0}, k.Colours.Body);
+  k.Box(t, "Cab", {1.9f, 0.8f, 1.8f}, {0, 1.6f, -0.6f}, k.Colours.Cabin);
+  k.Box(t, "Bed", {1.8f, 0.1f, 2.0f}, {0, 1.22f, 1.4f}, k.Colours.Dark);
+  k.Box(t, "Bumper", {2.14f, 0.25f, 0.2f}, {0, 0.45f, -2.5f}, k.Colours.Dark);
+  k.Lights(t, 1.05f, 0.9f, -2.52f);
+  k.Wheels(t, 0.45f, 0.95f, {-1.6f, 1.6f});
+  return top;
+}
+
 SceneObject* BuildModel(const ModelKit& kit, const std::string& model) {
   if (model == "Sedan") return Car(kit, "Sedan", 4.4f, 2.2f, 0.3f);
   if (model == "Hatchback") return Car(kit, "Hatchback", 3.6f, 2.0f, 0.45f);
@@ -260,6 +316,10 @@ SceneObject* BuildModel(const ModelKit& kit, const std::string& model) {
   if (model == "Truck") return Truck(kit);
   if (model == "IceCreamVan") return IceCreamVan(kit);
   if (model == "FireEngine") return FireEngine(kit);
+  if (model == "ContainerTruck") return ContainerTruck(kit);
+  if (model == "Forklift") return Forklift(kit);
+  if (model == "Tanker") return Tanker(kit);
+  if (model == "Pickup") return Pickup(kit);
   Fail("unknown vehicle model \"" + model + "\"");
 }
 
@@ -394,17 +454,6 @@ Scoring* BuildScoring(Engine& engine, const Gameplay& gameplay, Transform& templ
   return scoring;
 }
 }  // namespace
-
-const char* DowntownTrafficText() { return DowntownTrafficJson; }
-
-const json& DowntownTrafficData() {
-  static const json data = DataFiles::Load(DataKind::Traffic, "maps/DowntownTraffic.json", DowntownTrafficJson);
-  return data;
-}
-
-CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas) {
-  return BuildCrossroadsTraffic(engine, gameplay, screenCanvas, DowntownTrafficData());
-}
 
 CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas, const json& data) {
   CrossroadsTraffic built;

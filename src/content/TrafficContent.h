@@ -33,12 +33,6 @@ struct CrossroadsTraffic {
   Ref<SceneObject> VehicleTemplate;
 };
 
-// The text of assets/maps/DowntownTraffic.json, built into the program.
-const char* DowntownTrafficText();
-// That text (or its --assets override), checked on first use.
-const nlohmann::json& DowntownTrafficData();
-// The first map's crossroads, from assets/maps/DowntownTraffic.json, validated first (DataFileError
-// when it does not).
-CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas);
+// A map's crossroads from its traffic data (validated by the caller: MapCatalogue::TrafficData).
 CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Transform& screenCanvas,
                                          const nlohmann::json& data);

@@ -97,6 +97,21 @@ void CheckMap(const Checker& c) {
     c.Fail("gameplay.PreCrashX", "must lie ahead of the ball (below ball.position x)", map["gameplay"]["PreCrashX"]);
   }
   if (map["ball"]["pointsTo"] == map["ball"]["position"]) c.Fail("ball.pointsTo", "must differ from ball.position", map["ball"]["pointsTo"]);
+  if (map.contains("roadPath")) {
+    const json& path = map["roadPath"];
+    for (size_t i = 1; i < path.size(); ++i) {
+      if (!(path[i][0].get<double>() < path[i - 1][0].get<double>())) {
+        c.Fail(fmt::format("roadPath[{}][0]", i), "the points must run down the road (x falling)", path[i][0]);
+      }
+    }
+  }
+  // A capsule or cylinder is round: its diameter is size x, and size z must say the same.
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    std::string shape = blocks[i].value("shape", "box");
+    if (shape != "box" && blocks[i]["size"][0] != blocks[i]["size"][2]) {
+      c.Fail(At("blocks", i) + ".size", fmt::format("a {} needs size x = size z (its diameter)", shape), blocks[i]["size"]);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -248,6 +263,26 @@ void CheckServices(const Checker& c) {
   // One placement for both would make every plain video a rewarded one.
   if (ads["videoPlacement"] == ads["rewardedPlacement"]) {
     c.Fail("ads.rewardedPlacement", "must differ from ads.videoPlacement", ads["rewardedPlacement"]);
+// Each map a scene of its own: scene 0 is the boot scene, the maps take 1 to N, one each, so every
+// map scene is reached through exactly one entry and a saved id picks one scene.
+void CheckMaps(const Checker& c) {
+  const json& maps = c.Data()["maps"];
+  const int64_t count = static_cast<int64_t>(maps.size());
+  std::set<int64_t> ids, scenes;
+  std::set<std::string> files;
+  for (size_t i = 0; i < maps.size(); ++i) {
+    const json& map = maps[i];
+    std::string field = At("maps", i);
+    if (!ids.insert(map["saveValue"].get<int64_t>()).second) c.Fail(field + ".saveValue", "two maps have this saveValue", map["saveValue"]);
+    int64_t scene = map["scene"].get<int64_t>();
+    if (scene < 1 || scene > count) {
+      c.Fail(field + ".scene", fmt::format("names no map scene: the maps take build indices 1 to {} (0 is the boot scene)", count),
+             map["scene"]);
+    }
+    if (!scenes.insert(scene).second) c.Fail(field + ".scene", "two maps have this scene index", map["scene"]);
+    for (const char* kind : {"map", "traffic"}) {
+      if (!files.insert(map[kind].get<std::string>()).second) c.Fail(fmt::format("{}.{}", field, kind), "another entry reads this file", map[kind]);
+    }
   }
 }
 }  // namespace
@@ -269,6 +304,9 @@ void CheckBeyondSchema(DataKind kind, const std::string& file, const json& data)
     case DataKind::Services:
       return CheckServices(checker);
     case DataKind::Menu:  // its schema says it all
+      return;
+    case DataKind::Maps:
+      return CheckMaps(checker);
     case DataKind::Count:
       break;
   }

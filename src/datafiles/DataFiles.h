@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-enum class DataKind { Map, Traffic, Progression, Upgrades, Save, Menu, Services, Count };
+enum class DataKind { Map, Traffic, Progression, Upgrades, Save, Menu, Services, Maps, Count };
 
 class DataFileError : public std::runtime_error {
  public:
@@ -62,4 +62,8 @@ nlohmann::json Load(DataKind kind, const std::string& file, std::string_view bui
 // A directory laid out like assets/ whose files replace the built-in ones (--assets); empty for
 // none. Set it before the first scene is built: loaders keep what they have read.
 void SetOverrideDirectory(std::string directory);
+// Whether the override directory holds `file` (a path below assets/).
+bool OverrideHas(const std::string& file);
+// The name a message gives `file`: its path in the override directory when it is read from there.
+std::string SourceOf(const std::string& file);
 }  // namespace DataFiles

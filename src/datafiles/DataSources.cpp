@@ -5,6 +5,7 @@
 
 #include "assets/MapSchemaJson.h"
 #include "assets/MenuSchemaJson.h"
+#include "assets/MapsSchemaJson.h"
 #include "assets/ProgressionSchemaJson.h"
 #include "assets/SaveSchemaJson.h"
 #include "assets/ServicesSchemaJson.h"
@@ -23,7 +24,8 @@ std::string& OverrideDirectory() {
 namespace DataFiles {
 const DataSchema& SchemaOf(DataKind kind) {
   static const DataSchema map(MapSchemaJson), traffic(TrafficSchemaJson), progression(ProgressionSchemaJson),
-      upgrades(UpgradesSchemaJson), save(SaveSchemaJson), menu(MenuSchemaJson), services(ServicesSchemaJson);
+      upgrades(UpgradesSchemaJson), save(SaveSchemaJson), menu(MenuSchemaJson), services(ServicesSchemaJson),
+      maps(MapsSchemaJson);
   switch (kind) {
     case DataKind::Map:
       return map;
@@ -37,6 +39,8 @@ const DataSchema& SchemaOf(DataKind kind) {
       return menu;
     case DataKind::Services:
       return services;
+    case DataKind::Maps:
+      return maps;
     case DataKind::Save:
     case DataKind::Count:
       break;
@@ -57,4 +61,16 @@ nlohmann::json Load(DataKind kind, const std::string& file, std::string_view bui
 }
 
 void SetOverrideDirectory(std::string directory) { OverrideDirectory() = std::move(directory); }
+
+bool OverrideHas(const std::string& file) {
+  const std::string& directory = OverrideDirectory();
+  std::error_code error;
+  return !directory.empty() && std::filesystem::exists(std::filesystem::path(directory) / file, error);
+}
+}  // namespace DataFiles
+
+namespace DataFiles {
+std::string SourceOf(const std::string& file) {
+  return OverrideHas(file) ? (std::filesystem::path(OverrideDirectory()) / file).string() : file;
+}
 }  // namespace DataFiles

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bonus/BonusMagnet.h"
+#include "content/MapCatalogue.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
@@ -43,7 +44,7 @@ class CrossroadsTrafficTest : public ::testing::Test {
     SceneObject* canvas = UiKit::ScreenCanvas(engine, "Canvas", {720, 1280}, 0);
     traffic = BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform(), data);
   }
-  static nlohmann::json Data() { return nlohmann::json::parse(DowntownTrafficText()); }
+  static nlohmann::json Data() { return nlohmann::json::parse(MapCatalogue::BuiltInText("maps/DowntownTraffic.json")); }
 
   GameTestContext ctx;
   Engine& engine = ctx.GetEngine();

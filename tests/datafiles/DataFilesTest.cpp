@@ -32,6 +32,8 @@ const char* FileOf(DataKind kind) {
       return "menu/Menu.json";
     case DataKind::Services:
       return "services/Services.json";
+    case DataKind::Maps:
+      return "maps/Maps.json";
     case DataKind::Save:
     case DataKind::Count:
       break;
@@ -39,12 +41,14 @@ const char* FileOf(DataKind kind) {
   return "save/DefaultSave.json";
 }
 
-std::string Shipped(DataKind kind) {
-  std::ifstream in(std::filesystem::path(RC_ASSETS_DIR) / FileOf(kind), std::ios::binary);
+std::string ShippedFile(const std::string& file) {
+  std::ifstream in(std::filesystem::path(RC_ASSETS_DIR) / file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+std::string Shipped(DataKind kind) { return ShippedFile(FileOf(kind)); }
 
 json Validate(DataKind kind, std::string_view text) {
   return DataFiles::Validate(DataFiles::SchemaOf(kind), kind, FileOf(kind), text);
@@ -62,9 +66,21 @@ std::optional<DataFileError> Refusal(DataKind kind, std::string_view text) {
 
 TEST(DataFilesTest, EveryShippedFileValidates) {
   for (DataKind kind : {DataKind::Map, DataKind::Traffic, DataKind::Progression, DataKind::Upgrades, DataKind::Save,
-                        DataKind::Menu, DataKind::Services}) {
+                        DataKind::Menu, DataKind::Services, DataKind::Maps}) {
     std::optional<DataFileError> error = Refusal(kind, Shipped(kind));
     EXPECT_FALSE(error) << error->what();
+  }
+  // Every map the catalogue names, with its traffic.
+  json maps = Validate(DataKind::Maps, Shipped(DataKind::Maps));
+  for (const json& map : maps["maps"]) {
+    for (auto [kind, field] : {std::pair{DataKind::Map, "map"}, std::pair{DataKind::Traffic, "traffic"}}) {
+      std::string file = map[field].get<std::string>();
+      try {
+        DataFiles::Validate(DataFiles::SchemaOf(kind), kind, file, ShippedFile(file));
+      } catch (const DataFileError& error) {
+        ADD_FAILURE() << error.what();
+      }
+    }
   }
 }
 
@@ -155,6 +171,17 @@ const Broken kBroken[] = {
     {DataKind::Upgrades, "/UpgradeDescs/0/ValueMinMax/0", 0, "UpgradeDescs[0].ValueMinMax[0]", "greater than 0"},
     {DataKind::Upgrades, "/UpgradeDescs/2/Index", 3, "UpgradeDescs[2].Index", "the entry's position, 2"},
     {DataKind::Upgrades, "/Settings/PriceProgression", json::array(), "Settings.PriceProgression", "expected a curve"},
+    // Map catalogue: one scene per map, one id per map, a preview for each.
+    {DataKind::Maps, "/maps/1/saveValue", 0, "maps[1].saveValue", "two maps have this saveValue"},
+    {DataKind::Maps, "/maps/2/scene", 7, "maps[2].scene", "names no map scene: the maps take build indices 1 to 3"},
+    {DataKind::Maps, "/maps/0/scene", 0, "maps[0].scene", "(0 is the boot scene)"},
+    {DataKind::Maps, "/maps/2/scene", 2, "maps[2].scene", "two maps have this scene index"},
+    {DataKind::Maps, "/maps/1/preview", kRemoved, "maps[1].preview", "missing", "", true},
+    {DataKind::Maps, "/maps/1/preview", json::array(), "maps[1].preview", "no fewer than 1"},
+    {DataKind::Maps, "/maps/2/traffic", "maps/HarbourTraffic.json", "maps[2].traffic", "another entry reads this file"},
+    {DataKind::Maps, "/maps/0/saveValue", 255, "maps[0].saveValue", "a map id from 0 to 254"},
+    {DataKind::Maps, "/maps/0/map", "../Downtown.json", "maps[0].map", "a data file \"maps/<Name>.json\""},
+    {DataKind::Maps, "/maps", json::array(), "maps", "no fewer than 1"},
     // Default save.
     {DataKind::Save, "/Money", "lots", "Money", "expected an integer"},
     {DataKind::Save, "/XP", -1, "XP", "greater than or equal to 0"},
@@ -297,6 +324,43 @@ TEST_F(DataFilesProgramTest, ABrokenDataFileEndsTheProgramWithOneLineAndExitTwo)
     EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
     EXPECT_THAT(run.Stderr, HasSubstr(AssetPath(c.Kind) + ": " + c.Field + ": ")) << run.Stderr;
     std::filesystem::remove(AssetPath(c.Kind));
+  }
+}
+
+TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
+  auto write = [&](const std::string& file, const json& data) {
+    std::filesystem::path path = _root / "assets" / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << data.dump();
+    return path.string();
+  };
+  struct Case {
+    const char* File;
+    const char* Pointer;
+    json Value;
+    // The file and field the message names.
+    const char* Named;
+    const char* Field;
+    const char* Problem;
+  };
+  const Case cases[] = {
+      {"maps/HarbourTraffic.json", "/network/points/0/next", {"North.in.lane.left"}, "maps/HarbourTraffic.json",
+       "network.points[0].next", "never ends (cycle)"},
+      {"maps/Canyon.json", "/blocks/3/material", "marble", "maps/Canyon.json", "blocks[3].material", "names no entry"},
+      {"maps/Maps.json", "/maps/2/map", "maps/Nowhere.json", "maps/Maps.json", "maps[2].map", "names no data file"},
+      {"maps/Harbour.json", "/name", "Downtown", "maps/Harbour.json", "name", "another map has this name"},
+      {"save/DefaultSave.json", "/Maps", {0, 7}, "save/DefaultSave.json", "Maps[1]", "names no map of maps/Maps.json"},
+  };
+  for (const Case& c : cases) {
+    json data = json::parse(ShippedFile(c.File));
+    data[json::json_pointer(c.Pointer)] = c.Value;
+    std::string written = write(c.File, data);
+    ProgramRun run = Play(0);
+    EXPECT_EQ(run.ExitCode, 2) << run.Stderr;
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+    EXPECT_THAT(run.Stderr, HasSubstr((_root / "assets" / c.Named).string() + ": " + c.Field + ": ")) << run.Stderr;
+    EXPECT_THAT(run.Stderr, HasSubstr(c.Problem)) << run.Stderr;
+    std::filesystem::remove(written);
   }
 }
 
