@@ -1,7 +1,6 @@
 #include "save/SaveManager.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "platform/core/SurvivingInstance.h"
 #include "platform/device/Device.h"
@@ -15,14 +14,6 @@ namespace {
 // An upgrade index beyond any real upgrade table: refused rather than grown into.
 constexpr int kMaxUpgradeEntries = 256;
 
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
 }  // namespace
 
 SaveManager::SaveManager() : DefaultSave(std::make_shared<::Save>(SaveJson::DefaultRecord())) {}
@@ -86,8 +77,7 @@ void SaveManager::ClearNegativeBalances() {
 }
 
 void SaveManager::SetAside(const std::string& path, const std::string& reason) {
-  std::string aside = path + ".bad-" + UtcStamp();
-  for (int n = 1; Files::Exists(aside); ++n) aside = path + ".bad-" + UtcStamp() + "-" + std::to_string(n);
+  std::string aside = Files::AsidePath(path);
   if (Files::Move(path, aside)) {
     Log::Error("Save file {} is unusable ({}): kept as {}; starting from the default record", path, reason, aside);
   } else {

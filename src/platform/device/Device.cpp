@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -242,6 +243,17 @@ bool WriteAllAtomic(const std::string& path, const std::vector<uint8_t>& bytes, 
 
 bool WriteTextAtomic(const std::string& path, const std::string& text) {
   return WriteAllAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string AsidePath(const std::string& path) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::string aside = path + ".bad-" + stamp;
+  for (int n = 1; Exists(aside); ++n) aside = path + ".bad-" + stamp + "-" + std::to_string(n);
+  return aside;
 }
 
 bool Move(const std::string& from, const std::string& to) {

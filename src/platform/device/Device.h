@@ -82,6 +82,9 @@ std::optional<std::string> ReadText(const std::string& path);
 // then receives the system's reason ("Permission denied", "Not a directory", ...).
 bool WriteAllAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 bool WriteTextAtomic(const std::string& path, const std::string& text);
+// Where an unusable file is kept aside: "<path>.bad-<UTC time>", with "-<n>" added while that
+// name is taken.
+std::string AsidePath(const std::string& path);
 // Renames a file (same file system); false with an error line on failure.
 bool Move(const std::string& from, const std::string& to);
 

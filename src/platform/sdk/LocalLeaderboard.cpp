@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/device/Device.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -102,20 +103,10 @@ sqlite3* OpenPrepared(const std::string& path, std::string& problem) {
   return nullptr;
 }
 
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
 // Moves the store and its journal files aside; false when the store itself could not be moved.
 bool MoveAside(const std::string& path, std::string& aside) {
-  aside = path + ".bad-" + UtcStamp();
+  aside = Files::AsidePath(path);
   std::error_code error;
-  for (int n = 1; fs::exists(aside, error); ++n) aside = path + ".bad-" + UtcStamp() + "-" + std::to_string(n);
   fs::rename(path, aside, error);
   if (error && fs::exists(path)) return false;
   for (const char* suffix : {"-wal", "-shm"}) {
