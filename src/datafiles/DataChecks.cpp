@@ -263,6 +263,9 @@ void CheckServices(const Checker& c) {
   // One placement for both would make every plain video a rewarded one.
   if (ads["videoPlacement"] == ads["rewardedPlacement"]) {
     c.Fail("ads.rewardedPlacement", "must differ from ads.videoPlacement", ads["rewardedPlacement"]);
+  }
+}
+
 // Each map a scene of its own: scene 0 is the boot scene, the maps take 1 to N, one each, so every
 // map scene is reached through exactly one entry and a saved id picks one scene.
 void CheckMaps(const Checker& c) {
