@@ -9,7 +9,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw" \
+# Under AddressSanitizer the GL driver that the screenshot run loads leaks a few kilobytes at exit
+# (the same with the sound off): leak checks would fail the run for a fault that is not ours.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw" \
   "$rollcrash" --screenshot "$work/end.png" --at end --data-dir "$work/data" 2>/dev/null
 at() { sed -n "s/.*Sound: $1 at \([0-9.]*\) s of audio.*/\1/p" "$work/data/rollcrash.log" | head -1; }
 roll=$(at Roll) precrash=$(at PreCrash) crash=$(at Crash) end=$(at End)
