@@ -15,4 +15,5 @@ find_package(SQLite3 REQUIRED)
 # Debian's BulletConfig.cmake names a library that is not shipped: use pkg-config instead.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)

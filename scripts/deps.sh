@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libvalijson-dev libcli11-dev libfmt-dev libstb-dev
-  libbullet-dev libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libsqlite3-dev
+  libbullet-dev libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri libsqlite3-dev
   fonts-dejavu-core
   # scripts/check-layers.sh and the checks of .ci/run
   python3

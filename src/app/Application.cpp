@@ -5,6 +5,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/DesktopServices.h"
+#include "app/GameAudio.h"
 #include "app/WindowRun.h"
 #include "content/GameScenes.h"
 #include "datafiles/DataFiles.h"
@@ -185,6 +186,7 @@ int RunHeadless(const AppOptions& options) {
     return 2;
   }
   engine.LoadSceneNow(options.Scene);
+  GameAudio audio(true);
 
   if (options.Autoplay > 0) return RunAutoplay(engine, clock, options.Autoplay);
 

@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/AutoPlayer.h"
+#include "app/GameAudio.h"
 #include "content/GameScenes.h"
 #include "content/RenderDemo.h"
 #include "game/Gameplay.h"
@@ -115,6 +116,7 @@ int RunWindowed(const AppOptions& options) {
   Connect(*window, engine, &overlay);
   AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;
+  GameAudio audio(false);
 
   for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
     if (!window->PumpEvents(engine)) break;
@@ -139,6 +141,7 @@ int RunScreenshot(const AppOptions& options) {
   Connect(*window, engine, nullptr);
   AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;
+  GameAudio audio(false);
 
   AutoPlayer player(engine, options.At);
   Ref<Gameplay> game;

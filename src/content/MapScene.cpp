@@ -24,6 +24,7 @@
 #include "localisation/Localisation.h"
 #include "game/CameraEffects.h"
 #include "game/Controls.h"
+#include "game/GameSounds.h"
 #include "game/Gameplay.h"
 #include "game/SceneChange.h"
 #include "platform/anim/Animator.h"
@@ -367,6 +368,7 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry) {
   BuildSaveFailureNotice(engine, canvas->GetTransform());
   AdContent::Build(engine, *gameplay, templates->GetTransform());
   LeaderboardContent::BuildOverlay(engine);
+  engine.CreateObject("Sounds")->AddComponent<GameSounds>();
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);

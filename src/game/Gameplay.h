@@ -158,6 +158,8 @@ class Gameplay : public Component<Gameplay> {
   // Called on a frame after the closing slow motion while time still runs slowed (once, when the
   // slow-motion curve ends at 1): the reward screen opens there.
   std::function<void()> SlowMotionOver;
+  // Called when the blast fires, before the game ends (its sound).
+  std::function<void()> EffectFired;
 
   // --- Level keys (the level bar's rewards) ---
   // The key callback: a level reached when its experience is granted (before the reload); grants

@@ -45,5 +45,6 @@ void Gameplay::TriggerEffect() {
   if (Rigidbody* body = WreckingBall->GetComponent<Rigidbody>()) body->SetVelocity(Vector3::Up() * EffectForce * 0.5f);
   Vibrations::Vibrate(VibrationMode::Tiny);
   if (CameraEffects::Instance) CameraEffects::Instance->Shake();
+  if (EffectFired) EffectFired();
   EndGame();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 
 class Transform;
@@ -98,6 +99,8 @@ struct PendingEvent {
   Ref<Collider> A, B;
   Ref<Rigidbody> BodyA, BodyB;
   std::vector<ContactPoint> PointsOnA;
+  // The largest impulse the solver applied at one of the points this step.
+  float Impulse = 0;
 };
 
 struct PhysicsWorld {
@@ -141,6 +144,7 @@ struct PhysicsWorld {
 
   std::unordered_set<uint64_t> Touching, TouchingBefore, Overlapping, OverlappingBefore;
   std::vector<PendingEvent> Events;
+  PhysicsSystem::ContactObserver Observer;
 
  private:
   void ProcessPending();

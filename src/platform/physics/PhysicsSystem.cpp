@@ -19,6 +19,8 @@ void PhysicsSystem::SetGravity(Vector3 gravity) {
   _world->Gravity = gravity;
 }
 
+void PhysicsSystem::SetContactObserver(ContactObserver observer) { _world->Observer = std::move(observer); }
+
 void PhysicsSystem::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
     Log::Error("Layer pair ({}, {}) refused: layers are 0 to 31", layerA, layerB);

@@ -13,6 +13,7 @@
 //   - layer filtering happens in the broadphase, never in the handlers.
 // Handlers are called on every component of the receiving object (enabled or not).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,18 @@ class PhysicsSystem : public EngineSystem {
   PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
   static PhysicsSystem& Of(Engine& engine) { return engine.Require<PhysicsSystem>(); }
+
+  // One contact begin as a whole-world listener sees it (sound, statistics). Transient.
+  struct ContactReport {
+    SceneObject* A = nullptr;  // the receiving objects, as the handlers of each side get them
+    SceneObject* B = nullptr;
+    Vector3 Point;
+    // The largest impulse the solver applied at one of the pair's points in the step (mass x speed).
+    float Impulse = 0;
+  };
+  using ContactObserver = std::function<void(const ContactReport&)>;
+  // Called for every contact begin, before the handlers of the two sides; an empty one removes it.
+  void SetContactObserver(ContactObserver observer);
 
   void OnPhysicsStep(float step) override;
 

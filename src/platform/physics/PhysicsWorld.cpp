@@ -618,6 +618,7 @@ void PhysicsWorld::CollectEvents() {
         Vector3 onA = FromBt(point.getPositionWorldOnA());
         Vector3 onB = FromBt(point.getPositionWorldOnB());
         event.PointsOnA.push_back({(onA + onB) * 0.5f, FromBt(point.m_normalWorldOnB), point.getDistance()});
+        event.Impulse = std::max(event.Impulse, static_cast<float>(point.getAppliedImpulse()));
       }
     }
     Events.push_back(std::move(event));
@@ -659,6 +660,7 @@ void PhysicsWorld::DeliverEvents() {
     for (ContactPoint& point : forB.Contacts) point.Normal = -point.Normal;
     SceneObject& receiverA = bodyA ? bodyA->GetSceneObject() : a->GetSceneObject();
     SceneObject& receiverB = bodyB ? bodyB->GetSceneObject() : b->GetSceneObject();
+    if (Observer) Observer({&receiverA, &receiverB, event.PointsOnA.empty() ? Vector3() : event.PointsOnA.front().Point, event.Impulse});
     SendToComponents(receiverA, [&](ComponentBase& c) { c.OnContactBegin(forA); });
     SendToComponents(receiverB, [&](ComponentBase& c) { c.OnContactBegin(forB); });
   }

@@ -1,0 +1,14 @@
+#pragma once
+// The sound of a run: opens the mixer, installs it as the audio backend and applies the player's
+// settings file; the run goes on silent when there is no audio device.
+#include <memory>
+
+class GameAudio {
+ public:
+  // headless: no one listens, so SDL's dummy driver mixes into nothing (unless SDL_AUDIODRIVER
+  // names another, as the disk-audio measurements do).
+  explicit GameAudio(bool headless);
+  ~GameAudio();
+  GameAudio(const GameAudio&) = delete;
+  GameAudio& operator=(const GameAudio&) = delete;
+};
