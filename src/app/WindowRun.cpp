@@ -12,6 +12,7 @@
 #include "content/GameScenes.h"
 #include "content/RenderDemo.h"
 #include "game/Gameplay.h"
+#include "game/PauseMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
@@ -114,17 +115,25 @@ int RunWindowed(const AppOptions& options) {
   if (!AttachDevice(engine)) return 1;
   DebugOverlay overlay(engine.Require<Renderer>());
   Connect(*window, engine, &overlay);
+  // Losing the focus also pauses the game (its overlay keeps animating); coming back leaves it
+  // paused until the player resumes.
+  window->OnFocusChanged = [&engine](bool focused) {
+    if (focused) return;
+    engine.Require<InputSystem>().ReleaseAll();
+    if (PauseMenu::Instance) PauseMenu::Instance->Pause();
+  };
   AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;
   GameAudio audio(false);
 
   for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
-    if (!window->PumpEvents(engine)) break;
+    if (!window->PumpEvents()) break;
     engine.RunFrame();
+    if (PauseMenu::Instance && PauseMenu::Instance->QuitRequested()) break;
     window->SwapBuffers();
-    overlay.CountFrame(engine.GetClock().RealDeltaTime());
-    // Without focus the clock is paused; do not spin a core while nobody looks.
-    if (engine.GetClock().Paused()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    overlay.CountFrame(engine.GetClock().WallDeltaTime());
+    // A paused game needs few frames for its overlay; do not spin a core for it.
+    if (engine.GetClock().Paused()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
   return 0;
 }
@@ -149,7 +158,7 @@ int RunScreenshot(const AppOptions& options) {
   int64_t frames = options.At.empty() ? std::max<int64_t>(options.Frames.value_or(kDefaultScreenshotFrames), 1)
                                       : kMaxFramesToReachState;
   for (int64_t i = 0; i < frames; ++i) {
-    window->PumpEvents(engine);
+    window->PumpEvents();
     if (!options.At.empty()) {
       if (Gameplay::Instance.Get() != game.Get()) {
         game = Gameplay::Instance;

@@ -18,6 +18,7 @@
 #include "content/RoadPath.h"
 #include "content/SceneryExtras.h"
 #include "content/TrafficContent.h"
+#include "content/PauseContent.h"
 #include "content/ProgressionContent.h"
 #include "content/UiKit.h"
 #include "game/Ball.h"
@@ -368,6 +369,7 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry) {
   BuildSaveFailureNotice(engine, canvas->GetTransform());
   AdContent::Build(engine, *gameplay, templates->GetTransform());
   LeaderboardContent::BuildOverlay(engine);
+  PauseContent::Build(engine);
   engine.CreateObject("Sounds")->AddComponent<GameSounds>();
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);

@@ -32,7 +32,18 @@ KeyCode KeyFromName(std::string_view name) {
                                     {"Escape", KeyCode::Escape},     {"Backspace", KeyCode::Backspace},
                                     {"Tab", KeyCode::Tab},           {"Left", KeyCode::LeftArrow},
                                     {"Right", KeyCode::RightArrow},  {"Up", KeyCode::UpArrow},
-                                    {"Down", KeyCode::DownArrow}};
+                                    {"Down", KeyCode::DownArrow},
+                                    {"Gamepad A", KeyCode::GamepadA},
+                                    {"Gamepad B", KeyCode::GamepadB},
+                                    {"Gamepad X", KeyCode::GamepadX},
+                                    {"Gamepad Y", KeyCode::GamepadY},
+                                    {"Gamepad Start", KeyCode::GamepadStart},
+                                    {"Gamepad Left Shoulder", KeyCode::GamepadLeftShoulder},
+                                    {"Gamepad Right Shoulder", KeyCode::GamepadRightShoulder},
+                                    {"Gamepad Left", KeyCode::GamepadLeft},
+                                    {"Gamepad Right", KeyCode::GamepadRight},
+                                    {"Gamepad Up", KeyCode::GamepadUp},
+                                    {"Gamepad Down", KeyCode::GamepadDown}};
   for (const Named& entry : named) {
     if (entry.Name == name) return entry.Key;
   }

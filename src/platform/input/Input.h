@@ -36,11 +36,17 @@ enum class KeyCode : uint16_t {
   Space, Return, Escape, Backspace, Tab,
   LeftArrow, RightArrow, UpArrow, DownArrow,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  // A game controller's buttons; its d-pad and left stick both press the four directions.
+  GamepadA, GamepadB, GamepadX, GamepadY, GamepadStart, GamepadLeftShoulder, GamepadRightShoulder,
+  GamepadLeft, GamepadRight, GamepadUp, GamepadDown,
   Count
 };
 
 // The key of a key name as SDL spells them ("A", "p", "7", "Space", "Return", "Escape", "Backspace",
-// "Tab", "Left", "Right", "Up", "Down", "F1".."F12"; letters in either case); None when unknown.
+// "Tab", "Left", "Right", "Up", "Down", "F1".."F12"; letters in either case), or of a gamepad control
+// ("Gamepad A", "Gamepad B", "Gamepad X", "Gamepad Y", "Gamepad Start", "Gamepad Left Shoulder",
+// "Gamepad Right Shoulder", "Gamepad Left", "Gamepad Right", "Gamepad Up", "Gamepad Down"); None when
+// unknown.
 KeyCode KeyFromName(std::string_view name);
 
 // The current engine's input state. Everything reads false / zero when the engine has no InputSystem.

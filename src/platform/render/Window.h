@@ -1,8 +1,10 @@
 #pragma once
 // The one SDL2 window with its OpenGL ES 3.0 context, and the one event pump of the process.
 // The window handles quitting, resizing (Device::SetScreen follows the drawable size), F11
-// (fullscreen toggle) and focus (losing it pauses the engine's clock) itself, and hands pointer,
-// key, focus and game-controller events on through the callbacks.
+// (fullscreen toggle) itself, and hands pointer, key, focus and game-controller events on through
+// the callbacks. A game controller's buttons and left stick arrive as keys named "Gamepad ..."
+// (KeyFromName).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +12,6 @@
 
 #include "platform/render/WindowInput.h"
 
-class Engine;
 
 struct WindowOptions {
   std::string Title = "Rollcrash";
@@ -30,7 +31,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Handles every pending event. False once the window was asked to close.
-  bool PumpEvents(Engine& engine);
+  bool PumpEvents();
   void SwapBuffers();
   void ToggleFullscreen();
   bool Fullscreen() const;
@@ -41,10 +42,9 @@ class Window {
 
   // Called for each pointer event; return true to consume it (debug overlay buttons).
   std::function<bool(const PointerInput&)> OnPointer;
-  // Called for each key event (F11 excepted).
+  // Called for each key event (F11 excepted), the game controller's included.
   std::function<void(const KeyInput&)> OnKey;
-  // Called when the window gains (true) or loses (false) the keyboard focus, after the clock was
-  // resumed or paused.
+  // Called when the window gains (true) or loses (false) the keyboard focus.
   std::function<void(bool focused)> OnFocusChanged;
   // Called when a game controller was connected or disconnected. SDL reports them only while its
   // game-controller subsystem runs, and reports the ones already connected when it starts.
@@ -54,6 +54,8 @@ class Window {
   Window() = default;
   void RefreshDrawableSize();
   int TouchPointer(int64_t fingerId, bool release);
+  // Turns the left stick into the four direction keys.
+  void StickMoved(uint8_t axis, int16_t value);
 
   void* _window = nullptr;   // SDL_Window
   void* _context = nullptr;  // SDL_GLContext
@@ -61,4 +63,5 @@ class Window {
   bool _quit = false;
   std::unordered_map<int64_t, int> _fingers;
   int _nextPointer = 1;
+  int _stickX = 0, _stickY = 0;  // -1, 0, +1: the stick direction held as a key
 };

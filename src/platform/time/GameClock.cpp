@@ -11,8 +11,10 @@ GameClock* g_bound = nullptr;
 
 int GameClock::BeginFrame(double realDelta) {
   ++_frameCount;
-  if (_paused || !(realDelta > 0)) realDelta = 0;
+  if (!(realDelta > 0)) realDelta = 0;
   realDelta = std::min(realDelta, MaxFrameStep);
+  _wallDeltaTime = realDelta;
+  if (_paused) realDelta = 0;
   _realDeltaTime = realDelta;
   _realTime += realDelta;
   _deltaTime = realDelta * _timeScale;
@@ -42,6 +44,7 @@ float GameTime() { return g_bound ? static_cast<float>(g_bound->GameTime()) : 0.
 float RealTime() { return g_bound ? static_cast<float>(g_bound->RealTime()) : 0.0f; }
 float DeltaTime() { return g_bound ? static_cast<float>(g_bound->DeltaTime()) : 0.0f; }
 float RealDeltaTime() { return g_bound ? static_cast<float>(g_bound->RealDeltaTime()) : 0.0f; }
+float WallDeltaTime() { return g_bound ? static_cast<float>(g_bound->WallDeltaTime()) : 0.0f; }
 float PhysicsStep() { return static_cast<float>(GameClock::PhysicsStep); }
 float TimeScale() { return g_bound ? g_bound->TimeScale() : 1.0f; }
 void SetTimeScale(float scale) {

@@ -23,7 +23,8 @@ class GameClock {
   // 0 to 100; values outside are clamped, NaN is ignored.
   void SetTimeScale(float scale);
   float TimeScale() const { return _timeScale; }
-  // While paused (the window lost focus) neither clock advances.
+  // While paused (the game's pause) neither clock advances and no physics step is owed; only the
+  // wall step (WallDeltaTime) still moves, for what must animate over a paused game.
   void SetPaused(bool paused) { _paused = paused; }
   bool Paused() const { return _paused; }
 
@@ -31,6 +32,8 @@ class GameClock {
   double RealTime() const { return _realTime; }
   double DeltaTime() const { return _inPhysicsStep ? PhysicsStep : _deltaTime; }
   double RealDeltaTime() const { return _realDeltaTime; }
+  // The frame's unscaled step even while paused (clamped like the others).
+  double WallDeltaTime() const { return _wallDeltaTime; }
   double FixedTime() const { return static_cast<double>(_physicsSteps) * PhysicsStep; }
   int64_t FrameCount() const { return _frameCount; }
   int64_t PhysicsStepCount() const { return _physicsSteps; }
@@ -41,6 +44,7 @@ class GameClock {
   double _realTime = 0;
   double _deltaTime = 0;
   double _realDeltaTime = 0;
+  double _wallDeltaTime = 0;
   float _timeScale = 1;
   bool _paused = false;
   bool _inPhysicsStep = false;
@@ -58,6 +62,7 @@ float GameTime();
 float RealTime();
 float DeltaTime();
 float RealDeltaTime();
+float WallDeltaTime();
 float PhysicsStep();
 float TimeScale();
 void SetTimeScale(float scale);

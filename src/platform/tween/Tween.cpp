@@ -142,6 +142,11 @@ TweenHandle TweenHandle::SetRealTime(bool realTime) const {
   return *this;
 }
 
+TweenHandle TweenHandle::SetRunsWhilePaused() const {
+  if (TweenRecord* tween = FindTween(_id)) tween->RealTime = tween->RunsWhilePaused = true;
+  return *this;
+}
+
 TweenHandle TweenHandle::OnUpdate(std::function<void(float)> callback) const {
   if (TweenRecord* tween = FindTween(_id)) tween->OnUpdate = std::move(callback);
   return *this;

@@ -17,7 +17,8 @@
 //   hooks (without delay it shows its start value there; a duration of 0 lands on the end value).
 //   Tweens started from a tween or timer callback get their first update in the next frame.
 //   Scaled game time by default; SetRealTime() follows the unscaled clock (slow motion and a time
-//   scale of 0 do not slow it).
+//   scale of 0 do not slow it); SetRunsWhilePaused() follows the wall clock, which a paused engine
+//   clock does not stop.
 // - Callbacks run on the main thread during the engine's animate stage. Tweens of one frame update
 //   in the order they were started; OnUpdate runs after every update, OnComplete once after the
 //   final one. Callbacks may start, pause or cancel any tween or timer, their own included; a
@@ -80,6 +81,9 @@ class TweenHandle {
   TweenHandle SetPingPong(int roundTrips = -1) const;
   // Unscaled real time instead of game time.
   TweenHandle SetRealTime(bool realTime = true) const;
+  // The wall clock: real time that keeps running while the engine's clock is paused (the pause
+  // overlay's own motion). Implies real time.
+  TweenHandle SetRunsWhilePaused() const;
   // After every update, with the eased progress (0 at the start value, 1 at the end value; back and
   // elastic easings overshoot).
   TweenHandle OnUpdate(std::function<void(float progress)> callback) const;

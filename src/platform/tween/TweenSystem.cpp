@@ -153,7 +153,10 @@ void TweenSystem::UpdateTween(TweenRecord& tween, int64_t frame) {
   }
   if (tween.Paused) return;
   // A tween's clock starts when it is made: the frame that makes it adds no time.
-  double delta = tween.StartFrame == frame ? 0.0 : (tween.RealTime ? Time::RealDeltaTime() : Time::DeltaTime());
+  double delta = tween.StartFrame == frame  ? 0.0
+                 : tween.RunsWhilePaused ? Time::WallDeltaTime()
+                 : tween.RealTime        ? Time::RealDeltaTime()
+                                         : Time::DeltaTime();
   bool finished = Advance(tween, delta);
   if (!tween.Begun || tween.Dead) return;  // still in its delay, or cancelled by its own setter
   if (tween.OnUpdate) tween.OnUpdate(tween.Progress);

@@ -36,6 +36,7 @@ struct TweenRecord {
   int Loops = 1;  // plays in all; negative: endless
   LoopType Looping = LoopType::Restart;
   bool RealTime = false;
+  bool RunsWhilePaused = false;
   bool Paused = false;
   bool Dead = false;
   bool Begun = false;
