@@ -27,6 +27,7 @@
 #include "game/Controls.h"
 #include "game/GameSounds.h"
 #include "game/Gameplay.h"
+#include "game/KeyboardControls.h"
 #include "game/SceneChange.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -370,6 +371,7 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry) {
   AdContent::Build(engine, *gameplay, templates->GetTransform());
   LeaderboardContent::BuildOverlay(engine);
   PauseContent::Build(engine);
+  engine.CreateObject("Keyboard Controls")->AddComponent<KeyboardControls>();
   engine.CreateObject("Sounds")->AddComponent<GameSounds>();
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);

@@ -52,6 +52,8 @@ void InputSystem::OnInput() {
     _keysHeld[i] = key.Down;
   }
 
+  if (_keyTranslator) _keyTranslator(*this);
+
   // Handlers may feed more samples; those wait for the next frame.
   std::vector<PointerSample> pointers;
   pointers.swap(_pendingPointers);

@@ -46,6 +46,12 @@ class InputSystem final : public EngineSystem {
   // pressed objects get OnPointerUp but no click.
   void ReleaseAll();
 
+  // Runs in every input stage after this frame's keys are read and before the pointers are routed,
+  // so pointer samples it feeds are routed in the same stage: keys that stand in for presses (the
+  // keyboard steering) reach the game in the same frame a touch would. An empty function removes it.
+  using KeyTranslator = std::function<void(InputSystem&)>;
+  void SetKeyTranslator(KeyTranslator translator) { _keyTranslator = std::move(translator); }
+
   // Replaces the 3D fallback; an empty function turns it off.
   void SetWorldPicker(WorldPicker picker) { _worldPicker = std::move(picker); }
   // The default 3D fallback: the ray from Camera::Main() through the point, cast against every layer;
@@ -102,4 +108,5 @@ class InputSystem final : public EngineSystem {
   std::array<bool, static_cast<size_t>(KeyCode::Count)> _keysDown{};
   std::array<bool, static_cast<size_t>(KeyCode::Count)> _keysHeld{};
   WorldPicker _worldPicker;
+  KeyTranslator _keyTranslator;
 };
