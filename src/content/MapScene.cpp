@@ -9,6 +9,7 @@
 #include "content/AdContent.h"
 #include "content/BonusContent.h"
 #include "content/CollectionContent.h"
+#include "content/CloudContent.h"
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
 #include "content/LeaderboardContent.h"
@@ -19,6 +20,7 @@
 #include "content/SceneryExtras.h"
 #include "content/TrafficContent.h"
 #include "content/ProgressionContent.h"
+#include "content/SceneryCut.h"
 #include "content/UiKit.h"
 #include "game/Ball.h"
 #include "localisation/Localisation.h"
@@ -315,6 +317,8 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry) {
   templates->SetActive(false);
   SceneObject* scenery = engine.CreateObject("Scenery");
   for (const json& block : map.at("blocks")) BuildBlock(engine, scenery->GetTransform(), block, materials);
+  SceneryCutContent::BuildVertexCuts(engine, *scenery, map.at("vertexCuts"));
+  CloudContent::BuildClouds(engine, templates->GetTransform(), map.at("clouds"));
 
   BallParts ball = BuildBall(engine, templates->GetTransform(), map.at("ball"));
   Transform* rig = BuildCameraRig(engine, map.at("camera"));
