@@ -72,6 +72,11 @@ void BuildMap(Engine& engine, const MapCatalogue::Entry& map) {
 }  // namespace
 
 namespace GameScenes {
+const std::vector<MapEntry>& Maps() {
+  static const std::vector<MapEntry> maps = {{"Downtown", DowntownScene}};
+  return maps;
+}
+
 void CheckAllData() {
   MapCatalogue::CheckAll();
   ProgressionContent::DefaultData();

@@ -1,5 +1,7 @@
 #pragma once
 // The game's scenes by build index: the boot scene, then the maps.
+#include <vector>
+
 class Engine;
 
 namespace GameScenes {
@@ -8,6 +10,13 @@ inline constexpr int BootScene = 0;
 inline constexpr int DowntownScene = 1;
 inline constexpr int HarbourScene = 2;
 inline constexpr int CanyonScene = 3;
+
+struct MapEntry {
+  const char* Name;
+  int BuildIndex;
+};
+// Every map scene, in build-index order (what runs "for every map": benchmarks, checks).
+const std::vector<MapEntry>& Maps();
 
 // Registers every scene with the engine, in build-index order.
 void AddAll(Engine& engine);
