@@ -32,9 +32,12 @@ CrashScene::CrashScene(const GameScenes::MapEntry& map, Output output) : _map(ma
   Random::InitState(7);
   GameScenes::AddAll(*_world);
   _world->LoadSceneNow(map.BuildIndex);
-  // The curtain fades out before a player can press the ball.
+  // The curtain fades out before a player can press the ball; pressing it sends the menus away.
   for (int i = 0; i < 60; ++i) Frame();
   _ready = Gameplay::Instance != nullptr;
+  if (!_ready) return;
+  Gameplay::Instance->LaunchGamePrepareUI();
+  for (int i = 0; i < 60; ++i) Frame();
 }
 
 CrashScene::~CrashScene() { _world.reset(); }  // GL objects go before the context

@@ -26,7 +26,8 @@ class CrashScene {
   Engine& World() { return *_world; }
   const GameScenes::MapEntry& Map() const { return _map; }
 
-  // From the scene as loaded (the launch view) to the crash view; false if the crash never came.
+  // Made ready with the ball pressed and the menus gone: the launch view. From there to the crash
+  // view; false if the crash never came.
   bool LaunchToCrash();
   // `vehicles` knocked-out vehicles dropped over the junction in layers, then `settleFrames` frames.
   void DropPile(int vehicles, uint32_t seed, int settleFrames);

@@ -20,6 +20,7 @@
 #include "content/SceneryExtras.h"
 #include "content/TrafficContent.h"
 #include "content/ProgressionContent.h"
+#include "content/SceneryBatch.h"
 #include "content/SceneryCut.h"
 #include "content/UiKit.h"
 #include "game/Ball.h"
@@ -318,6 +319,7 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry) {
   SceneObject* scenery = engine.CreateObject("Scenery");
   for (const json& block : map.at("blocks")) BuildBlock(engine, scenery->GetTransform(), block, materials);
   SceneryCutContent::BuildVertexCuts(engine, *scenery, map.at("vertexCuts"));
+  engine.CreateObject("Scenery Batches")->AddComponent<SceneryBatch>()->Root = scenery;
   CloudContent::BuildClouds(engine, templates->GetTransform(), map.at("clouds"));
 
   BallParts ball = BuildBall(engine, templates->GetTransform(), map.at("ball"));
