@@ -26,7 +26,7 @@ constexpr int kSettleFrames = 100;
 std::string PerMap(const char* name, const GameScenes::MapEntry& map) {
   std::string text = name;
   text += '.';
-  for (const char* c = map.Name; *c; ++c) text += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  for (char c : map.Name) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 

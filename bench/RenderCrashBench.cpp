@@ -3,8 +3,6 @@
 // offscreen at 1280x720 and waited for. Draw calls count the world, the shadow map and the UI.
 // The vertex cut's share: triangles drawn at the crash view with the cut meshes over the whole ones.
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -16,7 +14,6 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/UiSystem.h"
 
 namespace {
 constexpr int kPile = 110;  // with those the ball knocks out: about 120
@@ -27,7 +24,7 @@ constexpr int kRepeats = 15;
 std::string PerMap(const char* name, const GameScenes::MapEntry& map) {
   std::string text = name;
   text += '.';
-  for (const char* c = map.Name; *c; ++c) text += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  for (char c : map.Name) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -91,9 +88,6 @@ const bool registered = RegisterSummaryProbe("render", [] {
     if (!scene.LaunchToCrash()) continue;
     scene.DropPile(kPile, kPileSeed, kSettleFrames);
     FrameCost crash = Measure(scene);
-    { const RenderStats& st = scene.World().Require<Renderer>().Stats(); std::printf("DBG main %d shadow %d ui %d tris %lld renderers %d\n", st.DrawCalls, st.ShadowDrawCalls, st.UiDrawCalls, (long long)st.Triangles, st.Renderers);
-      FramePlan plan = scene.World().Require<Renderer>().PlanFrame(); std::map<std::string,int> names; for (auto& b : plan.Opaque) names[b.MaterialData->Name]++; for (auto& [n,c] : names) std::printf("  %s %d\n", n.c_str(), c); std::printf("  transparent %zu\n", plan.Transparent.size());
-      if (UiSystem* ui = UiSystem::Existing()) for (const UiDrawList* l : ui->DrawLists()) { std::printf(" list sort %d world %d cmds %zu:", l->SortOrder, l->WorldSpace, l->Commands.size()); for (auto& c : l->Commands) std::printf(" [%u %u clip %.0f]", c.Texture ? c.Texture->Id : 0, c.IndexCount, c.Clip.Width); std::printf("\n"); } }
     CutShare cut = TrianglesAfterCut(scene.World());
     lines.push_back({SummaryLine::Kind::Time, PerMap("render_launch_frame", map), launch.Milliseconds});
     lines.push_back({SummaryLine::Kind::Time, PerMap("render_crash_frame", map), crash.Milliseconds});

@@ -1,5 +1,6 @@
 #pragma once
 // The game's scenes by build index: the boot scene, then the maps.
+#include <string>
 #include <vector>
 
 class Engine;
@@ -12,10 +13,10 @@ inline constexpr int HarbourScene = 2;
 inline constexpr int CanyonScene = 3;
 
 struct MapEntry {
-  const char* Name;
+  std::string Name;
   int BuildIndex;
 };
-// Every map scene, in build-index order (what runs "for every map": benchmarks, checks).
+// Every map scene of the catalogue, in build-index order (what runs "for every map": benchmarks).
 const std::vector<MapEntry>& Maps();
 
 // Registers every scene with the engine, in build-index order.

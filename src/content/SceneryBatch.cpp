@@ -6,12 +6,26 @@
 #include "meshtools/MeshBake.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+
+namespace {
+// A block whose object carries nothing but its mesh and colliders: anything else (water scrolling
+// its ripples) may change what the renderer shows, which a baked copy would freeze.
+bool PlainBlock(const MeshRenderer& renderer) {
+  for (const auto& component : renderer.GetSceneObject().Components()) {
+    const ComponentBase* c = component.get();
+    if (c == &renderer || dynamic_cast<const MeshFilter*>(c) || dynamic_cast<const Collider*>(c)) continue;
+    return false;
+  }
+  return true;
+}
+}  // namespace
 
 void SceneryBatch::Start() {
   if (!Root) return;
   for (MeshRenderer* renderer : Root->GetComponentsInChildren<MeshRenderer>()) {
-    if (renderer->Enabled() && MeshBake::Bakeable(*renderer)) _sources.emplace_back(renderer);
+    if (renderer->Enabled() && MeshBake::Bakeable(*renderer) && PlainBlock(*renderer)) _sources.emplace_back(renderer);
   }
   Rebuild();
 }

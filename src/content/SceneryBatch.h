@@ -2,7 +2,8 @@
 // The static scenery of a map drawn as one mesh per look (main texture and shadow switches): one
 // draw call each in the camera and shadow passes, however many blocks the map has. Colours and
 // texture scales go into the vertices (MeshBake). The blocks keep their colliders; their own
-// renderers are switched off, so nothing under Root may move or change its material after start.
+// renderers are switched off, so nothing under Root may move after start. Blocks whose objects carry
+// other components (water scrolling its ripples) keep their own renderers.
 #include <map>
 #include <tuple>
 #include <vector>

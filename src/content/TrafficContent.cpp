@@ -325,10 +325,11 @@ SceneObject* BuildModel(const ModelKit& kit, const std::string& model) {
 }
 
 // The model's parts as one mesh on its top object: every vehicle of a kind is then one instanced
-// draw, and one shadow draw, however many parts it has.
+// draw, and one shadow draw, however many parts it has. Faces buried in another part go: however a
+// knocked-out vehicle lands, nothing sees them.
 void BakeModel(Engine& engine, SceneObject& top, const MaterialPtr& look) {
   std::vector<MeshRenderer*> parts = top.GetComponentsInChildren<MeshRenderer>(true);
-  AddMeshRenderer(top, MeshBake::Combine(parts, top.GetTransform()), look);
+  AddMeshRenderer(top, MeshBake::Combine(parts, top.GetTransform(), true), look);
   for (MeshRenderer* part : parts) {
     SceneObject& object = part->GetSceneObject();
     if (!MeshBake::Bakeable(*part) || object.GetTransform().ChildCount() > 0) continue;

@@ -14,6 +14,43 @@ const Mesh* MeshOf(const MeshRenderer& renderer) {
 
 // Safe reciprocal of a scale component (a zero scale flattens; its normals keep their direction).
 float Inverse(float s) { return std::abs(s) > 1e-12f ? 1.0f / s : 0.0f; }
+
+// A renderer whose mesh is a closed box: twelve triangles, every vertex on a corner of its bounds.
+bool IsSolidBox(const MeshRenderer& renderer) {
+  const Mesh* mesh = MeshOf(renderer);
+  if (!mesh || mesh->TriangleCount() != 12) return false;
+  const Bounds& b = mesh->GetBounds();
+  Vector3 lo = b.Min(), hi = b.Max();
+  if (!(hi.x - lo.x > 0 && hi.y - lo.y > 0 && hi.z - lo.z > 0)) return false;
+  auto corner = [](float v, float a, float c) { return std::abs(v - a) < 1e-5f || std::abs(v - c) < 1e-5f; };
+  for (Vector3 p : mesh->Vertices()) {
+    if (!corner(p.x, lo.x, hi.x) || !corner(p.y, lo.y, hi.y) || !corner(p.z, lo.z, hi.z)) return false;
+  }
+  return true;
+}
+
+// Whether the triangle (world points) lies inside the solid box of `box`, and does not lie on one of
+// its sides facing out of it (there it shows, fighting the side for depth).
+bool Enclosed(const MeshRenderer& box, const Vector3 (&world)[3]) {
+  constexpr float kSlack = 1e-4f;
+  const Transform& t = box.GetTransform();
+  const Bounds& b = MeshOf(box)->GetBounds();
+  Vector3 lo = b.Min(), hi = b.Max();
+  Vector3 local[3];
+  for (int i = 0; i < 3; ++i) {
+    local[i] = t.InverseTransformPoint(world[i]);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (local[i][axis] < lo[axis] - kSlack || local[i][axis] > hi[axis] + kSlack) return false;
+    }
+  }
+  Vector3 normal = Vector3::Cross(local[1] - local[0], local[2] - local[0]).Normalized();
+  Vector3 centre = (local[0] + local[1] + local[2]) * (1.0f / 3);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(centre[axis] - hi[axis]) < kSlack && normal[axis] > 0.5f) return false;
+    if (std::abs(centre[axis] - lo[axis]) < kSlack && normal[axis] < -0.5f) return false;
+  }
+  return true;
+}
 }  // namespace
 
 namespace MeshBake {
@@ -33,7 +70,19 @@ bool Bakeable(const MeshRenderer& renderer) {
   return !first;
 }
 
-MeshPtr Combine(const std::vector<MeshRenderer*>& renderers, const Transform& space) {
+MeshPtr Combine(const std::vector<MeshRenderer*>& renderers, const Transform& space, bool dropEnclosed) {
+  std::vector<const MeshRenderer*> solids;
+  if (dropEnclosed) {
+    for (const MeshRenderer* renderer : renderers) {
+      if (IsSolidBox(*renderer)) solids.push_back(renderer);
+    }
+  }
+  auto hidden = [&](const MeshRenderer* self, const Vector3 (&world)[3]) {
+    for (const MeshRenderer* solid : solids) {
+      if (solid != self && Enclosed(*solid, world)) return true;
+    }
+    return false;
+  };
   std::vector<Vector3> vertices, normals;
   std::vector<Color> colors;
   std::vector<Vector2> uvs;
@@ -60,6 +109,11 @@ MeshPtr Combine(const std::vector<MeshRenderer*>& renderers, const Transform& sp
       for (size_t i = 0; i + 2 < part.Indices.size(); i += 3) {
         uint32_t corners[3] = {part.Indices[i], part.Indices[i + 1], part.Indices[i + 2]};
         if (corners[0] >= v.size() || corners[1] >= v.size() || corners[2] >= v.size()) continue;
+        if (!solids.empty()) {
+          const Vector3 world[3] = {from.TransformPoint(v[corners[0]]), from.TransformPoint(v[corners[1]]),
+                                    from.TransformPoint(v[corners[2]])};
+          if (hidden(renderer, world)) continue;
+        }
         if (mirrored) std::swap(corners[1], corners[2]);
         for (uint32_t old : corners) {
           auto [it, added] = newIndexOf.emplace(old, static_cast<uint32_t>(vertices.size()));

@@ -17,5 +17,8 @@ bool Bakeable(const MeshRenderer& renderer);
 // The triangles of every renderer, in `space`'s local frame, with positions, normals, colours
 // (material colour x vertex colour) and the first UV channel (texture scale and offset applied);
 // one sub-mesh, tangents and bounds recomputed. Renderers that are not Bakeable are left out.
-MeshPtr Combine(const std::vector<MeshRenderer*>& renderers, const Transform& space);
+// With `dropEnclosed`, triangles that lie inside another renderer's solid box (a part sitting in or
+// on another: a cabin's floor, a lamp's back) are left out too: no direction can see them. A face
+// lying on a box's side and facing out of it is kept.
+MeshPtr Combine(const std::vector<MeshRenderer*>& renderers, const Transform& space, bool dropEnclosed = false);
 }  // namespace MeshBake

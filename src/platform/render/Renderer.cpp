@@ -46,6 +46,13 @@ float BoundingRadius(const Mesh& mesh, const glm::mat4& m) {
   return std::max(glm::length(world), glm::length(e) * scale);
 }
 
+// Half the depth along `direction` (unit) of a mesh's bounds under a model matrix.
+float DepthReach(const Mesh& mesh, const glm::mat4& m, glm::vec3 direction) {
+  glm::vec3 e = RenderMath::ToGlm(mesh.GetBounds().Extents);
+  return std::fabs(glm::dot(glm::vec3(m[0]) * e.x, direction)) + std::fabs(glm::dot(glm::vec3(m[1]) * e.y, direction)) +
+         std::fabs(glm::dot(glm::vec3(m[2]) * e.z, direction));
+}
+
 // Orthographic light projection around the part of the scene the camera sees best.
 glm::mat4 LightViewProjection(Vector3 lightDir, glm::vec3 focus, float radius, float depthNear, float depthFar,
                               int mapSize) {
@@ -80,7 +87,7 @@ void Build(std::vector<Item>& items, bool batching, std::vector<DrawBatch>& out,
   if (!batching) {
     for (const Item& item : items) {
       out.push_back({item.MeshData, item.SubMesh, item.MaterialData, static_cast<uint32_t>(instances.size()), 1, false,
-                     item.ReceiveShadows});
+                     item.ReceiveShadows, item.Far});
       instances.push_back(item.Model);
     }
     return;
@@ -97,8 +104,10 @@ void Build(std::vector<Item>& items, bool batching, std::vector<DrawBatch>& out,
   }
   for (const auto& group : groups) {
     const Item& first = *group.front();
+    float nearestFar = first.Far;
+    for (const Item* item : group) nearestFar = std::min(nearestFar, item->Far);
     out.push_back({first.MeshData, first.SubMesh, first.MaterialData, static_cast<uint32_t>(instances.size()),
-                   static_cast<uint32_t>(group.size()), true, first.ReceiveShadows});
+                   static_cast<uint32_t>(group.size()), true, first.ReceiveShadows, nearestFar});
     for (const Item* item : group) instances.push_back(item->Model);
   }
 }
@@ -185,7 +194,7 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
       if (mesh->GetSubMesh(sub).Topology != MeshTopology::Triangles || mesh->GetSubMesh(sub).Indices.empty()) continue;
       const Material* material = renderer->MaterialFor(sub);
       if (!material) material = &DefaultMaterial();
-      Batcher::Item item{mesh, sub, material, model, renderer->ReceiveShadows, distance};
+      Batcher::Item item{mesh, sub, material, model, renderer->ReceiveShadows, distance, distance + boundingRadius};
       if (material->Transparent) {
         if (inView) transparent.push_back(item);
       } else {
@@ -197,9 +206,12 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
       }
     }
     if (casts && plan.Shadows) {
+      // The bounds' own depth along the light, not their sphere's: a sphere around a long mesh (the
+      // baked scenery) would stretch the depth range and blur every shadow's precision.
       float d = glm::dot(center - focus, lightDir);
-      depthMin = std::min(depthMin, d - boundingRadius);
-      depthMax = std::max(depthMax, d + boundingRadius);
+      float reach = DepthReach(*mesh, model, lightDir);
+      depthMin = std::min(depthMin, d - reach);
+      depthMax = std::max(depthMax, d + reach);
     }
   }
 
