@@ -168,6 +168,15 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
   glm::vec3 lightDir = RenderMath::ToGlm(plan.LightDirection);
   float radius = std::max(Settings.ShadowDistance * 0.5f, 1.0f);
   glm::vec3 focus = cameraPos + cameraForward * radius;
+  // The shadow map's sides in light space: a caster beside them casts into no texel of it.
+  glm::vec3 lightRight = glm::normalize(glm::cross(std::fabs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0), lightDir));
+  glm::vec3 lightUp = glm::cross(lightDir, lightRight);
+  auto besideShadowMap = [&](glm::vec3 center, float r) {
+    // A few units of slack for the focus's snap to whole texels.
+    float reach = radius + r + 2;
+    glm::vec3 d = center - focus;
+    return r <= 0 || std::fabs(glm::dot(d, lightRight)) > reach || std::fabs(glm::dot(d, lightUp)) > reach;
+  };
 
   std::vector<Batcher::Item> opaque, transparent, casters;
   float depthMin = -radius, depthMax = radius;
@@ -190,6 +199,7 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
     }
     float distance = glm::length(center - cameraPos);
     bool casts = false;
+    bool mayCast = renderer->CastShadows && plan.Shadows && !besideShadowMap(center, boundingRadius);
     for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
       if (mesh->GetSubMesh(sub).Topology != MeshTopology::Triangles || mesh->GetSubMesh(sub).Indices.empty()) continue;
       const Material* material = renderer->MaterialFor(sub);
@@ -199,7 +209,7 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
         if (inView) transparent.push_back(item);
       } else {
         if (inView) opaque.push_back(item);
-        if (renderer->CastShadows && !material->Unlit) {
+        if (mayCast && !material->Unlit) {
           casters.push_back({mesh, sub, nullptr, model, false, 0});
           casts = true;
         }

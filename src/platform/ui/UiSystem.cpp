@@ -605,6 +605,9 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
         }
       }
       if (parts.Row && parts.Row->Enabled()) System.ArrangeRow(*parts.Row, size, object.GetTransform());
+      // An inactive panel is laid out again in the frame it comes back, before anything draws it
+      // or takes a press on it; walking its subtree meanwhile costs every frame for nothing.
+      if (!visible) return;
       for (Transform* child : object.GetTransform().Children()) {
         Visit(child->GetSceneObject(), size, pivot, toCanvas, false, alpha, blocks, interactable, passOver, visible);
       }
