@@ -30,8 +30,8 @@ std::string PerMap(const char* name, const GameScenes::MapEntry& map) {
   return text;
 }
 
-// The same bodies as bare Bullet sees them: every static box and every moving body of the scene as it
-// is now, and the layer table as it stands (contacts of the crash on).
+// The same bodies as bare Bullet sees them: every static box (trigger volumes too) and every moving
+// body of the scene as it is now, and the layer table as it stands (contacts of the crash on).
 ReferenceScene Mirror(Engine& world) {
   ReferenceScene scene;
   scene.Gravity = Physics::Gravity();
@@ -39,11 +39,12 @@ ReferenceScene Mirror(Engine& world) {
     scene.Collides[a] = 0;
     for (int b = 0; b < 32; ++b) scene.Collides[a] |= PhysicsLayers::GetIgnoreLayerCollision(a, b) ? 0u : (1u << b);
   }
+  // Static boxes, trigger volumes among them (their overlaps are found, never solved, as ours).
   for (BoxCollider* box : world.FindComponents<BoxCollider>()) {
-    if (box->IsTrigger() || box->AttachedRigidbody()) continue;
+    if (box->AttachedRigidbody()) continue;
     const Transform& t = box->GetTransform();
     scene.Statics.push_back({{t.TransformPoint(box->Center()), Vector3::Scale(box->Size(), t.LossyScale()) * 0.5f},
-                             t.Rotation(), box->GetSceneObject().Layer()});
+                             t.Rotation(), box->GetSceneObject().Layer(), box->IsTrigger()});
   }
   for (Rigidbody* body : world.FindComponents<Rigidbody>()) {
     if (body->IsKinematic()) continue;

@@ -95,6 +95,7 @@ BulletReferenceWorld::BulletReferenceWorld(const ReferenceScene& scene) : _impl(
     info.m_startWorldTransform = btTransform(ToBt(fixed.Rotation), ToBt(fixed.Box.Center));
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserIndex(fixed.Layer);
+    if (fixed.Trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     w.World.addRigidBody(body.get());
     w.Statics.push_back(std::move(body));
     w.Shapes.push_back(std::move(shape));

@@ -27,6 +27,8 @@ struct ReferenceStatic {
   ReferenceBox Box;  // centre in the world
   Quaternion Rotation;
   int Layer = 0;
+  // Overlaps are found but never solved (a trigger volume).
+  bool Trigger = false;
 };
 
 // A whole scene: static boxes and bodies under gravity, with a layer table: bit b of Collides[a]
