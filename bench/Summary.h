@@ -1,14 +1,15 @@
 #pragma once
 // `rollcrash-bench --summary`: each probe measures one comparison and reports lines that a script can
 // read: "ratio NAME: X" (ours over the reference, measured side by side in the same run),
-// "rate NAME: X" (operations per second) or "time NAME: X ms".
+// "rate NAME: X" (operations per second), "time NAME: X ms" or "count NAME: X" (draw calls,
+// triangles, bodies).
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 struct SummaryLine {
-  enum class Kind { Ratio, Rate, Time };
+  enum class Kind { Ratio, Rate, Time, Count };
   Kind Type;
   std::string Name;
   double Value;

@@ -20,6 +20,7 @@ const char* KindName(SummaryLine::Kind kind) {
     case SummaryLine::Kind::Ratio: return "ratio";
     case SummaryLine::Kind::Rate: return "rate";
     case SummaryLine::Kind::Time: return "time";
+    case SummaryLine::Kind::Count: return "count";
   }
   return "?";
 }
@@ -28,7 +29,11 @@ int RunSummary() {
   for (const auto& [group, probe] : Probes()) {
     for (const SummaryLine& line : probe()) {
       const char* unit = line.Type == SummaryLine::Kind::Time ? " ms" : "";
-      std::printf("%s %s: %.4g%s\n", KindName(line.Type), line.Name.c_str(), line.Value, unit);
+      if (line.Type == SummaryLine::Kind::Count) {
+        std::printf("%s %s: %.0f\n", KindName(line.Type), line.Name.c_str(), line.Value);
+      } else {
+        std::printf("%s %s: %.4g%s\n", KindName(line.Type), line.Name.c_str(), line.Value, unit);
+      }
       std::fflush(stdout);
     }
   }

@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <map>
+#include <string>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "app/Application.h"
 #include "app/AutoPlayer.h"
@@ -13,6 +17,7 @@
 #include "content/RenderDemo.h"
 #include "game/Gameplay.h"
 #include "game/PauseMenu.h"
+#include "meshtools/VertexCutInstance.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
@@ -92,6 +97,50 @@ void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
   });
 }
 
+// Wall time of the frames a screenshot run draws on its way, for the frame rate a player would see
+// on this machine: the average and the slowest frame with the stage it came in.
+class FrameTimes {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  void Add(Clock::time_point start, const std::string& stage) {
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    _total += seconds;
+    ++_count;
+    if (seconds > _slowest) {
+      _slowest = seconds;
+      _slowestFrame = _count;
+      _slowestStage = stage.empty() ? "-" : stage;
+    }
+    double& worstOfStage = _slowestByStage[stage.empty() ? "-" : stage];
+    worstOfStage = std::max(worstOfStage, seconds);
+  }
+
+  void Report() const {
+    if (_count == 0 || _total <= 0) return;
+    std::string stages;
+    for (const auto& [stage, seconds] : _slowestByStage) stages += fmt::format(" {} {:.1f}", stage, seconds * 1000);
+    Log::Info("Frames: {} in {:.2f} s, {:.1f} fps; slowest {:.1f} ms (frame {}, {}); slowest by stage (ms):{}", _count,
+              _total, static_cast<double>(_count) / _total, _slowest * 1000, _slowestFrame, _slowestStage, stages);
+  }
+
+ private:
+  double _total = 0, _slowest = 0;
+  int64_t _count = 0, _slowestFrame = 0;
+  std::string _slowestStage;
+  std::map<std::string, double> _slowestByStage;
+};
+
+// What the scene tools would draw when selected in an editor: every vertex cut's boxes and the
+// bounds of the renderers they found.
+std::vector<GizmoBox> SceneToolBoxes(Engine& engine) {
+  std::vector<GizmoBox> boxes;
+  for (const VertexCutInstance* cut : engine.FindComponents<VertexCutInstance>()) {
+    for (const VertexCutInstance::Gizmo& gizmo : cut->Gizmos()) boxes.push_back({gizmo.Box, gizmo.Fill});
+  }
+  return boxes;
+}
+
 bool LoadStartScene(Engine& engine, int scene) {
   if (scene < 0 || scene >= engine.SceneCount()) {
     Log::Error("rollcrash: no scene {} (there are {})", scene, engine.SceneCount());
@@ -114,6 +163,7 @@ int RunWindowed(const AppOptions& options) {
   Engine engine(clock);
   if (!AttachDevice(engine)) return 1;
   DebugOverlay overlay(engine.Require<Renderer>());
+  overlay.GizmoSource = [&engine] { return SceneToolBoxes(engine); };
   Connect(*window, engine, &overlay);
   // Losing the focus also pauses the game (its overlay keeps animating); coming back leaves it
   // paused until the player resumes.
@@ -157,7 +207,9 @@ int RunScreenshot(const AppOptions& options) {
   bool reached = options.At.empty();
   int64_t frames = options.At.empty() ? std::max<int64_t>(options.Frames.value_or(kDefaultScreenshotFrames), 1)
                                       : kMaxFramesToReachState;
+  FrameTimes times;
   for (int64_t i = 0; i < frames; ++i) {
+    FrameTimes::Clock::time_point frameStart = FrameTimes::Clock::now();
     window->PumpEvents();
     if (!options.At.empty()) {
       if (Gameplay::Instance.Get() != game.Get()) {
@@ -173,7 +225,9 @@ int RunScreenshot(const AppOptions& options) {
       break;
     }
     if (i + 1 < frames) window->SwapBuffers();
+    times.Add(frameStart, player.CurrentStage());
   }
+  times.Report();
   if (!reached) {
     Log::Error("rollcrash: the game never reached \"{}\"", options.At);
     return 1;

@@ -72,6 +72,17 @@ void BuildMap(Engine& engine, const MapCatalogue::Entry& map) {
 }  // namespace
 
 namespace GameScenes {
+const std::vector<MapEntry>& Maps() {
+  static const std::vector<MapEntry> maps = [] {
+    std::vector<MapEntry> entries;
+    for (int32_t scene = 1; scene <= static_cast<int32_t>(MapCatalogue::Maps().size()); ++scene) {
+      entries.push_back({MapCatalogue::MapData(*MapCatalogue::ForScene(scene)).at("name").get<std::string>(), scene});
+    }
+    return entries;
+  }();
+  return maps;
+}
+
 void CheckAllData() {
   MapCatalogue::CheckAll();
   ProgressionContent::DefaultData();

@@ -1,5 +1,8 @@
 #pragma once
 // The game's scenes by build index: the boot scene, then the maps.
+#include <string>
+#include <vector>
+
 class Engine;
 
 namespace GameScenes {
@@ -8,6 +11,13 @@ inline constexpr int BootScene = 0;
 inline constexpr int DowntownScene = 1;
 inline constexpr int HarbourScene = 2;
 inline constexpr int CanyonScene = 3;
+
+struct MapEntry {
+  std::string Name;
+  int BuildIndex;
+};
+// Every map scene of the catalogue, in build-index order (what runs "for every map": benchmarks).
+const std::vector<MapEntry>& Maps();
 
 // Registers every scene with the engine, in build-index order.
 void AddAll(Engine& engine);

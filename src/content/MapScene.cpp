@@ -9,6 +9,7 @@
 #include "content/AdContent.h"
 #include "content/BonusContent.h"
 #include "content/CollectionContent.h"
+#include "content/CloudContent.h"
 #include "content/FingerHint.h"
 #include "content/JsonValues.h"
 #include "content/LeaderboardContent.h"
@@ -20,6 +21,8 @@
 #include "content/TrafficContent.h"
 #include "content/PauseContent.h"
 #include "content/ProgressionContent.h"
+#include "content/SceneryBatch.h"
+#include "content/SceneryCut.h"
 #include "content/UiKit.h"
 #include "game/Ball.h"
 #include "localisation/Localisation.h"
@@ -318,6 +321,9 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry) {
   templates->SetActive(false);
   SceneObject* scenery = engine.CreateObject("Scenery");
   for (const json& block : map.at("blocks")) BuildBlock(engine, scenery->GetTransform(), block, materials);
+  SceneryCutContent::BuildVertexCuts(engine, *scenery, map.at("vertexCuts"));
+  engine.CreateObject("Scenery Batches")->AddComponent<SceneryBatch>()->Root = scenery;
+  CloudContent::BuildClouds(engine, templates->GetTransform(), map.at("clouds"));
 
   BallParts ball = BuildBall(engine, templates->GetTransform(), map.at("ball"));
   Transform* rig = BuildCameraRig(engine, map.at("camera"));

@@ -12,6 +12,7 @@
 #include "content/JsonValues.h"
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
+#include "meshtools/MeshBake.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
@@ -323,10 +324,24 @@ SceneObject* BuildModel(const ModelKit& kit, const std::string& model) {
   Fail("unknown vehicle model \"" + model + "\"");
 }
 
+// The model's parts as one mesh on its top object: every vehicle of a kind is then one instanced
+// draw, and one shadow draw, however many parts it has. Faces buried in another part go: however a
+// knocked-out vehicle lands, nothing sees them.
+void BakeModel(Engine& engine, SceneObject& top, const MaterialPtr& look) {
+  std::vector<MeshRenderer*> parts = top.GetComponentsInChildren<MeshRenderer>(true);
+  AddMeshRenderer(top, MeshBake::Combine(parts, top.GetTransform(), true), look);
+  for (MeshRenderer* part : parts) {
+    SceneObject& object = part->GetSceneObject();
+    if (!MeshBake::Bakeable(*part) || object.GetTransform().ChildCount() > 0) continue;
+    object.SetActive(false);  // copies made before the destroy takes effect must not show it twice
+    engine.Destroy(&object);
+  }
+}
+
 std::vector<VehicleDesc> BuildKinds(Engine& engine, Transform& templates, const json& kinds) {
   auto shared = [](const char* name, const char* colour) { return std::make_shared<Material>(name, ToColor(colour)); };
   MaterialPtr wheel = shared("Wheel", "#2B2E35"), light = shared("Lamp", "#FFF2A8"), dark = shared("Trim", "#3A3F4A"),
-              white = shared("White", "#FFFFFF");
+              white = shared("White", "#FFFFFF"), look = shared("Vehicle", "#FFFFFF");
   std::vector<VehicleDesc> descs;
   for (const json& kind : kinds) {
     Palette palette{std::make_shared<Material>("Body", ToColor(kind.at("body"))),
@@ -338,6 +353,7 @@ std::vector<VehicleDesc> BuildKinds(Engine& engine, Transform& templates, const 
                     std::make_shared<Material>("Accent", ToColor(kind.value("accent", "#FFD23F")))};
     ModelKit kit{engine, templates, palette};
     SceneObject* model = BuildModel(kit, kind.at("model").get<std::string>());
+    BakeModel(engine, *model, look);
     descs.push_back({model, ToVehicleType(kind.at("type").get<std::string>())});
   }
   if (descs.empty()) Fail("no vehicle kinds");

@@ -70,6 +70,44 @@ std::string At(const std::string& list, size_t index) { return fmt::format("{}[{
 
 // ---------------------------------------------------------------------------------------------
 
+// The clouds fill their path at start with (crossing time / cooldown) copies; the schema keeps
+// SpeedZ and SpawnCooldown above zero, and this keeps the path running towards -z and the fill
+// bounded (the same bound as Clouds::MaxFill).
+void CheckClouds(const Checker& c, const json& clouds) {
+  constexpr double kMaxFill = 256;
+  double spawnLine = clouds["position"][2].get<double>() + clouds["SpawnPosZ"].get<double>();
+  double despawn = clouds["DespawnPosZ"].get<double>();
+  if (!(despawn < spawnLine)) {
+    c.Fail("clouds.DespawnPosZ", "must lie below the spawn line (clouds.position z + clouds.SpawnPosZ)", clouds["DespawnPosZ"]);
+  }
+  double crossing = std::fabs(despawn - clouds["SpawnPosZ"].get<double>()) / clouds["SpeedZ"].get<double>();
+  if (crossing / clouds["SpawnCooldown"].get<double>() >= kMaxFill + 1) {
+    c.Fail("clouds.SpawnCooldown", fmt::format("fills the path with more than {} clouds (crossing time / cooldown)", kMaxFill),
+           clouds["SpawnCooldown"]);
+  }
+  if (!(clouds["SpawnPosXMin"].get<double>() <= clouds["SpawnPosXMax"].get<double>())) {
+    c.Fail("clouds.SpawnPosXMin", "must not exceed clouds.SpawnPosXMax", clouds["SpawnPosXMin"]);
+  }
+  for (size_t axis = 0; axis < 3; ++axis) {
+    if (!(clouds["MinSize"][axis].get<double>() <= clouds["MaxSize"][axis].get<double>())) {
+      c.Fail(fmt::format("clouds.MinSize[{}]", axis), "must not exceed clouds.MaxSize on that axis", clouds["MinSize"][axis]);
+    }
+  }
+}
+
+// Face normals are unit vectors: any other length would match no face and cut nothing, silently.
+void CheckVertexCuts(const Checker& c, const json& cuts) {
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    const json& normals = cuts[i]["normals"];
+    for (size_t k = 0; k < normals.size(); ++k) {
+      double x = normals[k][0].get<double>(), y = normals[k][1].get<double>(), z = normals[k][2].get<double>();
+      if (std::fabs(std::sqrt(x * x + y * y + z * z) - 1) > 1e-4) {
+        c.Fail(At(At("vertexCuts", i) + ".normals", k), "must be a unit vector", normals[k]);
+      }
+    }
+  }
+}
+
 void CheckMap(const Checker& c) {
   const json& map = c.Data();
   for (const char* curve : {"/camera/shakeAnimation", "/gameplay/CrashCameraTransition", "/gameplay/RollCameraTransition",
@@ -112,6 +150,8 @@ void CheckMap(const Checker& c) {
       c.Fail(At("blocks", i) + ".size", fmt::format("a {} needs size x = size z (its diameter)", shape), blocks[i]["size"]);
     }
   }
+  CheckClouds(c, map["clouds"]);
+  CheckVertexCuts(c, map["vertexCuts"]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -154,6 +154,18 @@ const Broken kBroken[] = {
     {DataKind::Map, "/bonus/minDistance", -1, "bonus.minDistance", "greater than or equal to 0"},
     {DataKind::Map, "/bonus/hover/AnimDuration", 0, "bonus.hover.AnimDuration", "greater than 0"},
     {DataKind::Map, "/bonus/pad", kRemoved, "bonus.pad", "missing", "", true},
+    // Clouds: the fill divides by the speed and by the cooldown, and runs from the spawn line to -z.
+    {DataKind::Map, "/clouds/SpeedZ", 0, "clouds.SpeedZ", "greater than 0"},
+    {DataKind::Map, "/clouds/SpeedZ", -5, "clouds.SpeedZ", "greater than 0"},
+    {DataKind::Map, "/clouds/SpawnCooldown", 0, "clouds.SpawnCooldown", "greater than 0"},
+    {DataKind::Map, "/clouds/SpawnCooldown", 0.001, "clouds.SpawnCooldown", "more than 256 clouds"},
+    {DataKind::Map, "/clouds/DespawnPosZ", 320, "clouds.DespawnPosZ", "below the spawn line"},
+    {DataKind::Map, "/clouds/SpawnPosXMin", 200, "clouds.SpawnPosXMin", "must not exceed clouds.SpawnPosXMax"},
+    {DataKind::Map, "/clouds/MinSize/1", 50, "clouds.MinSize[1]", "must not exceed clouds.MaxSize"},
+    {DataKind::Map, "/clouds/Speed", 5, "clouds.Speed", "not a field of this file"},
+    {DataKind::Map, "/vertexCuts/0/normals/0", {0, -2, 0}, "vertexCuts[0].normals[0][1]", "greater than or equal to -1", "-2"},
+    {DataKind::Map, "/vertexCuts/0/normals/0", {0.5, 0.5, 0}, "vertexCuts[0].normals[0]", "must be a unit vector"},
+    {DataKind::Map, "/vertexCuts/1/boxes/0/size", {4, 0, 4}, "vertexCuts[1].boxes[0].size[1]", "greater than 0", "0"},
     // Progression: level counts and rewards.
     {DataKind::Progression, "/levels/maxLvl", -5, "levels.maxLvl", "greater than or equal to 1"},
     {DataKind::Progression, "/levels/maxLvl", 0, "levels.maxLvl", "greater than or equal to 1"},

@@ -9,11 +9,39 @@
 
 namespace {
 float TanHalfFov(float fovDegrees) { return std::tan(fovDegrees * 3.14159265358979f / 360.0f); }
+
+// The cameras enabled in one engine, so Main() need not walk the whole scene: it is asked for by
+// every points pop-up of the crash, over scenes of thousands of objects.
+class EnabledCameras : public EngineSystem {
+ public:
+  std::vector<Camera*> List;
+};
 }  // namespace
+
+void Camera::OnEnable() { GetEngine().Require<EnabledCameras>().List.push_back(this); }
+
+void Camera::OnDisable() {
+  if (auto* enabled = GetEngine().Find<EnabledCameras>()) std::erase(enabled->List, this);
+}
+
+void Camera::OnDestroy() { OnDisable(); }
 
 Camera* Camera::Main() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return nullptr;
+  // One candidate settles it; with several, hierarchy order decides (the walk below).
+  Camera* tagged = nullptr;
+  int taggedCount = 0;
+  if (const EnabledCameras* enabled = engine->Find<EnabledCameras>()) {
+    for (Camera* camera : enabled->List) {
+      if (!camera->IsActiveAndEnabled()) continue;
+      if (camera->GetSceneObject().CompareTag(MainCameraTag)) {
+        tagged = camera;
+        ++taggedCount;
+      }
+    }
+    if (taggedCount == 1) return tagged;
+  }
   Camera* first = nullptr;
   for (Camera* camera : engine->FindComponents<Camera>()) {
     if (!camera->IsActiveAndEnabled()) continue;

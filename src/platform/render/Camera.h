@@ -39,4 +39,8 @@ class Camera : public Component<Camera> {
 
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 };

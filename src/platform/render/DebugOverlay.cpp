@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/device/Device.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -42,9 +43,11 @@ bool DebugOverlay::HandlePointer(const PointerInput& input) {
   if (!Visible || input.Kind != PointerInput::Phase::Down) return false;
   float x = input.Position.x, y = static_cast<float>(_screenHeight) - input.Position.y;
   bool onStats = _statsButton.Contains(x, y), onBatching = _batchButton.Contains(x, y);
-  if (!onStats && !onBatching) return false;
+  bool onGizmos = GizmoSource && _gizmoButton.Contains(x, y);
+  if (!onStats && !onBatching && !onGizmos) return false;
   if (onStats) _showStats = !_showStats;
   if (onBatching) _renderer.SetBatching(!_renderer.Batching());
+  if (onGizmos) _showGizmos = !_showGizmos;
   _capturing = true;
   _capturedPointer = input.PointerId;
   return true;
@@ -78,6 +81,30 @@ void DebugOverlay::AddText(float x, float y, const std::string& text, float scal
   }
 }
 
+void DebugOverlay::AddGizmo(const GizmoBox& gizmo, int width, int height) {
+  const Camera* camera = Camera::Main();
+  if (!camera) return;
+  Vector3 lo = gizmo.Box.Min(), hi = gizmo.Box.Max();
+  float corner[8][2];
+  for (int i = 0; i < 8; ++i) {
+    Vector3 world{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    Vector3 screen = camera->WorldToScreenPoint(world);
+    if (!(screen.z > camera->NearClipPlane)) return;
+    // Screen points have their origin at the bottom; the overlay's list at the top.
+    corner[i][0] = screen.x * static_cast<float>(width) / static_cast<float>(camera->PixelWidth());
+    corner[i][1] = static_cast<float>(height) - screen.y * static_cast<float>(height) / static_cast<float>(camera->PixelHeight());
+  }
+  // Each face as two triangles over its four corners (bit 0: x, bit 1: y, bit 2: z).
+  static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+  for (const auto& face : kFaces) {
+    auto first = static_cast<uint32_t>(_list.Vertices.size());
+    for (int i : face) {
+      _list.Vertices.push_back({corner[i][0], corner[i][1], 0, 0, gizmo.Fill.r, gizmo.Fill.g, gizmo.Fill.b, gizmo.Fill.a});
+    }
+    _list.Indices.insert(_list.Indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  }
+}
+
 const UiDrawList& DebugOverlay::Build(int width, int height) {
   _screenHeight = std::max(height, 1);
   _list.Clear();
@@ -93,6 +120,10 @@ const UiDrawList& DebugOverlay::Build(int width, int height) {
   std::string fps = fmt::format("{:.0f} fps", _fps);
   std::string statsLabel = _showStats ? "Stats: on" : "Stats: off";
   std::string batchLabel = _renderer.Batching() ? "Batching: on" : "Batching: off";
+  std::string gizmoLabel = _showGizmos ? "Boxes: on" : "Boxes: off";
+  if (_showGizmos && GizmoSource) {
+    for (const GizmoBox& gizmo : GizmoSource()) AddGizmo(gizmo, width, height);
+  }
   float x = pad, y = pad;
   Box fpsBox{x, y, textWidth(fps) + 2 * pad, lineHeight + pad};
   AddRect(fpsBox, 0, 0, 0, 0.55f);
@@ -104,6 +135,13 @@ const UiDrawList& DebugOverlay::Build(int width, int height) {
   AddRect(_batchButton, 0.15f, 0.55f, 0.3f, 0.85f);
   AddText(_statsButton.X + pad, y + 1.5f * pad, statsLabel, s);
   AddText(_batchButton.X + pad, y + 1.5f * pad, batchLabel, s);
+  if (GizmoSource) {
+    _gizmoButton = {_batchButton.X + _batchButton.Width + pad, y, textWidth(gizmoLabel) + 2 * pad, lineHeight + 2 * pad};
+    AddRect(_gizmoButton, 0.55f, 0.35f, 0.15f, 0.85f);
+    AddText(_gizmoButton.X + pad, y + 1.5f * pad, gizmoLabel, s);
+  } else {
+    _gizmoButton = {};
+  }
   y += _statsButton.Height + pad;
 
   if (_showStats) {
@@ -112,6 +150,7 @@ const UiDrawList& DebugOverlay::Build(int width, int height) {
         fmt::format("draw calls {}", st.DrawCalls),   fmt::format("batches {}", st.Batches),
         fmt::format("triangles {}", st.Triangles),    fmt::format("shadow calls {}", st.ShadowDrawCalls),
         fmt::format("renderers {} (culled {})", st.Renderers, st.Culled), fmt::format("ui calls {}", st.UiDrawCalls),
+        fmt::format("all calls {} (world + shadow + ui)", st.DrawCalls + st.ShadowDrawCalls + st.UiDrawCalls),
     };
     float w = 0;
     for (const auto& line : lines) w = std::max(w, textWidth(line));
@@ -121,7 +160,6 @@ const UiDrawList& DebugOverlay::Build(int width, int height) {
       y += lineHeight;
     }
   }
-  (void)width;
   _list.Commands.push_back({nullptr, 0, static_cast<uint32_t>(_list.Indices.size()), {}});
   return _list;
 }

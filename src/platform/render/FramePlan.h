@@ -41,6 +41,9 @@ struct DrawBatch {
   uint32_t InstanceCount = 0;
   bool Instanced = false;                  // drawn with instancing (batching on, any count)
   bool ReceiveShadows = true;
+  // Distance from the camera to the far side of the nearest instance's bounds: opaque batches are
+  // drawn by it, nearest first, so the depth test spares the shading of what they hide.
+  float NearestFar = 0;
 };
 
 // Transient: the pointers are valid only until the scene changes (use within the frame).

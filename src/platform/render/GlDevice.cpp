@@ -72,6 +72,7 @@ uniform vec3 uCameraPosition;
 uniform float uShadowStrength;  // 0 when this draw receives no shadows
 uniform float uUnlit;
 uniform vec2 uShadowTexel;
+uniform float uTextured;  // 0: no main texture, which would sample white
 out vec4 fragColor;
 
 float ShadowFactor(vec3 n) {
@@ -93,12 +94,16 @@ vec3 SoftClip(vec3 c) {
 }
 
 void main() {
-  vec4 base = uColor * vColor * texture(uBaseMap, vUv);
+  // The branches skip work whose result could not show: a white texel, the shadow of a face
+  // turned from the light (no direct light to shadow). On a software rasteriser that is most of a
+  // frame's cost.
+  vec4 base = uColor * vColor;
+  if (uTextured > 0.5) base *= texture(uBaseMap, vUv);
   vec3 color = base.rgb;
   if (uUnlit < 0.5) {
     vec3 n = normalize(vNormal);
     float direct = max(dot(n, uToLight), 0.0);
-    float lit = mix(1.0, ShadowFactor(n), uShadowStrength);
+    float lit = direct > 0.0 ? mix(1.0, ShadowFactor(n), uShadowStrength) : 1.0;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     color = SoftClip(base.rgb * (ambient + uLightColor * direct * lit));
   }
@@ -132,7 +137,8 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // On the far plane: drawn after the opaque meshes, it shades only the pixels they leave.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -223,7 +229,50 @@ struct GpuMesh {
   int64_t LastUsed = 0;
   GLuint Vao = 0, Vbo = 0, Ibo = 0;
   std::vector<std::pair<uint32_t, uint32_t>> SubMeshes;  // first index, count
+  // The shadow pass's copy: positions only, each distinct position once (a flat-shaded box has 24
+  // vertices, 8 corners), so the depth pass shades a third of the vertices for the same triangles.
+  GLuint DepthVao = 0, DepthVbo = 0, DepthIbo = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> DepthSubMeshes;
+
+  void Delete() {
+    glDeleteVertexArrays(1, &Vao);
+    glDeleteBuffers(1, &Vbo);
+    glDeleteBuffers(1, &Ibo);
+    glDeleteVertexArrays(1, &DepthVao);
+    glDeleteBuffers(1, &DepthVbo);
+    glDeleteBuffers(1, &DepthIbo);
+  }
 };
+
+// The mesh's positions with duplicates merged (bit for bit equal) and every sub-mesh's indices
+// renumbered onto them; indices past the vertex list become vertex 0, as in the full copy.
+void WeldPositions(const Mesh& mesh, std::vector<float>& positions, std::vector<uint32_t>& indices,
+                   std::vector<std::pair<uint32_t, uint32_t>>& subMeshes) {
+  struct Key {
+    uint32_t x, y, z;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return (size_t{k.x} * 73856093u) ^ (size_t{k.y} * 19349663u) ^ (size_t{k.z} * 83492791u); }
+  };
+  const std::vector<Vector3>& v = mesh.Vertices();
+  std::vector<uint32_t> weldedOf(v.size());
+  std::unordered_map<Key, uint32_t, KeyHash> seen;
+  for (size_t i = 0; i < v.size(); ++i) {
+    Key key;
+    std::memcpy(&key.x, &v[i].x, 4);
+    std::memcpy(&key.y, &v[i].y, 4);
+    std::memcpy(&key.z, &v[i].z, 4);
+    auto [it, added] = seen.emplace(key, static_cast<uint32_t>(positions.size() / 3));
+    if (added) positions.insert(positions.end(), {v[i].x, v[i].y, v[i].z});
+    weldedOf[i] = it->second;
+  }
+  for (int i = 0; i < mesh.SubMeshCount(); ++i) {
+    const SubMesh& sub = mesh.GetSubMesh(i);
+    subMeshes.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(sub.Indices.size()));
+    for (uint32_t index : sub.Indices) indices.push_back(index < v.size() ? weldedOf[index] : 0);
+  }
+}
 
 struct GpuTexture {
   uint64_t Version = 0;
@@ -233,7 +282,7 @@ struct GpuTexture {
 
 struct LitUniforms {
   GLint ViewProjection, LightViewProjection, UvTransform, Color, BaseMap, ShadowMap, ToLight, LightColor, AmbientSky,
-      AmbientGround, FogColor, Fog, CameraPosition, ShadowStrength, Unlit, ShadowTexel;
+      AmbientGround, FogColor, Fog, CameraPosition, ShadowStrength, Unlit, ShadowTexel, Textured;
 };
 
 std::vector<float> Interleave(const Mesh& mesh) {
@@ -325,8 +374,29 @@ struct GlDevice::State {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
+    UploadDepthCopy(mesh, gpu);
     glBindVertexArray(0);
     return gpu;
+  }
+
+  void UploadDepthCopy(const Mesh& mesh, GpuMesh& gpu) {
+    if (!gpu.DepthVao) {
+      glGenVertexArrays(1, &gpu.DepthVao);
+      glGenBuffers(1, &gpu.DepthVbo);
+      glGenBuffers(1, &gpu.DepthIbo);
+    }
+    std::vector<float> positions;
+    std::vector<uint32_t> indices;
+    gpu.DepthSubMeshes.clear();
+    WeldPositions(mesh, positions, indices, gpu.DepthSubMeshes);
+    glBindVertexArray(gpu.DepthVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.DepthVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(APosition);
+    glVertexAttribPointer(APosition, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), reinterpret_cast<const void*>(0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.DepthIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
   }
 
   GLuint Upload(GpuTexture& gpu, uint64_t version, int width, int height, const uint8_t* pixels, bool flipRows,
@@ -414,11 +484,12 @@ struct GlDevice::State {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
   }
 
-  // Binds the batch's mesh and instance data and issues its draw call.
-  void DrawBatchGeometry(const DrawBatch& batch, const std::vector<glm::mat4>& instances) {
+  // Binds the batch's mesh (its positions-only copy for the depth pass) and instance data and
+  // issues its draw call.
+  void DrawBatchGeometry(const DrawBatch& batch, const std::vector<glm::mat4>& instances, bool depthOnly = false) {
     GpuMesh& gpu = MeshFor(*batch.MeshData);
-    glBindVertexArray(gpu.Vao);
-    auto [first, count] = gpu.SubMeshes[static_cast<size_t>(batch.SubMesh)];
+    glBindVertexArray(depthOnly ? gpu.DepthVao : gpu.Vao);
+    auto [first, count] = (depthOnly ? gpu.DepthSubMeshes : gpu.SubMeshes)[static_cast<size_t>(batch.SubMesh)];
     const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t));
     if (batch.Instanced) {
       glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
@@ -434,9 +505,7 @@ struct GlDevice::State {
   void Evict() {
     for (auto it = Meshes.begin(); it != Meshes.end();) {
       if (Frame - it->second.LastUsed > kEvictAfterFrames) {
-        glDeleteVertexArrays(1, &it->second.Vao);
-        glDeleteBuffers(1, &it->second.Vbo);
-        glDeleteBuffers(1, &it->second.Ibo);
+        it->second.Delete();
         it = Meshes.erase(it);
       } else {
         ++it;
@@ -468,7 +537,7 @@ GlDevice::GlDevice() : _state(std::make_unique<State>()) {
   s.U = {lit("uViewProjection"), lit("uLightViewProjection"), lit("uUvTransform"), lit("uColor"), lit("uBaseMap"),
          lit("uShadowMap"), lit("uToLight"), lit("uLightColor"), lit("uAmbientSky"), lit("uAmbientGround"),
          lit("uFogColor"), lit("uFog"), lit("uCameraPosition"), lit("uShadowStrength"), lit("uUnlit"),
-         lit("uShadowTexel")};
+         lit("uShadowTexel"), lit("uTextured")};
   s.DepthViewProjection = glGetUniformLocation(s.Depth, "uViewProjection");
   s.SkyInverse = glGetUniformLocation(s.Sky, "uInverseViewProjection");
   s.SkyTop = glGetUniformLocation(s.Sky, "uTop");
@@ -502,11 +571,7 @@ GlDevice::GlDevice() : _state(std::make_unique<State>()) {
 
 GlDevice::~GlDevice() {
   State& s = *_state;
-  for (auto& [id, mesh] : s.Meshes) {
-    glDeleteVertexArrays(1, &mesh.Vao);
-    glDeleteBuffers(1, &mesh.Vbo);
-    glDeleteBuffers(1, &mesh.Ibo);
-  }
+  for (auto& [id, mesh] : s.Meshes) mesh.Delete();
   for (auto& [id, texture] : s.Textures) glDeleteTextures(1, &texture.Handle);
   for (auto& [id, texture] : s.UiTextures) glDeleteTextures(1, &texture.Handle);
   for (GLuint program : {s.Lit, s.Depth, s.Sky, s.Ui}) {
@@ -597,18 +662,21 @@ void GlDevice::DrawShadowMap(const FramePlan& plan, const RenderSettings& settin
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned to the light: on closed meshes the nearest surface along a light ray is
+  // one of them, so the map holds the same depths for half the fill.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(s.Depth);
   glUniformMatrix4fv(s.DepthViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
-  for (const DrawBatch& batch : plan.ShadowCasters) s.DrawBatchGeometry(batch, plan.Instances);
+  for (const DrawBatch& batch : plan.ShadowCasters) s.DrawBatchGeometry(batch, plan.Instances, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlDevice::DrawBackground(const FramePlan& plan, const RenderSettings& settings) {
-  State& s = *_state;
   glDepthMask(GL_TRUE);
   if (!plan.ClearColor) {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -617,8 +685,15 @@ void GlDevice::DrawBackground(const FramePlan& plan, const RenderSettings& setti
   Color clear = plan.Background;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!plan.HasCamera || !plan.ClearWithSky) return;
-  glDisable(GL_DEPTH_TEST);
+}
+
+void GlDevice::DrawSky(const FramePlan& plan, const RenderSettings& settings) {
+  State& s = *_state;
+  if (!plan.HasCamera || !plan.ClearColor || !plan.ClearWithSky) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glUseProgram(s.Sky);
   glUniformMatrix4fv(s.SkyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(plan.Projection * plan.View)));
@@ -627,6 +702,7 @@ void GlDevice::DrawBackground(const FramePlan& plan, const RenderSettings& setti
   Uniform(s.SkyBottom, settings.SkyBottom);
   glBindVertexArray(s.EmptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
 }
 
 void GlDevice::DrawMeshes(const FramePlan& plan, const RenderSettings& settings, bool shadows) {
@@ -668,14 +744,23 @@ void GlDevice::DrawMeshes(const FramePlan& plan, const RenderSettings& settings,
       Vector2 scale = material.GetTextureScale(Material::BaseMap), offset = material.GetTextureOffset(Material::BaseMap);
       glUniform4f(u.UvTransform, scale.x, scale.y, offset.x, offset.y);
       glBindTexture(GL_TEXTURE_2D, s.TextureFor(material.MainTexture().get()));
+      glUniform1f(u.Textured, material.MainTexture() ? 1.0f : 0.0f);
       glUniform1f(u.ShadowStrength, shadows && batch.ReceiveShadows ? plan.ShadowStrength : 0.0f);
       glUniform1f(u.Unlit, material.Unlit ? 1.0f : 0.0f);
       s.DrawBatchGeometry(batch, plan.Instances);
     }
   };
   glDisable(GL_BLEND);
-  drawPass(plan.Opaque);
+  std::vector<DrawBatch> nearestFirst = plan.Opaque;
+  std::stable_sort(nearestFirst.begin(), nearestFirst.end(),
+                   [](const DrawBatch& a, const DrawBatch& b) { return a.NearestFar < b.NearestFar; });
+  drawPass(nearestFirst);
+  DrawSky(plan, settings);
   if (!plan.Transparent.empty()) {
+    glUseProgram(s.Lit);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -33,6 +33,8 @@ class GlDevice final : public RenderDevice {
  private:
   void DrawShadowMap(const FramePlan& plan, const RenderSettings& settings);
   void DrawBackground(const FramePlan& plan, const RenderSettings& settings);
+  // The sky gradient where the opaque meshes left the far plane.
+  void DrawSky(const FramePlan& plan, const RenderSettings& settings);
   void DrawMeshes(const FramePlan& plan, const RenderSettings& settings, bool shadows);
   void DrawPreview(const PreviewPlan& preview, const RenderSettings& settings, Device::ScreenSize screen);
   // Sets the UI drawing state and uploads the list's geometry.

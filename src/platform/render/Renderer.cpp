@@ -46,6 +46,13 @@ float BoundingRadius(const Mesh& mesh, const glm::mat4& m) {
   return std::max(glm::length(world), glm::length(e) * scale);
 }
 
+// Half the depth along `direction` (unit) of a mesh's bounds under a model matrix.
+float DepthReach(const Mesh& mesh, const glm::mat4& m, glm::vec3 direction) {
+  glm::vec3 e = RenderMath::ToGlm(mesh.GetBounds().Extents);
+  return std::fabs(glm::dot(glm::vec3(m[0]) * e.x, direction)) + std::fabs(glm::dot(glm::vec3(m[1]) * e.y, direction)) +
+         std::fabs(glm::dot(glm::vec3(m[2]) * e.z, direction));
+}
+
 // Orthographic light projection around the part of the scene the camera sees best.
 glm::mat4 LightViewProjection(Vector3 lightDir, glm::vec3 focus, float radius, float depthNear, float depthFar,
                               int mapSize) {
@@ -80,7 +87,7 @@ void Build(std::vector<Item>& items, bool batching, std::vector<DrawBatch>& out,
   if (!batching) {
     for (const Item& item : items) {
       out.push_back({item.MeshData, item.SubMesh, item.MaterialData, static_cast<uint32_t>(instances.size()), 1, false,
-                     item.ReceiveShadows});
+                     item.ReceiveShadows, item.Far});
       instances.push_back(item.Model);
     }
     return;
@@ -97,8 +104,10 @@ void Build(std::vector<Item>& items, bool batching, std::vector<DrawBatch>& out,
   }
   for (const auto& group : groups) {
     const Item& first = *group.front();
+    float nearestFar = first.Far;
+    for (const Item* item : group) nearestFar = std::min(nearestFar, item->Far);
     out.push_back({first.MeshData, first.SubMesh, first.MaterialData, static_cast<uint32_t>(instances.size()),
-                   static_cast<uint32_t>(group.size()), true, first.ReceiveShadows});
+                   static_cast<uint32_t>(group.size()), true, first.ReceiveShadows, nearestFar});
     for (const Item* item : group) instances.push_back(item->Model);
   }
 }
@@ -159,6 +168,15 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
   glm::vec3 lightDir = RenderMath::ToGlm(plan.LightDirection);
   float radius = std::max(Settings.ShadowDistance * 0.5f, 1.0f);
   glm::vec3 focus = cameraPos + cameraForward * radius;
+  // The shadow map's sides in light space: a caster beside them casts into no texel of it.
+  glm::vec3 lightRight = glm::normalize(glm::cross(std::fabs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0), lightDir));
+  glm::vec3 lightUp = glm::cross(lightDir, lightRight);
+  auto besideShadowMap = [&](glm::vec3 center, float r) {
+    // A few units of slack for the focus's snap to whole texels.
+    float reach = radius + r + 2;
+    glm::vec3 d = center - focus;
+    return r <= 0 || std::fabs(glm::dot(d, lightRight)) > reach || std::fabs(glm::dot(d, lightUp)) > reach;
+  };
 
   std::vector<Batcher::Item> opaque, transparent, casters;
   float depthMin = -radius, depthMax = radius;
@@ -181,25 +199,29 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
     }
     float distance = glm::length(center - cameraPos);
     bool casts = false;
+    bool mayCast = renderer->CastShadows && plan.Shadows && !besideShadowMap(center, boundingRadius);
     for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
       if (mesh->GetSubMesh(sub).Topology != MeshTopology::Triangles || mesh->GetSubMesh(sub).Indices.empty()) continue;
       const Material* material = renderer->MaterialFor(sub);
       if (!material) material = &DefaultMaterial();
-      Batcher::Item item{mesh, sub, material, model, renderer->ReceiveShadows, distance};
+      Batcher::Item item{mesh, sub, material, model, renderer->ReceiveShadows, distance, distance + boundingRadius};
       if (material->Transparent) {
         if (inView) transparent.push_back(item);
       } else {
         if (inView) opaque.push_back(item);
-        if (renderer->CastShadows && !material->Unlit) {
+        if (mayCast && !material->Unlit) {
           casters.push_back({mesh, sub, nullptr, model, false, 0});
           casts = true;
         }
       }
     }
     if (casts && plan.Shadows) {
+      // The bounds' own depth along the light, not their sphere's: a sphere around a long mesh (the
+      // baked scenery) would stretch the depth range and blur every shadow's precision.
       float d = glm::dot(center - focus, lightDir);
-      depthMin = std::min(depthMin, d - boundingRadius);
-      depthMax = std::max(depthMax, d + boundingRadius);
+      float reach = DepthReach(*mesh, model, lightDir);
+      depthMin = std::min(depthMin, d - reach);
+      depthMax = std::max(depthMax, d + reach);
     }
   }
 

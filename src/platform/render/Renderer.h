@@ -118,6 +118,7 @@ struct Item {
   glm::mat4 Model;
   bool ReceiveShadows = true;
   float Distance = 0;  // from the camera, for transparent sorting
+  float Far = 0;       // from the camera to the far side of the bounds, for the opaque draw order
 };
 // Appends the batches of `items` to `out` and their matrices to `instances`. Batching groups items
 // with the same mesh, sub-mesh, material and shadow receiving into one instanced batch (in order

@@ -62,6 +62,8 @@ struct UiSystem::CanvasState {
   float Scale = 1;
   Vector2 Size;
   Affine CanvasToOutput;
+  // Screen lists: the screen in output pixels, outside which nothing is emitted; world lists: none.
+  UiClipRect OutputArea;
   UiDrawList List;
   std::vector<HitArea> Hits;
   std::vector<std::shared_ptr<const UiTexture>> Textures;  // kept alive for the frame's commands
@@ -283,10 +285,30 @@ const UiTexture* BuildText(const Text& text, const UiRect& rect, Color tint, flo
   return atlas->Texture().get();
 }
 
+// Whether the mesh would show nothing: every vertex fully transparent, scaled down to no area (a
+// panel tweened to scale 0), or all of it outside `area` (a panel slid off the screen). Such meshes
+// cost draw calls and fill for nothing.
+bool ShowsNothing(const Mesh& mesh, const UiSystem::Affine& toOutput, Vector2 offset, const Color* recolour,
+                  const UiClipRect& area) {
+  bool opaque = false;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (const LocalVertex& v : mesh.Vertices) {
+    opaque = opaque || (recolour ? recolour->a * v.Tint.a : v.Tint.a) > 0;
+    Vector2 p = toOutput.Apply({v.X + offset.x, v.Y + offset.y});
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+  if (!opaque || !(maxX - minX > 1e-4f) || !(maxY - minY > 1e-4f)) return true;
+  if (area.Width <= 0) return false;
+  return maxX < area.X || maxY < area.Y || minX > area.X + area.Width || minY > area.Y + area.Height;
+}
+
 // Appends a local mesh to the list through `toOutput`, offset and optionally recoloured.
 void Emit(UiDrawList& list, const Mesh& mesh, const UiTexture* texture, const UiSystem::Affine& toOutput,
-          Vector2 offset = {}, const Color* recolour = nullptr) {
-  if (mesh.Indices.empty()) return;
+          const UiClipRect& area, Vector2 offset = {}, const Color* recolour = nullptr) {
+  if (mesh.Indices.empty() || ShowsNothing(mesh, toOutput, offset, recolour, area)) return;
   // A preview recorded since the last command splits the list there.
   bool afterPreview = !list.Previews.empty() && list.Previews.back().AfterCommand == list.Commands.size();
   if (list.Commands.empty() || list.Commands.back().Texture != texture || afterPreview) {
@@ -464,6 +486,7 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
   }
   if (state.World) {
     state.CanvasToOutput = {1, 0, 0, -1, 0, 0};
+    state.OutputArea = {};
     const Transform& t = canvas.GetTransform();
     Quaternion q = t.Rotation();
     Vector3 s = t.LossyScale();
@@ -473,6 +496,7 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
   } else {
     float s = state.Scale;
     state.CanvasToOutput = {s, 0, 0, -s, state.Size.x * 0.5f * s, state.Size.y * 0.5f * s};
+    state.OutputArea = {0, 0, state.Size.x * s, state.Size.y * s};
   }
 
   Mesh mesh;
@@ -489,10 +513,10 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
           Vector2 d = parts.Effect->EffectDistance;
           Color colour = parts.Effect->EffectColor;
           for (Vector2 offset : {Vector2{d.x, d.y}, Vector2{d.x, -d.y}, Vector2{-d.x, d.y}, Vector2{-d.x, -d.y}}) {
-            Emit(State.List, Scratch, texture, toOutput, offset, &colour);
+            Emit(State.List, Scratch, texture, toOutput, State.OutputArea, offset, &colour);
           }
         }
-        Emit(State.List, Scratch, texture, toOutput);
+        Emit(State.List, Scratch, texture, toOutput, State.OutputArea);
       };
       if (parts.Img && parts.Img->IsActiveAndEnabled()) {
         Color tint = parts.Img->GetColor();
@@ -581,6 +605,9 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
         }
       }
       if (parts.Row && parts.Row->Enabled()) System.ArrangeRow(*parts.Row, size, object.GetTransform());
+      // An inactive panel is laid out again in the frame it comes back, before anything draws it
+      // or takes a press on it; walking its subtree meanwhile costs every frame for nothing.
+      if (!visible) return;
       for (Transform* child : object.GetTransform().Children()) {
         Visit(child->GetSceneObject(), size, pivot, toCanvas, false, alpha, blocks, interactable, passOver, visible);
       }

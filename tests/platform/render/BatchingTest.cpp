@@ -194,12 +194,13 @@ TEST_F(BatchingTest, PreviewStagesDrawOnlyInTheirPreview) {
   EXPECT_TRUE(preview.ShadowCasters.empty());
 }
 
-TEST_F(BatchingTest, ObjectsOutOfViewAreCulledButStillCastShadows) {
-  // The camera stands at (0, 10, -30) looking along +z.
+TEST_F(BatchingTest, ObjectsOutOfViewAreCulledButStillCastShadowsIntoTheShadowMap) {
+  // The camera stands at (0, 10, -30) looking along +z; the shadow map covers 60 units around
+  // (0, 10, 0), seen along the light.
   Add(box, red, {0, 0, 0});
-  Add(box, red, {0, 10, -40});   // behind the camera
-  Add(box, red, {500, 0, 0});    // far off to the side
-  Add(box, red, {0, 0, 5000});   // past the far plane
+  Add(box, red, {0, 10, -32});   // just behind the camera: its shadow may fall into view
+  Add(box, red, {500, 0, 0});    // far off to the side: beside the shadow map
+  Add(box, red, {0, 0, 5000});   // past the far plane, and beside the shadow map
   Add(box, red, {0, 10, -29.8f});  // its bounds reach the near plane: kept
   FramePlan plan = renderer().PlanFrame();
   EXPECT_EQ(plan.Stats.Renderers, 2);
@@ -207,5 +208,5 @@ TEST_F(BatchingTest, ObjectsOutOfViewAreCulledButStillCastShadows) {
   ASSERT_EQ(plan.Opaque.size(), 1u);
   EXPECT_EQ(plan.Opaque[0].InstanceCount, 2u);
   ASSERT_EQ(plan.ShadowCasters.size(), 1u);
-  EXPECT_EQ(plan.ShadowCasters[0].InstanceCount, 5u);
+  EXPECT_EQ(plan.ShadowCasters[0].InstanceCount, 3u);
 }

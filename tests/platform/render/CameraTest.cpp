@@ -101,3 +101,29 @@ TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {
   other->SetActive(false);
   EXPECT_EQ(Camera::Main(), nullptr);
 }
+
+namespace {
+// Main() keeps the enabled cameras rather than walking the scene: cameras that come, go and
+// change their tag must still give the same answer as the walk.
+TEST_F(CameraTest, MainFollowsCamerasComingGoingAndRetagged) {
+  Engine& engine = context.GetEngine();
+  SceneObject* second = engine.CreateObject("Second Main");
+  second->Tag = Camera::MainCameraTag;
+  Camera* later = second->AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(), camera) << "of two tagged cameras, the first in hierarchy order";
+  second->GetTransform().SetSiblingIndex(0);
+  EXPECT_EQ(Camera::Main(), later);
+  engine.Destroy(second);
+  context.Frame();
+  EXPECT_EQ(Camera::Main(), camera) << "a destroyed camera is gone";
+  camera->GetSceneObject().Tag = "Untagged";
+  SceneObject* third = engine.CreateObject("Third");
+  Camera* untagged = third->AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(), camera) << "no tagged camera: the first enabled one";
+  camera->SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), untagged);
+  third->Tag = Camera::MainCameraTag;
+  camera->SetEnabled(true);
+  EXPECT_EQ(Camera::Main(), untagged) << "retagged: the only tagged camera";
+}
+}  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/device/Device.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/Renderer.h"
 #include "support/GameTestContext.h"
@@ -73,4 +75,42 @@ TEST(DebugOverlay, CountsFramesPerSecondOverHalfSecondWindows) {
   DebugOverlay slow(context.GetEngine().Require<Renderer>());
   for (int i = 0; i < 30; ++i) slow.CountFrame(0.05);
   EXPECT_NEAR(slow.FramesPerSecond(), 20, 0.5f);
+}
+
+TEST(DebugOverlay, BoxesButtonDrawsTheSourcesBoxesInFrontOfTheMainCameraOnly) {
+  GameTestContext context;
+  Engine& engine = context.GetEngine();
+  SceneObject* eye = engine.CreateObject("Camera");
+  eye->Tag = Camera::MainCameraTag;
+  eye->AddComponent<Camera>();  // at the origin, looking along +z
+  Renderer& renderer = engine.Require<Renderer>();
+  DebugOverlay overlay(renderer);
+  overlay.Visible = true;
+  const Color ahead(0, 1, 0, 0.1f), behind(0, 1, 1, 0.3f);
+  overlay.GizmoSource = [&] {
+    return std::vector<GizmoBox>{{Bounds({0, 0, 10}, {2, 2, 2}), ahead}, {Bounds({0, 0, -10}, {2, 2, 2}), behind}};
+  };
+  auto verticesOf = [](const UiDrawList& list, Color c) {
+    std::vector<UiVertex> found;
+    for (const UiVertex& v : list.Vertices) {
+      if (v.R == c.r && v.G == c.g && v.B == c.b && v.A == c.a) found.push_back(v);
+    }
+    return found;
+  };
+  const UiDrawList& before = overlay.Build(1280, 720);
+  EXPECT_TRUE(verticesOf(before, ahead).empty()) << "off until asked for";
+  Vector2 button = CentreOfQuad(before, 0.55f, 0.35f, 0.15f, 720);
+  ASSERT_TRUE(overlay.HandlePointer(Press(PointerInput::Phase::Down, button)));
+  EXPECT_TRUE(overlay.ShowGizmos());
+
+  const UiDrawList& after = overlay.Build(1280, 720);
+  std::vector<UiVertex> box = verticesOf(after, ahead);
+  ASSERT_EQ(box.size(), 24u) << "six faces of four corners";
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (const UiVertex& v : box) {
+    minX = std::min(minX, v.X), maxX = std::max(maxX, v.X), minY = std::min(minY, v.Y), maxY = std::max(maxY, v.Y);
+  }
+  EXPECT_NEAR((minX + maxX) / 2, 640, 1) << "centred ahead of the camera";
+  EXPECT_NEAR((minY + maxY) / 2, 360, 1);
+  EXPECT_TRUE(verticesOf(after, behind).empty()) << "a box behind the camera is not drawn";
 }

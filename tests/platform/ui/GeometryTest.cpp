@@ -1,5 +1,7 @@
 // Draw lists: the triangles images, fills, outlines and texts produce, their order and tints.
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "UiFixture.h"
 #include "platform/input/PointerEvent.h"
@@ -340,4 +342,40 @@ TEST(SpritePainterTest, ShapesAreWhiteWithSoftEdges) {
   }
 }
 
+}  // namespace
+
+namespace {
+// Elements that would show nothing emit nothing (no draw call, no fill) but still take presses as
+// before: a panel faded out, scaled to nothing or slid off the screen.
+TEST_F(GeometryTest, ElementsThatShowNothingEmitNothingButStillTakePresses) {
+  struct Case {
+    const char* what;
+    std::function<void(UiImage&)> hide;
+  };
+  const Case cases[] = {
+      {"fully transparent", [](UiImage& image) { image.SetColor(Color(1, 1, 1, 0)); }},
+      {"in a group at alpha 0",
+       [](UiImage& image) { image.GetSceneObject().AddComponent<CanvasGroup>()->Alpha = 0; }},
+      {"scaled to nothing", [](UiImage& image) { image.GetTransform().SetLocalScale(Vector3::Zero()); }},
+      {"off the screen", [](UiImage& image) { image.GetComponent<RectTransform>()->SetAnchoredPosition({2000, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiImage* shown = MakeImage(nullptr, {100, 100});
+    UiImage* hidden = MakeImage(nullptr, {100, 100});
+    c.hide(*hidden);
+    const UiDrawList& list = List();
+    ASSERT_EQ(list.Commands.size(), 1u);
+    EXPECT_EQ(list.Commands[0].IndexCount, 6u) << "only the shown image";
+    shown->GetSceneObject().SetActive(false);
+    if (std::string(c.what) == "fully transparent") {
+      EXPECT_EQ(Ui().Raycast({640, 360}), &hidden->GetSceneObject()) << "a transparent image still takes presses";
+    }
+    GetEngine().Destroy(&shown->GetSceneObject());
+    GetEngine().Destroy(&hidden->GetSceneObject());
+    Context().Frame();
+  }
+  const UiDrawList& list = List();
+  EXPECT_TRUE(list.Commands.empty());
+}
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// A map scene brought to its crash as a game would: launched at full strength, flown to the
+// crossroads view, then a pile of knocked-out vehicles dropped into the junction (seeded) and left
+// to settle, so every run starts from the same frame. Headless, or with an offscreen 1280x720
+// GL ES 3 window for the render benchmarks.
+#include <cstdint>
+#include <memory>
+
+#include "content/GameScenes.h"
+#include "platform/core/Engine.h"
+#include "platform/time/Clock.h"
+
+class GlDevice;
+class Window;
+
+class CrashScene {
+ public:
+  enum class Output { Headless, Offscreen };
+  static constexpr float FrameStep = 0.02f;  // one physics step per frame
+
+  CrashScene(const GameScenes::MapEntry& map, Output output);
+  ~CrashScene();
+
+  // False when the GL context could not be made (offscreen) or the game never reached its crash.
+  bool Ready() const { return _ready; }
+  Engine& World() { return *_world; }
+  const GameScenes::MapEntry& Map() const { return _map; }
+
+  // Made ready with the ball pressed and the menus gone: the launch view. From there to the crash
+  // view; false if the crash never came.
+  bool LaunchToCrash();
+  // `vehicles` knocked-out vehicles dropped over the junction in layers, then `settleFrames` frames.
+  void DropPile(int vehicles, uint32_t seed, int settleFrames);
+  // The live vehicles that no longer drive.
+  int KnockedOut() const;
+
+  // One engine frame of FrameStep (waited for on the GPU when offscreen).
+  void Frame();
+  // Draws the current state again without advancing it (offscreen only).
+  void Redraw();
+
+ private:
+  GameScenes::MapEntry _map;
+  std::unique_ptr<Window> _screen;
+  ManualClock _clock;
+  std::unique_ptr<Engine> _world;
+  GlDevice* _device = nullptr;
+  bool _ready = false;
+};
