@@ -314,7 +314,7 @@ void AutoPlayer::PressBall() {
   _pressX = ball.x;
   _pressY = ball.y;
   input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, {_pressX, _pressY}});
-  _drawPixels = Random::Range(80.0f, 260.0f) * static_cast<float>(Device::Screen().Height) / 720.0f;
+  _drawPixels = Random::Range(120.0f, 260.0f) * static_cast<float>(Device::Screen().Height) / 720.0f;
   _drawFrame = 0;
   _step = Step::Draw;
 }
