@@ -8,9 +8,9 @@ import importlib.util
 import pathlib
 import sys
 
-spec = importlib.util.spec_from_file_location("check_png", pathlib.Path(__file__).with_name("check-png.py"))
-check_png = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_png)
+checker_source = importlib.util.spec_from_file_location("check_png", pathlib.Path(__file__).with_name("check-png.py"))
+check_png = importlib.util.module_from_spec(checker_source)
+checker_source.loader.exec_module(check_png)
 
 
 def main():
