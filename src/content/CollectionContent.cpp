@@ -161,8 +161,10 @@ RectTransform* BuildShopButton(Engine& engine, Transform& canvas) {
 }
 
 void BuildShop(Engine& engine, Transform& canvas, Transform& kept, float ballRadius) {
-  // Before the panel, so the open panel covers it.
+  // Among the first things the canvas draws, so every panel that opens (this one, the maps, the
+  // pop-ups) covers it.
   RectTransform* shopButton = BuildShopButton(engine, canvas);
+  shopButton->GetTransform().SetSiblingIndex(0);
   Panel panel = BuildPanel(engine, canvas, "Shop", {680, 900});
   Transform& window = panel.Window->GetTransform();
   // On an object of its own: the panel's group is inactive while hidden.

@@ -154,8 +154,10 @@ void BuildOverlay(Engine& engine) {
 }
 
 SceneObject* BuildButton(Engine& engine, Transform& canvas) {
-  SceneObject* holder = UiKit::Element(engine, canvas, "Leaderboard Button", {0, 1}, {0, 0});
-  SceneObject* face = UiKit::Element(engine, holder->GetTransform(), "Face", {0, 1}, {110, 110}, {100, -300});
+  // Top of the column of menu buttons at the right edge (skins, maps, scores), clear of the level bar
+  // and the logo in landscape and portrait.
+  SceneObject* holder = UiKit::Element(engine, canvas, "Leaderboard Button", {1, 0}, {0, 0});
+  SceneObject* face = UiKit::Element(engine, holder->GetTransform(), "Face", {1, 0}, {110, 110}, {-105, 610});
   UiKit::AddImage(*face, SpritePainter::Circle(110, Color::White()), kNavigate);
   SceneObject* star = UiKit::Element(engine, face->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});
   UiKit::AddImage(*star, SpritePainter::Icon(UiIcon::Star, 64, Color::White()), Color::White())->RaycastTarget = false;

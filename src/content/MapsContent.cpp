@@ -97,9 +97,10 @@ MapsManager::MapDesc BuildCard(Engine& engine, Transform& row, const MapCatalogu
   return {map.SaveValue, map.SceneIndex, button, lock->GetComponent<RectTransform>(), &preview};
 }
 
-// Under the money at the top left, clear of the level bar; it slides to the screen's edge at launch.
+// In the column of menu buttons at the right edge, above the skins button; it slides to the screen's
+// edge at launch.
 RectTransform* BuildMapsButton(Engine& engine, Transform& canvas, const json& panel) {
-  SceneObject* holder = UiKit::Element(engine, canvas, "Maps Button", {0, 1}, {120, 120}, {100, -230});
+  SceneObject* holder = UiKit::Element(engine, canvas, "Maps Button", {1, 0}, {120, 120}, {-100, 470});
   UiKit::AddImage(*holder, SpritePainter::RoundedRect(120, 120, 30), ToColor(panel.at("buttonColour")));
   Pulse(*holder->AddComponent<Button>());
   holder->GetComponent<Button>()->AddListener([] {
@@ -132,6 +133,8 @@ void Build(Engine& engine, Transform& templates, Transform& canvas, const MapCat
   auto* maps = engine.CreateObject("Maps Manager")->AddComponent<MapsManager>();
   maps->UITransitionDuration = panel.at("UITransitionDuration").get<float>();
   maps->MapsButton = BuildMapsButton(engine, canvas, panel);
+  // Drawn before every panel, so an open one covers it.
+  maps->MapsButton->GetTransform().SetSiblingIndex(0);
 
   SceneObject* root = UiKit::Fill(engine, canvas, "Maps Root");
   maps->MapsRoot = root->GetComponent<RectTransform>();
