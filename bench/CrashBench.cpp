@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -21,14 +20,6 @@ namespace {
 constexpr int kPile = 140;  // with those the ball knocks out on its way in: about 150
 constexpr uint32_t kPileSeed = 11;
 constexpr int kSettleFrames = 100;
-
-// "frame_crash_pile" and "Downtown" as "frame_crash_pile.downtown".
-std::string PerMap(const char* name, const GameScenes::MapEntry& map) {
-  std::string text = name;
-  text += '.';
-  for (char c : map.Name) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The same bodies as bare Bullet sees them: every static box (trigger volumes too) and every moving
 // body of the scene as it is now, and the layer table as it stands (contacts of the crash on).

@@ -1,5 +1,6 @@
 #include "CrashScene.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "game/Gameplay.h"
@@ -97,4 +98,11 @@ void CrashScene::Redraw() {
   _world->Require<Renderer>().OnRender();
   _device->Finish();
   _screen->SwapBuffers();
+}
+
+std::string PerMap(const char* name, const GameScenes::MapEntry& map) {
+  std::string text = name;
+  text += '.';
+  for (char c : map.Name) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }

@@ -10,8 +10,13 @@
 #include "platform/core/Engine.h"
 #include "platform/time/Clock.h"
 
+#include <string>
+
 class GlDevice;
 class Window;
+
+// The summary name of a per-map figure: "frame_crash_pile" on Downtown is "frame_crash_pile.downtown".
+std::string PerMap(const char* name, const GameScenes::MapEntry& map);
 
 class CrashScene {
  public:

@@ -3,7 +3,6 @@
 // offscreen at 1280x720 and waited for. Draw calls count the world, the shadow map and the UI.
 // The vertex cut's share: triangles drawn at the crash view with the cut meshes over the whole ones.
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,6 @@ constexpr int kPile = 110;  // with those the ball knocks out: about 120
 constexpr uint32_t kPileSeed = 11;
 constexpr int kSettleFrames = 100;
 constexpr int kRepeats = 15;
-
-std::string PerMap(const char* name, const GameScenes::MapEntry& map) {
-  std::string text = name;
-  text += '.';
-  for (char c : map.Name) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 struct FrameCost {
   double Milliseconds = 0;
