@@ -49,6 +49,7 @@
 #include "scoring/Scoring.h"
 #include "traffic/Repartition.h"
 #include "ui/FreezeRotation.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/SaveFailureNotice.h"
 #include "upgrades/Upgrades.h"
 
@@ -377,7 +378,9 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry) {
   AdContent::Build(engine, *gameplay, templates->GetTransform());
   LeaderboardContent::BuildOverlay(engine);
   PauseContent::Build(engine);
-  engine.CreateObject("Keyboard Controls")->AddComponent<KeyboardControls>();
+  SceneObject* keyboard = engine.CreateObject("Keyboard Controls");
+  keyboard->AddComponent<KeyboardControls>();
+  keyboard->AddComponent<KeyboardFocus>();
   engine.CreateObject("Sounds")->AddComponent<GameSounds>();
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);

@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/Rewards.h"
+#include "ui/KeyboardFocus.h"
 
 namespace {
 // World units of draw-back per screen pixel on a screen 800 pixels high: the drag's own mapping.
@@ -45,12 +46,32 @@ void KeyboardControls::OnDisable() {
 
 void KeyboardControls::Translate(InputSystem& input) {
   FinishTap(input);
-  if (PauseMenu::Instance && PauseMenu::Instance->IsPaused()) return;
+  KeyboardFocus* focus = GetSceneObject().GetComponent<KeyboardFocus>();
+  if (PauseMenu::Instance && PauseMenu::Instance->IsPaused()) {
+    if (focus) focus->Hide();
+    return;
+  }
   if (!Gameplay::Instance) return;
-  Launch(input);
+  if (!Menu(input, focus)) Launch(input);
   Steer(input);
   Blast(input);
   Reward(input);
+}
+
+bool KeyboardControls::InMenu() const {
+  const Gameplay& gameplay = *Gameplay::Instance;
+  const Ball* ball = gameplay.WreckingBall ? gameplay.WreckingBall->GetComponent<Ball>() : nullptr;
+  return !_launching && ball && !ball->IsLaunched() && gameplay.CurrentPhase() == Phase::Launch &&
+         !(Rewards::Instance && Rewards::Instance->IsShown());
+}
+
+bool KeyboardControls::Menu(InputSystem& input, KeyboardFocus* focus) {
+  if (!focus) return false;
+  if (!InMenu()) {
+    focus->Hide();
+    return false;
+  }
+  return focus->Navigate(input, [this, &input](const RectTransform& rect) { Tap(input, rect); });
 }
 
 void KeyboardControls::Steer(InputSystem& input) {
@@ -79,6 +100,7 @@ void KeyboardControls::Launch(InputSystem& input) {
     bool canPress = ball && !ball->IsLaunched() && gameplay.CurrentPhase() == Phase::Launch && Camera::Main() &&
                     !(Rewards::Instance && Rewards::Instance->IsShown());
     if (!canPress || !AnyDown(input, {KeyCode::Space, KeyCode::GamepadA})) return;
+    if (KeyboardFocus* focus = GetSceneObject().GetComponent<KeyboardFocus>()) focus->Hide();
     Vector3 at = Camera::Main()->WorldToScreenPoint(gameplay.WreckingBall->GetTransform().Position());
     _launchPress = {at.x, at.y};
     _pull = StartPull;

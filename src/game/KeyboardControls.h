@@ -11,7 +11,10 @@
 // - Blast: B, Enter or the gamepad's X tap the blast button while it is up.
 // - Reward screen: Left/Right move the focus (a yellow outline) between its buttons, Enter, Space or
 //   the gamepad's A tap the focused one.
-// Nothing happens while the game is paused.
+// - Between games (the menu, its panels and pop-ups, before the ball is pressed): the KeyboardFocus
+//   on the same object moves a focus ring over the buttons (arrows, Tab) and taps the focused one
+//   (Enter, Space, the gamepad's A); while it shows no ring, Space and A press the ball as above.
+// Nothing happens while the game is paused (the ring goes away).
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "platform/math/Vector.h"
 
 class InputSystem;
+class KeyboardFocus;
 class Outline;
 class RectTransform;
 
@@ -46,6 +50,10 @@ class KeyboardControls : public Component<KeyboardControls> {
   void Translate(InputSystem& input);
 
  private:
+  // Before the ball is pressed, with no reward screen up.
+  bool InMenu() const;
+  // The menu's focus ring; true when it took this stage's Space / Enter / A.
+  bool Menu(InputSystem& input, KeyboardFocus* focus);
   void Steer(InputSystem& input);
   void Launch(InputSystem& input);
   void Blast(InputSystem& input);

@@ -43,7 +43,9 @@ KeyCode KeyFromName(std::string_view name) {
                                     {"Gamepad Left", KeyCode::GamepadLeft},
                                     {"Gamepad Right", KeyCode::GamepadRight},
                                     {"Gamepad Up", KeyCode::GamepadUp},
-                                    {"Gamepad Down", KeyCode::GamepadDown}};
+                                    {"Gamepad Down", KeyCode::GamepadDown},
+                                    {"Left Shift", KeyCode::LeftShift},
+                                    {"Right Shift", KeyCode::RightShift}};
   for (const Named& entry : named) {
     if (entry.Name == name) return entry.Key;
   }

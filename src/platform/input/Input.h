@@ -39,11 +39,13 @@ enum class KeyCode : uint16_t {
   // A game controller's buttons; its d-pad and left stick both press the four directions.
   GamepadA, GamepadB, GamepadX, GamepadY, GamepadStart, GamepadLeftShoulder, GamepadRightShoulder,
   GamepadLeft, GamepadRight, GamepadUp, GamepadDown,
+  // Read with Tab (Shift+Tab goes backwards).
+  LeftShift, RightShift,
   Count
 };
 
 // The key of a key name as SDL spells them ("A", "p", "7", "Space", "Return", "Escape", "Backspace",
-// "Tab", "Left", "Right", "Up", "Down", "F1".."F12"; letters in either case), or of a gamepad control
+// "Tab", "Left", "Right", "Up", "Down", "Left Shift", "Right Shift", "F1".."F12"; letters in either case), or of a gamepad control
 // ("Gamepad A", "Gamepad B", "Gamepad X", "Gamepad Y", "Gamepad Start", "Gamepad Left Shoulder",
 // "Gamepad Right Shoulder", "Gamepad Left", "Gamepad Right", "Gamepad Up", "Gamepad Down"); None when
 // unknown.

@@ -38,6 +38,11 @@ void InputSystem::FeedKey(KeyCode key, bool down) { _pendingKeys.push_back({key,
 
 void InputSystem::ReleaseAll() { _releaseAllPending = true; }
 
+bool InputSystem::PressPending() const {
+  return std::any_of(_pendingPointers.begin(), _pendingPointers.end(),
+                     [](const PointerSample& sample) { return sample.Phase == PointerPhase::Down; });
+}
+
 void InputSystem::OnInput() {
   bool primaryBefore = PrimaryButton();
   _keysDown.fill(false);

@@ -45,6 +45,9 @@ class InputSystem final : public EngineSystem {
   // Releases every held pointer and key at the next input stage (focus lost, window hidden): the
   // pressed objects get OnPointerUp but no click.
   void ReleaseAll();
+  // A pointer press waits to be routed. Read in the key translator, it tells that a mouse or touch
+  // press came from outside the translator this stage (what a translator feeds is routed at once).
+  bool PressPending() const;
 
   // Runs in every input stage after this frame's keys are read and before the pointers are routed,
   // so pointer samples it feeds are routed in the same stage: keys that stand in for presses (the

@@ -95,6 +95,22 @@ std::shared_ptr<const Sprite> RoundedRect(int width, int height, float radius, C
   return Finish(canvas, {b, b, b, b});
 }
 
+std::shared_ptr<const Sprite> RoundedFrame(int width, int height, float radius, float thickness, Color line) {
+  PixelCanvas canvas(width, height);
+  float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
+  radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
+  thickness = std::clamp(thickness, 1.0f, std::min(w, h) * 0.5f);
+  float inner = std::max(radius - thickness, 0.0f);
+  // Inside the outer shape and outside the inner one.
+  canvas.Fill([&](float x, float y) {
+    float outside = RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, radius);
+    float hole = RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - thickness, h * 0.5f - thickness, inner);
+    return std::max(outside, -hole);
+  }, line);
+  float b = std::min(std::ceil(std::max(radius, thickness)) + 1, std::min(w, h) * 0.5f);
+  return Finish(canvas, {b, b, b, b});
+}
+
 std::shared_ptr<const Sprite> Circle(int diameter, Color fill) {
   PixelCanvas canvas(diameter, diameter);
   float r = static_cast<float>(canvas.Width()) * 0.5f;

@@ -16,6 +16,9 @@ namespace SpritePainter {
 // `borderWidth` in `borderColor`. Nine-slice borders = radius (+ border width).
 std::shared_ptr<const Sprite> RoundedRect(int width, int height, float radius, Color fill = Color::White(),
                                           float borderWidth = 0, Color borderColor = Color::Black());
+// The line alone of a rounded rectangle, `thickness` pixels wide, clear inside (a focus ring).
+std::shared_ptr<const Sprite> RoundedFrame(int width, int height, float radius, float thickness,
+                                           Color line = Color::White());
 std::shared_ptr<const Sprite> Circle(int diameter, Color fill = Color::White());
 // A ring of `thickness` pixels.
 std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill = Color::White());
