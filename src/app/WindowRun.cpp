@@ -31,7 +31,10 @@
 #include "platform/render/Window.h"
 #include "platform/sdk/RumbleGamepads.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/KeyboardFocus.h"
+#include "upgrades/Upgrades.h"
 
 namespace {
 constexpr double kScreenshotFrameStep = 1.0 / 60.0;
@@ -141,6 +144,35 @@ std::vector<GizmoBox> SceneToolBoxes(Engine& engine) {
   return boxes;
 }
 
+// `--at focus`: once the built-in player has brought up the menu, key events alone (Tab pressed and
+// released, fed through the input system as the window feeds them) walk the focus ring onto an
+// upgrade button; a few frames later the ring is drawn there.
+class FocusOnUpgrade {
+ public:
+  static constexpr const char* State = "focus";
+  static constexpr const char* After = "menu";
+
+  // Feeds this frame's key event; true once the ring has stood on an upgrade button for a few frames.
+  bool BeforeFrame(Engine& engine) {
+    std::vector<KeyboardFocus*> focuses = engine.FindComponents<KeyboardFocus>();
+    if (focuses.empty() || !Upgrades::Instance || !Upgrades::Instance->ButtonsParent) return false;
+    if (OnUpgrade(*focuses.front(), *Upgrades::Instance)) return ++_framesOn > kSettleFrames;
+    _framesOn = 0;
+    _tabDown = !_tabDown;
+    engine.Require<InputSystem>().FeedKey(KeyCode::Tab, _tabDown);
+    return false;
+  }
+
+ private:
+  static constexpr int kSettleFrames = 3;
+  static bool OnUpgrade(const KeyboardFocus& focus, const Upgrades& upgrades) {
+    const Button* focused = focus.Focused();
+    return focused && focused->GetSceneObject().GetTransform().Parent() == &upgrades.ButtonsParent->GetTransform();
+  }
+  bool _tabDown = false;
+  int _framesOn = 0;
+};
+
 bool LoadStartScene(Engine& engine, int scene) {
   if (scene < 0 || scene >= engine.SceneCount()) {
     Log::Error("rollcrash: no scene {} (there are {})", scene, engine.SceneCount());
@@ -202,7 +234,12 @@ int RunScreenshot(const AppOptions& options) {
   if (!LoadStartScene(engine, options.Scene)) return 2;
   GameAudio audio(false);
 
-  AutoPlayer player(engine, options.At);
+  bool focusState = options.At == FocusOnUpgrade::State;
+  // The player's goal: the menu first when the keys are to take it on from there.
+  std::string goal = focusState ? FocusOnUpgrade::After : options.At;
+  AutoPlayer player(engine, goal);
+  FocusOnUpgrade focusWalk;
+  bool playerDone = false;
   Ref<Gameplay> game;
   bool reached = options.At.empty();
   int64_t frames = options.At.empty() ? std::max<int64_t>(options.Frames.value_or(kDefaultScreenshotFrames), 1)
@@ -216,14 +253,16 @@ int RunScreenshot(const AppOptions& options) {
         game = Gameplay::Instance;
         player.Reset();
       }
-      player.BeforeFrame();
+      if (!playerDone) player.BeforeFrame();
+      if (playerDone && focusWalk.BeforeFrame(engine)) reached = true;
     }
     clock.Advance(kScreenshotFrameStep);
     engine.RunFrame();
-    if (!options.At.empty() && player.CurrentStage() == options.At) {
-      reached = true;
-      break;
+    if (!options.At.empty() && player.CurrentStage() == goal) {
+      playerDone = true;
+      reached = reached || !focusState;
     }
+    if (reached && !options.At.empty()) break;
     if (i + 1 < frames) window->SwapBuffers();
     times.Add(frameStart, player.CurrentStage());
   }

@@ -132,15 +132,16 @@ bool KeyboardFocus::Navigate(InputSystem& input, const Tap& tap) {
                                      {KeyCode::DownArrow, KeyCode::GamepadDown, Direction::Down}};
   for (const Arrow& arrow : arrows) {
     if (!AnyDown(input, {arrow.Key, arrow.Pad})) continue;
-    if (_shown) {
+    if (_shown && _focused) {
       Move(arrow.Towards);
     } else {
       Cycle(false);
     }
   }
   if (input.KeyDown(KeyCode::Tab)) Cycle(backwards);
-  if (!_shown || !_focused || !AnyDown(input, {KeyCode::Return, KeyCode::Space, KeyCode::GamepadA})) return false;
-  if (const RectTransform* rect = _focused->GetSceneObject().GetComponent<RectTransform>()) tap(*rect);
+  if (!_shown || !AnyDown(input, {KeyCode::Return, KeyCode::Space, KeyCode::GamepadA})) return false;
+  const RectTransform* rect = _focused ? _focused->GetSceneObject().GetComponent<RectTransform>() : nullptr;
+  if (rect) tap(*rect);
   return true;
 }
 
@@ -197,7 +198,10 @@ void KeyboardFocus::Revalidate() {
   if (nearest) {
     Show(*nearest);
   } else {
-    Hide();
+    // Between screens (a panel still popping open) nothing may be reachable for a few frames: the
+    // ring waits, unseen, for the next button to appear near where it was.
+    _focused = nullptr;
+    if (_ringCanvas) _ringCanvas->SetActive(false);
   }
 }
 

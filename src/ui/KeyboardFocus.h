@@ -16,7 +16,8 @@
 // - Backspace or the gamepad's B put the ring away; so do a mouse or touch press and a pressed
 //   ball (the caller's Hide). With no ring, Space and the gamepad's A press the ball as before.
 // - When the focused button can no longer be reached (its panel closed, another opened over it),
-//   the ring moves to the reachable button nearest to where it was, or goes away when there is none.
+//   the ring moves to the reachable button nearest to where it was; while none is reachable (a
+//   panel still opening) it waits unseen.
 #include <functional>
 #include <vector>
 
@@ -48,7 +49,7 @@ class KeyboardFocus : public Component<KeyboardFocus> {
   bool Navigate(InputSystem& input, const Tap& tap);
   void Hide();
   bool IsShown() const { return _shown; }
-  // The focused button, or nullptr.
+  // The focused button, or nullptr (no ring, or none reachable yet).
   Button* Focused() const;
 
   // The buttons a tap at their centre would reach now, in Tab order.
@@ -66,7 +67,7 @@ class KeyboardFocus : public Component<KeyboardFocus> {
   void Show(Button& button);
   void Move(Direction direction);
   void Cycle(bool backwards);
-  // Keeps the focus on a reachable button, or puts the ring away.
+  // Keeps the focus on a reachable button, or on none while none is reachable.
   void Revalidate();
   void PlaceRing();
   SceneObject& Ring();
