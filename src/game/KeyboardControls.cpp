@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/time/GameClock.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -61,8 +62,12 @@ void KeyboardControls::Translate(InputSystem& input) {
 bool KeyboardControls::InMenu() const {
   const Gameplay& gameplay = *Gameplay::Instance;
   const Ball* ball = gameplay.WreckingBall ? gameplay.WreckingBall->GetComponent<Ball>() : nullptr;
-  return !_launching && ball && !ball->IsLaunched() && gameplay.CurrentPhase() == Phase::Launch &&
-         !(Rewards::Instance && Rewards::Instance->IsShown());
+  const Rewards* rewards = Rewards::Instance.Get();
+  bool rewardShown = rewards && rewards->IsShown();
+  // Once the reward is taken, or while a video's card covers its buttons, what is up over the game
+  // is the focus's.
+  if (rewardShown) return rewards->RewardTaken() || RewardButtons().empty();
+  return !_launching && ball && !ball->IsLaunched() && gameplay.CurrentPhase() == Phase::Launch;
 }
 
 bool KeyboardControls::Menu(InputSystem& input, KeyboardFocus* focus) {
@@ -130,16 +135,24 @@ void KeyboardControls::Blast(InputSystem& input) {
 void KeyboardControls::Reward(InputSystem& input) {
   Rewards* rewards = Rewards::Instance.Get();
   if (!rewards || !rewards->IsShown() || rewards->RewardTaken()) return;
-  std::vector<RectTransform*> buttons;
-  for (RectTransform* rect : {rewards->RegularRewardButton.Get(), rewards->AdsRewardButton.Get()}) {
-    if (Shown(rect)) buttons.push_back(rect);
-  }
+  std::vector<RectTransform*> buttons = RewardButtons();
   if (buttons.empty()) return;
   if (AnyDown(input, {KeyCode::LeftArrow, KeyCode::A, KeyCode::GamepadLeft})) _rewardFocus = 0;
   if (AnyDown(input, {KeyCode::RightArrow, KeyCode::D, KeyCode::GamepadRight})) _rewardFocus = buttons.size() - 1;
   _rewardFocus = std::min(_rewardFocus, buttons.size() - 1);
   ShowRewardFocus(buttons);
   if (AnyDown(input, {KeyCode::Return, KeyCode::Space, KeyCode::GamepadA})) Tap(input, *buttons[_rewardFocus]);
+}
+
+std::vector<RectTransform*> KeyboardControls::RewardButtons() const {
+  std::vector<RectTransform*> buttons;
+  const Rewards* rewards = Rewards::Instance.Get();
+  if (!rewards) return buttons;
+  for (RectTransform* rect : {rewards->RegularRewardButton.Get(), rewards->AdsRewardButton.Get()}) {
+    const Button* button = Shown(rect) ? rect->GetSceneObject().GetComponent<Button>() : nullptr;
+    if (button && KeyboardFocus::IsReachable(*button)) buttons.push_back(rect);
+  }
+  return buttons;
 }
 
 void KeyboardControls::ShowRewardFocus(const std::vector<RectTransform*>& buttons) {

@@ -11,9 +11,10 @@
 // - Blast: B, Enter or the gamepad's X tap the blast button while it is up.
 // - Reward screen: Left/Right move the focus (a yellow outline) between its buttons, Enter, Space or
 //   the gamepad's A tap the focused one.
-// - Between games (the menu, its panels and pop-ups, before the ball is pressed): the KeyboardFocus
-//   on the same object moves a focus ring over the buttons (arrows, Tab) and taps the focused one
-//   (Enter, Space, the gamepad's A); while it shows no ring, Space and A press the ball as above.
+// - Between games (the menu, its panels and pop-ups, before the ball is pressed; a video's card
+//   over the reward screen): the KeyboardFocus on the same object moves a focus ring over the
+//   buttons (arrows, Tab) and taps the focused one (Enter, Space, the gamepad's A); while it shows
+//   no ring, Space and A press the ball as above.
 // Nothing happens while the game is paused (the ring goes away).
 #include <cstdint>
 #include <vector>
@@ -50,7 +51,7 @@ class KeyboardControls : public Component<KeyboardControls> {
   void Translate(InputSystem& input);
 
  private:
-  // Before the ball is pressed, with no reward screen up.
+  // Before the ball is pressed with no reward screen up, or after the reward was taken.
   bool InMenu() const;
   // The menu's focus ring; true when it took this stage's Space / Enter / A.
   bool Menu(InputSystem& input, KeyboardFocus* focus);
@@ -60,6 +61,8 @@ class KeyboardControls : public Component<KeyboardControls> {
   void Reward(InputSystem& input);
   void FinishTap(InputSystem& input);
   void Tap(InputSystem& input, const RectTransform& rect);
+  // The reward screen's buttons a tap would reach now (none while a video's card covers them).
+  std::vector<RectTransform*> RewardButtons() const;
   void ShowRewardFocus(const std::vector<RectTransform*>& buttons);
 
   int _steering = 0;  // -1 left half held, +1 right half, 0 none

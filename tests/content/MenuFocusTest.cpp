@@ -4,19 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
+#include "content/AdContent.h"
 #include "content/GameScenes.h"
+#include "content/LeaderboardContent.h"
+#include "content/ServicesContent.h"
 #include "game/Ball.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/sdk/LocalAdPlayer.h"
+#include "platform/sdk/LocalGameServices.h"
+#include "platform/sdk/SdkCallbacks.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "progression/Rewards.h"
 #include "save/SaveManager.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
@@ -27,6 +35,12 @@ namespace {
 class MenuFocusTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SdkCallbacks::Clear();
+    // The desktop's own services, so that the leaderboard and the video card come up.
+    _previousServices = GameServicesPlatform::SetPackage(
+        std::make_unique<LocalGameServices>(LocalSignIn::Accept, data.File(LocalLeaderboard::FileName)));
+    _previousAds = Advertisement::SetSdk(
+        std::make_unique<LocalAdPlayer>(LocalAdMode::Local, ServicesContent::LocalPlacements(ServicesContent::Data())));
     GameScenes::AddAll(ctx.GetEngine());
     ctx.GetEngine().LoadSceneNow(GameScenes::DowntownScene);
     ctx.Simulate(1.5);
@@ -71,9 +85,21 @@ class MenuFocusTest : public ::testing::Test {
     for (Button* button : reachable) EXPECT_TRUE(Inside(*button, root)) << what << ": " << button->GetSceneObject().Name;
   }
 
+  void TearDown() override {
+    SdkCallbacks::Clear();
+    ctx.GetEngine().LoadScene(GameScenes::DowntownScene);
+    ctx.Frame();
+    Advertisement::SetSdk(std::move(_previousAds));
+    GameServicesPlatform::SetPackage(std::move(_previousServices));
+  }
+
   TempDataDir data{"menu-focus"};
   GameTestContext ctx;
   KeyboardFocus* focus = nullptr;
+
+ private:
+  std::unique_ptr<GameServicesPackage> _previousServices;
+  std::unique_ptr<AdsSdk> _previousAds;
 };
 
 TEST_F(MenuFocusTest, EveryMenuButtonCanTakeTheFocusAndArrowsWalkTheUpgradeRow) {
@@ -153,6 +179,44 @@ TEST_F(MenuFocusTest, TheMapsPanelAndTheUnlockPopUpTrapTheFocus) {
   ctx.Simulate(0.5);
   ASSERT_TRUE(Unlock::Instance->IsShown());
   ExpectFocusTrappedIn(*Unlock::Instance->UnlockGroup, "unlock");
+}
+
+TEST_F(MenuFocusTest, TheLeaderboardOverlayTrapsTheFocusAndEnterOnItsCloseShutsIt) {
+  std::vector<LeaderboardButton*> stars = ctx.GetEngine().FindComponents<LeaderboardButton>();
+  ASSERT_EQ(stars.size(), 1u);
+  ASSERT_TRUE(TabTo(*stars[0]->Face->GetComponent<Button>())) << "the star takes the focus";
+  Press(KeyCode::Return);
+  ctx.Simulate(0.5);
+  std::vector<LeaderboardOverlay*> overlays = ctx.GetEngine().FindComponents<LeaderboardOverlay>(true);
+  ASSERT_EQ(overlays.size(), 1u);
+  ASSERT_TRUE(overlays[0]->IsShown());
+  ExpectFocusTrappedIn(*overlays[0]->Panel->GetComponent<RectTransform>(), "leaderboard");
+  ASSERT_TRUE(TabTo(*overlays[0]->CloseButton->GetSceneObject().GetComponent<Button>()));
+  Press(KeyCode::Return);
+  ctx.Frame();
+  EXPECT_FALSE(overlays[0]->IsShown());
+}
+
+TEST_F(MenuFocusTest, AVideoCardOverTheRewardScreenTakesTheFocusAndItsCloseIsTapped) {
+  // A whole game to the reward screen, then the x3 reward's video, closed early by the keys.
+  Press(KeyCode::Space);
+  ASSERT_TRUE(ctx.RunUntil([] { return Gameplay::Instance->CurrentPhase() == Phase::Crash; }, 30));
+  Press(KeyCode::B);
+  ASSERT_TRUE(ctx.RunUntil([] { return Rewards::Instance && Rewards::Instance->IsShown(); }, 20));
+  ctx.Simulate(0.5);
+  Press(KeyCode::RightArrow);
+  Press(KeyCode::Return);
+  std::vector<AdCard*> cards = ctx.GetEngine().FindComponents<AdCard>(true);
+  ASSERT_EQ(cards.size(), 1u);
+  ASSERT_TRUE(ctx.RunUntil([&] { return cards[0]->IsShown() && cards[0]->CloseButton->ActiveInHierarchy(); }, 5));
+  ASSERT_FALSE(Rewards::Instance->RewardTaken()) << "the card covers the reward screen's buttons";
+  const Button& close = *cards[0]->CloseButton->GetComponent<Button>();
+  ASSERT_TRUE(TabTo(close));
+  Press(KeyCode::Return);
+  ctx.Simulate(0.2);
+  EXPECT_FALSE(cards[0]->IsShown());
+  EXPECT_TRUE(Rewards::Instance->RewardTaken());
+  EXPECT_EQ(Rewards::Instance->PaidKind(), Rewards::RewardKind::Plain) << "closed early: the plain reward";
 }
 
 TEST_F(MenuFocusTest, SpaceWithNoRingPressesTheBallAndWithTheRingItDoesNot) {
