@@ -12,46 +12,7 @@
 namespace {
 SDL_Window* Sdl(void* window) { return static_cast<SDL_Window*>(window); }
 
-// The input module's names of the controller buttons the game reads; nullptr for the others.
-const char* GamepadButtonName(uint8_t button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return "Gamepad A";
-    case SDL_CONTROLLER_BUTTON_B: return "Gamepad B";
-    case SDL_CONTROLLER_BUTTON_X: return "Gamepad X";
-    case SDL_CONTROLLER_BUTTON_Y: return "Gamepad Y";
-    case SDL_CONTROLLER_BUTTON_START: return "Gamepad Start";
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Gamepad Left Shoulder";
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Gamepad Right Shoulder";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Gamepad Left";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Gamepad Right";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Gamepad Up";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Gamepad Down";
-    default: return nullptr;
-  }
-}
-
-// A stick direction counts as pressed past half its travel and as released below a third, so a
-// stick resting near the threshold does not chatter.
-constexpr int kStickPress = 16384;
-constexpr int kStickRelease = 10923;
 }  // namespace
-
-void Window::StickMoved(uint8_t axis, int16_t value) {
-  if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
-  bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
-  // SDL's y axis is positive downwards.
-  int& held = horizontal ? _stickX : _stickY;
-  int now = held;
-  if (value >= kStickPress) now = 1;
-  else if (value <= -kStickPress) now = -1;
-  else if (value > -kStickRelease && value < kStickRelease) now = 0;
-  if (now == held) return;
-  const char* negative = horizontal ? "Gamepad Left" : "Gamepad Up";
-  const char* positive = horizontal ? "Gamepad Right" : "Gamepad Down";
-  if (OnKey && held != 0) OnKey({held < 0 ? negative : positive, false, false});
-  if (OnKey && now != 0) OnKey({now < 0 ? negative : positive, true, false});
-  held = now;
-}
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -191,14 +152,12 @@ bool Window::PumpEvents() {
       }
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        if (const char* name = GamepadButtonName(event.cbutton.button); name && OnKey)
-          OnKey({name, event.type == SDL_CONTROLLERBUTTONDOWN, false});
-        break;
       case SDL_CONTROLLERAXISMOTION:
-        StickMoved(event.caxis.axis, event.caxis.value);
+        _gamepads.Handle(event, OnKey);
         break;
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_CONTROLLERDEVICEREMOVED:
+        _gamepads.Handle(event, OnKey);
         if (OnControllersChanged) OnControllersChanged();
         break;
       case SDL_FINGERDOWN:

@@ -3,13 +3,14 @@
 // The window handles quitting, resizing (Device::SetScreen follows the drawable size), F11
 // (fullscreen toggle) itself, and hands pointer, key, focus and game-controller events on through
 // the callbacks. A game controller's buttons and left stick arrive as keys named "Gamepad ..."
-// (KeyFromName).
+// (KeyFromName), translated by GamepadKeys, which opens every controller as it is connected.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "platform/render/GamepadKeys.h"
 #include "platform/render/WindowInput.h"
 
 
@@ -54,8 +55,6 @@ class Window {
   Window() = default;
   void RefreshDrawableSize();
   int TouchPointer(int64_t fingerId, bool release);
-  // Turns the left stick into the four direction keys.
-  void StickMoved(uint8_t axis, int16_t value);
 
   void* _window = nullptr;   // SDL_Window
   void* _context = nullptr;  // SDL_GLContext
@@ -63,5 +62,5 @@ class Window {
   bool _quit = false;
   std::unordered_map<int64_t, int> _fingers;
   int _nextPointer = 1;
-  int _stickX = 0, _stickY = 0;  // -1, 0, +1: the stick direction held as a key
+  GamepadKeys _gamepads;
 };
