@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core
   # scripts/check-layers.sh and the checks of .ci/run
   python3
+  # scripts/xvfb-keyboard-game.sh: a real window on a virtual display, driven by key presses
+  xvfb xdotool
   # fuzz/: clang and its runtimes (libFuzzer, sanitizers), only recommended by clang
   clang libclang-rt-dev
   # tests/save/MonoCompatibilityTest.cpp

@@ -6,6 +6,7 @@
 
 #include "common/Saturating.h"
 #include "platform/core/SceneObject.h"
+#include "platform/log/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/time/GameClock.h"
 #include "platform/tween/Tween.h"
@@ -57,6 +58,8 @@ void Rewards::Show(bool show, int32_t score) {
       SetText(TextUpgradeEffectPurcent, fmt::format("+{}%", _upgradePurcent));
     }
     UpdateScoreTexts(_score);
+    // Scripts that drive a window from outside read this line to know the game reached its end.
+    Log::Info("Rewards: the reward screen is up: score {}, reward {}", _score, _finalScore);
   }
   if (RewardScreen) RewardScreen->SetActive(show);
 }
