@@ -55,7 +55,7 @@ logged() {  # logged TEXT [TIMES]: the game's output holds TEXT at least TIMES t
 }
 exited() { ! kill -0 "$game_pid" 2>/dev/null; }
 key() {  # key NAME [HOLD_SECONDS]
-  xdotool keydown "$1" && sleep "${2:-0.15}" && xdotool keyup "$1" || fail "xdotool could not press $1"
+  timeout 5 xdotool keydown "$1" && sleep "${2:-0.15}" && timeout 5 xdotool keyup "$1" || fail "xdotool could not press $1"
   sleep 0.25
 }
 
@@ -74,7 +74,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=x11
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Rollcrash$' | head -n1)
 [ -n "$window" ] || fail "no Rollcrash window appeared"
-xdotool windowfocus --sync "$window" || fail "could not focus the window"
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 # The menu is up once the map scene has started; the logo and the level bar settle first.
 wait_for 20 "the map scene never started" logged "Sound: Launch"
 sleep 2
