@@ -9,7 +9,7 @@
 //
 // The rule, so that Space still launches from the menu (which is also the launch screen):
 // - No ring shows until an arrow key, Tab or the gamepad's d-pad or stick is pressed. The first
-//   press puts it on the first button in Tab order; later ones move it.
+//   press puts it on the first button in Tab order (Shift+Tab: the last); later ones move it.
 // - Arrows (d-pad, stick) move it to the nearest button in that direction; Tab and Shift+Tab
 //   cycle through every button in reading order (top row first, left to right).
 // - While the ring shows, Enter, Space or the gamepad's A tap the focused button as a pointer tap.
@@ -18,6 +18,8 @@
 // - When the focused button can no longer be reached (its panel closed, another opened over it),
 //   the ring moves to the reachable button nearest to where it was; while none is reachable (a
 //   panel still opening) it waits unseen.
+// The game's KeyboardControls drives it from the input system's key translator, between games only,
+// so its taps are routed in the same input stage as a finger's.
 #include <functional>
 #include <vector>
 
@@ -35,10 +37,11 @@ class KeyboardFocus : public Component<KeyboardFocus> {
   enum class Direction { Left, Right, Up, Down };
 
   Color RingColor = Color::Hex(0xFFC83D);
-  // Canvas units (at a 720-pixel-high reference) the ring stands out around the button, and its line.
+  // Canvas units (at a 720-pixel-high reference) the ring stands out around the button.
   float RingPadding = 7;
+  // The width of the ring's line in its nine-sliced sprite's pixels. Read when the ring is first made.
   float RingThickness = 5;
-  // Above every canvas of the game.
+  // Above every canvas of the game. Read when the ring is first made.
   int RingSortOrder = 1000;
 
   // How a focused button is pressed: the caller's tap (a pointer press and release over it).
