@@ -1,24 +1,32 @@
 #include "app/Application.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/AutoPlayer.h"
 #include "app/DesktopServices.h"
 #include "app/GameAudio.h"
+#include "app/GameReport.h"
+#include "app/Recording.h"
+#include "app/ReplayRun.h"
 #include "app/WindowRun.h"
 #include "content/GameScenes.h"
 #include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/input/InputSystem.h"
 #include "platform/log/Log.h"
+#include "platform/physics/StateHash.h"
 #include "platform/random/Random.h"
 #include "platform/time/Clock.h"
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
+#include "replay/Recorder.h"
 #include "save/SaveManager.h"
-#include "services/AdsManager.h"
 
 namespace {
 constexpr double kHeadlessFrameStep = 1.0 / 60.0;
@@ -57,73 +65,6 @@ bool SetUpDevice(const AppOptions& options) {
 // Real seconds one game may take before the run gives up on it.
 constexpr int64_t kMaxGameFrames = 120 * 60;
 
-// Whether the reward just paid reached the save file: its save is the record's most recent one.
-bool RewardSaved() { return SaveManager::Instance && SaveManager::Instance->LastSaveFailure().empty(); }
-
-const char* BonusName(BonusType type) {
-  switch (type) {
-    case BonusType::Size:
-      return "Size";
-    case BonusType::Speed:
-      return "Speed";
-    case BonusType::Magnet:
-      return "Magnet";
-    case BonusType::Spikes:
-      return "Spikes";
-    case BonusType::Multiply:
-      return "Multiply";
-    case BonusType::Count:
-      break;
-  }
-  return "Unknown";
-}
-
-// The kinds taken this game, in order, as a JSON list.
-std::string BonusList(const Gameplay& gameplay) {
-  std::string list = "[";
-  for (BonusType type : gameplay.TakenBonuses()) {
-    if (list.size() > 1) list += ",";
-    list += std::string("\"") + BonusName(type) + "\"";
-  }
-  return list + "]";
-}
-
-// The saved upgrade levels as a JSON array: "[l0,l1,...]".
-std::string UpgradeLevelsJson() {
-  std::string levels = "[";
-  const SaveManager* save = SaveManager::Instance.Get();
-  for (int i = 0; save && i < save->GetUpgradeCount(); ++i) {
-    if (i > 0) levels += ',';
-    levels += std::to_string(save->GetUpgradeLvl(i));
-  }
-  return levels + "]";
-}
-
-// "plain" or "ads": which reward was paid; a rewarded video closed early pays the plain one.
-const char* RewardKindName(const Rewards& rewards) { return rewards.PaidKind() == Rewards::RewardKind::Ads ? "ads" : "plain"; }
-
-// Whether this game's plain reward called for a forced video (shown or not).
-bool ForcedAdDue() { return Kelo::AdsManager::Instance && Kelo::AdsManager::Instance->ForcedAdDue(); }
-
-// One JSON line per game, written when its reward has been paid and its save attempted. `spent`:
-// the money the player spent on upgrades and skins before the launch; `skin`: the one worn (255:
-// none).
-void PrintGameLine(Engine& engine, int game, const Gameplay& gameplay, const Rewards& rewards, int64_t frames, bool saved,
-                   int32_t spent) {
-  const SaveManager* save = SaveManager::Instance.Get();
-  int32_t xp = save ? save->XP() : 0;
-  int32_t level = Progression::Instance ? Progression::Instance->GetLvl(xp) : 0;
-  std::printf(
-      "{\"game\":%d,\"map\":\"%s\",\"score\":%d,\"reward\":%d,\"money\":%d,\"xp\":%d,\"level\":%d,"
-      "\"vehicles_hit\":%zu,\"frames\":%lld,\"finish_bounce\":%s,\"saved\":%s,\"bonuses\":%s,\"upgrades\":%s,"
-      "\"spent\":%d,\"skin\":%d,\"reward_kind\":\"%s\",\"forced_ad\":%s}\n",
-      game, engine.Scene(engine.ActiveScene()).Name.c_str(), rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
-      xp, level, gameplay.HitVehicles().size(), static_cast<long long>(frames), gameplay.BumpedOnFinish() ? "true" : "false",
-      saved ? "true" : "false", BonusList(gameplay).c_str(), UpgradeLevelsJson().c_str(), spent, save ? save->Skin() : 255,
-      RewardKindName(rewards), ForcedAdDue() ? "true" : "false");
-  std::fflush(stdout);
-}
-
 // The one line that ends a run whose progress did not reach the save file.
 void ReportUnsavedGames(int unsaved, int games) {
   std::string reason = SaveManager::Instance ? SaveManager::Instance->LastSaveFailure() : "no save manager";
@@ -132,38 +73,41 @@ void ReportUnsavedGames(int unsaved, int games) {
                SaveManager::Path().c_str(), reason.c_str());
 }
 
+// Writes the recording of the game just ended: the --record file, or the game's file in the
+// --record-dir directory. Each file holds the run from its start: a later game depends on what the
+// earlier ones left behind besides the save (the level bar's pending gain, the clock, the generator).
+bool WriteGameRecording(const Replay::Recorder& recorder, const AppOptions& options, int game, const Engine& engine) {
+  Replay::File file = recorder.Finish(CurrentScore(), StateHash(engine));
+  file.Head.Game = game;
+  return WriteRecording(options.RecordDir.empty() ? options.Record : RecordedGamePath(options.RecordDir, game), file);
+}
+
 // The built-in player plays `games` games. Each ends when the player has taken a reward on the
 // reward screen (the multiplied one every third game), which saves it and reloads the scene for
-// the next game. Exit 1 when a game's
-// reward could not be saved.
-int RunAutoplay(Engine& engine, ManualClock& clock, int games) {
+// the next game. Exit 1 when a game's reward could not be saved, or its recording written.
+int RunAutoplay(Engine& engine, ManualClock& clock, const AppOptions& options, Replay::Recorder* recorder) {
+  int games = options.Autoplay;
   int unsaved = 0;
   AutoPlayer player(engine);
-  // A handle, not a pointer: the next scene's controller may reuse the old one's memory.
-  Ref<Gameplay> seen;
-  bool printed = false;
-  int64_t frames = 0;
+  GameTracker tracker;
   for (int game = 1; game <= games;) {
-    Gameplay* current = Gameplay::Instance.Get();
-    if (current != seen.Get()) {
-      seen = current;
-      player.Reset();
-      printed = false;
-      frames = 0;
-    }
+    if (tracker.BeforeFrame()) player.Reset();
     player.BeforeFrame();
+    if (recorder) recorder->BeginFrame(kHeadlessFrameStep);
     clock.Advance(kHeadlessFrameStep);
     engine.RunFrame();
-    ++frames;
-    Rewards* rewards = Rewards::Instance.Get();
-    if (!printed && seen && rewards && rewards->RewardTaken()) {
+    if (recorder) recorder->AfterEngine();
+    if (tracker.AfterFrame()) {
       bool saved = RewardSaved();
       if (!saved) ++unsaved;
-      PrintGameLine(engine, game, *seen, *rewards, frames, saved, player.SpentThisGame());
-      printed = true;
+      std::fputs(GameLine(engine, game, *tracker.Game(), *Rewards::Instance.Get(), tracker.Frames(), saved, tracker.MoneySpent())
+                     .c_str(),
+                 stdout);
+      std::fflush(stdout);
+      if (recorder && !WriteGameRecording(*recorder, options, game, engine)) return 1;
       ++game;
     }
-    if (frames > kMaxGameFrames) {
+    if (tracker.Frames() > kMaxGameFrames) {
       std::fprintf(stderr, "rollcrash: game %d did not end within %lld frames\n", game,
                    static_cast<long long>(kMaxGameFrames));
       return 1;
@@ -178,6 +122,14 @@ int RunAutoplay(Engine& engine, ManualClock& clock, int games) {
 
 // Headless runs step a manual clock by exact 1/60 s frames, so a run repeats exactly.
 int RunHeadless(const AppOptions& options) {
+  // Declared before the engine: it watches the engine's input until the engine is gone.
+  std::optional<Replay::Recorder> recorder;
+  if (!options.Record.empty() || !options.RecordDir.empty()) {
+    std::optional<Replay::Header> head =
+        RecordingHeader(options, options.Autoplay > 0 ? Replay::Mode::Autoplay : Replay::Mode::Frames);
+    if (!head) return 1;
+    recorder.emplace(std::move(*head));
+  }
   ManualClock clock;
   Engine engine(clock);
   GameScenes::AddAll(engine);
@@ -187,29 +139,60 @@ int RunHeadless(const AppOptions& options) {
   }
   engine.LoadSceneNow(options.Scene);
   GameAudio audio(true);
+  if (recorder) {
+    recorder->Watch(engine.Require<InputSystem>());
+    recorder->AfterEngine();
+  }
 
-  if (options.Autoplay > 0) return RunAutoplay(engine, clock, options.Autoplay);
+  if (options.Autoplay > 0) return RunAutoplay(engine, clock, options, recorder ? &*recorder : nullptr);
 
   int64_t frames = options.Frames.value_or(kDefaultHeadlessFrames);
   for (int64_t i = 0; i < frames; ++i) {
+    if (recorder) recorder->BeginFrame(kHeadlessFrameStep);
     clock.Advance(kHeadlessFrameStep);
     engine.RunFrame();
+    if (recorder) recorder->AfterEngine();
   }
-  GameClock& time = engine.GetClock();
-  std::printf("{\"frames\":%lld,\"game_time\":%.3f,\"physics_steps\":%lld,\"objects\":%zu}\n",
-              static_cast<long long>(time.FrameCount()), time.GameTime(),
-              static_cast<long long>(time.PhysicsStepCount()), engine.ObjectCount());
+  std::fputs(FrameSummary(engine).c_str(), stdout);
+  if (recorder && !WriteRecording(options.Record, recorder->Finish(CurrentScore(), StateHash(engine)))) return 1;
   return 0;
+}
+
+// Reads the --replay file and makes its data directory; false with one line on stderr (exit 2).
+bool PrepareReplay(const AppOptions& given, std::optional<Replay::File>& replay, ReplayDataDirectory& directory,
+                   AppOptions& options) {
+  Replay::ReadResult read = Replay::ReadFile(given.Replay, ROLLCRASH_VERSION);
+  if (!read.Replay) {
+    std::fprintf(stderr, "rollcrash: %s %s\n", given.Replay.c_str(), read.Error.c_str());
+    return false;
+  }
+  const Replay::Header& head = read.Replay->Head;
+  std::error_code error;
+  if (!head.AssetsDir.empty() && !std::filesystem::is_directory(head.AssetsDir, error)) {
+    std::fprintf(stderr, "rollcrash: %s was recorded with --assets %s, which is no directory here\n", given.Replay.c_str(),
+                 head.AssetsDir.c_str());
+    return false;
+  }
+  if (!directory.Prepare(given.DataDir, head)) return false;
+  options = ReplayOptions(given, head, directory.Path());
+  replay = std::move(read.Replay);
+  return true;
 }
 }  // namespace
 
-int RunApplication(const AppOptions& options) {
+int RunApplication(const AppOptions& given) {
+  // A replay runs with the options it was recorded with, in a data directory of its own.
+  AppOptions options = given;
+  std::optional<Replay::File> replay;
+  ReplayDataDirectory replayDirectory;
+  if (!given.Replay.empty() && !PrepareReplay(given, replay, replayDirectory, options)) return 2;
   if (!SetUpDevice(options)) return 2;
   // Every data file is checked before a window opens or a frame runs; the scenes then read the
   // same checked data.
   try {
     GameScenes::CheckAllData();
     ScopedDesktopServices services(options);
+    if (replay) return options.Headless ? RunReplayHeadless(*replay, options) : RunReplayWindowed(*replay, options);
     if (!options.Screenshot.empty()) return RunScreenshot(options);
     if (options.Headless) return RunHeadless(options);
     return RunWindowed(options);

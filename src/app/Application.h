@@ -27,6 +27,12 @@ struct AppOptions {
   std::string Ads = "local";
   // --sign-in accept|refuse|fail: how the local game-services profile answers a sign-in.
   std::string SignIn = "accept";
+  // --record FILE: write the run's input as a replay; --record-dir DIR (with --autoplay): one replay
+  // per game, DIR/game-<n>.replay.
+  std::string Record;
+  std::string RecordDir;
+  // --replay FILE: play a recording back (the options it was recorded with come from the file).
+  std::string Replay;
   // Window or screenshot size in pixels (--size WxH).
   int Width = 1280;
   int Height = 720;

@@ -111,7 +111,6 @@ void AutoPlayer::Reset() {
   _tapDown = false;
   _upgrade = -1;
   _buy = false;
-  _spent = 0;
   _holding = 0;
   _bonusSeen = false;
   _shopStep = ShopStep::Decide;
@@ -278,7 +277,6 @@ void AutoPlayer::LookAtMenu() {
     case Step::Window:
       if (++_menuFrames < kWindowLookFrames) return;
       _stage = "upgrades";
-      _moneyBeforeBuy = save->Money();
       _step = Step::TapWindow;
       return;
     case Step::TapWindow: {
@@ -298,7 +296,6 @@ void AutoPlayer::LookAtMenu() {
 }
 
 void AutoPlayer::AfterPurchase() {
-  if (_menuFrames == 0 && _buy && SaveManager::Instance) _spent += _moneyBeforeBuy - SaveManager::Instance->Money();
   if (++_menuFrames >= kAfterBuyFrames) {
     _shopStep = ShopStep::Decide;
     _step = Step::Shop;

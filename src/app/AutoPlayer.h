@@ -48,8 +48,6 @@ class AutoPlayer {
   void Reset();
   // The plain reward's button was pressed and released (the reward is paid on the release).
   bool RewardClaimed() const { return _step == Step::Done; }
-  // Money the player spent on upgrades and skins in this scene.
-  int32_t SpentThisGame() const { return _spent; }
 
  private:
   enum class Step { WaitForScene, OpenMaps, LookAtMaps, TapMap, Menu, TapUpgrade, Window, TapWindow, AfterBuy, Shop,
@@ -102,8 +100,6 @@ class AutoPlayer {
   // The upgrade being looked at, and whether it is to be bought.
   int _upgrade = -1;
   bool _buy = false;
-  int32_t _moneyBeforeBuy = 0;
-  int32_t _spent = 0;
   float _drawPixels = 0;
   float _pressX = 0, _pressY = 0;
   float _buttonX = 0, _buttonY = 0;

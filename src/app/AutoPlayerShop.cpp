@@ -111,11 +111,7 @@ void AutoPlayer::VisitShop() {
         _shopStep = ShopStep::TapClose;
         return;
       }
-      if (!_tapDown) _moneyBeforeBuy = save->Money();
-      if (Tap(*buy)) {
-        _spent += _moneyBeforeBuy - save->Money();
-        _shopStep = ShopStep::LookAtUnlock;
-      }
+      if (Tap(*buy)) _shopStep = ShopStep::LookAtUnlock;
       return;
     }
     case ShopStep::LookAtUnlock:

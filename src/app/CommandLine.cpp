@@ -95,6 +95,16 @@ const CLI::Validator kFileToWrite(
     },
     "FILE");
 
+const CLI::Validator kDirectoryToWriteInto(
+    [](std::string& text) -> std::string {
+      if (text.empty()) return EmptyPathError(text);
+      std::error_code error;
+      if (!fs::exists(text, error)) return "no directory \"" + text + "\"";
+      if (!fs::is_directory(text, error)) return "\"" + text + "\" is not a directory";
+      return {};
+    },
+    "DIR");
+
 // Control characters from an argument must not break the error into several lines.
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -146,6 +156,32 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   std::string size;
   cli.add_option("--size", size, "Window or screenshot size, WxH (e.g. 1280x720)")->check(kSize);
   screenshot->excludes(cli.get_option("--headless"));
+  auto* record = cli.add_option("--record", options.Record, "Record the game (input, clock steps, save) as a replay FILE")
+                     ->check(kFileToWrite)
+                     ->excludes(screenshot)
+                     ->excludes(cli.get_option("--render-demo"));
+  auto* recordDir = cli.add_option("--record-dir", options.RecordDir, "With --autoplay: one replay per game, DIR/game-<n>.replay")
+                        ->check(kDirectoryToWriteInto)
+                        ->needs(cli.get_option("--autoplay"))
+                        ->excludes(record);
+  // Everything that shapes the outcome comes from the file.
+  cli.add_option("--replay", options.Replay, "Play a replay FILE back (with --headless: print its line, check its outcome)")
+      ->check(kFileToRead)
+      ->excludes(record)
+      ->excludes(recordDir)
+      ->excludes(dumpSave)
+      ->excludes(cli.get_option("--leaderboard"))
+      ->excludes(screenshot)
+      ->excludes(cli.get_option("--render-demo"))
+      ->excludes(cli.get_option("--autoplay"))
+      ->excludes(cli.get_option("--frames"))
+      ->excludes(cli.get_option("--seed"))
+      ->excludes(scene)
+      ->excludes(cli.get_option("--lang"))
+      ->excludes(cli.get_option("--ads"))
+      ->excludes(cli.get_option("--sign-in"))
+      ->excludes(cli.get_option("--assets"))
+      ->excludes(cli.get_option("--size"));
 
   try {
     cli.parse(argc, argv);
@@ -161,6 +197,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     return parsed;
   }
   if (dumpSave->count() > 0) parsed.Line.DumpSave = dumpSavePath;
+  if (record->count() > 0 && options.Autoplay > 1) {
+    std::fprintf(stderr, "rollcrash: --record keeps one game; use --record-dir DIR for %d games (see --help)\n", options.Autoplay);
+    parsed.ExitCode = 2;
+    return parsed;
+  }
   if (auto parsedSize = ParseSize(size)) {
     options.Width = parsedSize->first;
     options.Height = parsedSize->second;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -13,6 +15,9 @@
 #include "app/Application.h"
 #include "app/AutoPlayer.h"
 #include "app/GameAudio.h"
+#include "app/GameReport.h"
+#include "app/Recording.h"
+#include "app/ReplayRun.h"
 #include "content/GameScenes.h"
 #include "content/RenderDemo.h"
 #include "game/Gameplay.h"
@@ -23,6 +28,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/StateHash.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/GlDevice.h"
@@ -33,6 +39,7 @@
 #include "platform/time/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "replay/Recorder.h"
 #include "ui/KeyboardFocus.h"
 #include "upgrades/Upgrades.h"
 
@@ -191,32 +198,86 @@ int RunWindowed(const AppOptions& options) {
   // Before the engine, so that it is closed after it: the game may vibrate until the engine is gone.
   RumbleGamepads gamepads;
   window->OnControllersChanged = [&gamepads] { gamepads.ControllersChanged(); };
-  SystemClock clock;
-  Engine engine(clock);
+  // A recorded game runs on a manual clock moved by the measured frame times, so that the steps it
+  // keeps are exactly the ones the frames saw. Declared before the engine, which it watches.
+  std::optional<Replay::Recorder> recorder;
+  if (!options.Record.empty()) {
+    std::optional<Replay::Header> head = RecordingHeader(options, Replay::Mode::Window);
+    if (!head) return 1;
+    recorder.emplace(std::move(*head));
+  }
+  SystemClock systemClock;
+  ManualClock recordedClock;
+  Engine engine(recorder ? static_cast<Clock&>(recordedClock) : systemClock);
   if (!AttachDevice(engine)) return 1;
   DebugOverlay overlay(engine.Require<Renderer>());
   overlay.GizmoSource = [&engine] { return SceneToolBoxes(engine); };
   Connect(*window, engine, &overlay);
   // Losing the focus also pauses the game (its overlay keeps animating); coming back leaves it
   // paused until the player resumes.
-  window->OnFocusChanged = [&engine](bool focused) {
+  window->OnFocusChanged = [&engine, &recorder](bool focused) {
     if (focused) return;
     engine.Require<InputSystem>().ReleaseAll();
-    if (PauseMenu::Instance) PauseMenu::Instance->Pause();
+    if (!PauseMenu::Instance) return;
+    PauseMenu::Instance->Pause();
+    if (recorder) recorder->Add({Replay::Event::Kind::Pause, {}, KeyCode::None, false, 0, 0, 0});
   };
   AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;
   GameAudio audio(false);
+  if (recorder) {
+    recorder->Watch(engine.Require<InputSystem>());
+    recorder->AfterEngine();
+  }
 
+  auto lastFrame = std::chrono::steady_clock::now();
   for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
     if (!window->PumpEvents()) break;
+    if (recorder) {
+      auto now = std::chrono::steady_clock::now();
+      double step = std::chrono::duration<double>(now - lastFrame).count();
+      lastFrame = now;
+      recorder->BeginFrame(step);
+      recordedClock.Advance(step);
+    }
     engine.RunFrame();
+    if (recorder) recorder->AfterEngine();
     if (PauseMenu::Instance && PauseMenu::Instance->QuitRequested()) break;
     window->SwapBuffers();
     overlay.CountFrame(engine.GetClock().WallDeltaTime());
     // A paused game needs few frames for its overlay; do not spin a core for it.
     if (engine.GetClock().Paused()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
+  if (recorder && !WriteRecording(options.Record, recorder->Finish(CurrentScore(), StateHash(engine)))) return 1;
+  return 0;
+}
+
+int RunReplayWindowed(const Replay::File& file, const AppOptions& options) {
+  // At the recorded size, not resizable: the game sees the recorded screen whatever the window does.
+  std::unique_ptr<Window> window = Window::Open({"Rollcrash replay", options.Width, options.Height, false, true});
+  if (!window) return 1;
+  ManualClock clock;
+  Engine engine(clock);
+  if (!AttachDevice(engine)) return 1;
+  // Only the UI's draw lists are connected: no live pointer or key reaches a replay.
+  engine.Require<Renderer>().AddUiSource([](std::vector<const UiDrawList*>& lists) {
+    if (UiSystem* ui = UiSystem::Existing()) lists.insert(lists.end(), ui->DrawLists().begin(), ui->DrawLists().end());
+  });
+  GameScenes::AddAll(engine);
+  ReplayPlayback playback(file, options.Replay, engine, clock);
+  if (!LoadStartScene(engine, options.Scene)) return 2;
+  GameAudio audio(false);
+
+  // Real-time pacing at the recorded steps.
+  auto due = std::chrono::steady_clock::now();
+  while (window->PumpEvents()) {
+    due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(playback.NextStep()));
+    if (!playback.PlayFrame()) return playback.Finish();
+    window->SwapBuffers();
+    std::this_thread::sleep_until(due);
+  }
+  std::fprintf(stderr, "rollcrash: replay %s closed at frame %zu of %zu; not compared\n", options.Replay.c_str(),
+               playback.FramesPlayed(), file.Frames.size());
   return 0;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The runs that open the window: playing, and rendering a screenshot.
 struct AppOptions;
+namespace Replay {
+struct File;
+}
 
 // Plays in the window until it closes (or for --frames frames). Exit code.
 int RunWindowed(const AppOptions& options);
@@ -8,3 +11,7 @@ int RunWindowed(const AppOptions& options);
 // --at STATE, the first frame at which the built-in player has brought the game to STATE. With no
 // SDL_VIDEODRIVER set it uses SDL's offscreen driver, so no display is needed. Exit code.
 int RunScreenshot(const AppOptions& options);
+// Plays --replay FILE in a window at the recorded size, paced by the recorded frame steps; the
+// window's pointer and keys are ignored, closing it stops the replay. Exit code as
+// ReplayPlayback::Finish (0 when closed early).
+int RunReplayWindowed(const Replay::File& file, const AppOptions& options);

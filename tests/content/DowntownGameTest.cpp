@@ -15,7 +15,7 @@
 #include "platform/time/GameClock.h"
 #include "platform/ui/RectTransform.h"
 #include "support/GameTestContext.h"
-#include "support/StateHash.h"
+#include "platform/physics/StateHash.h"
 #include "traffic/Traffic.h"
 #include "traffic/TrafficManager.h"
 #include "traffic/TrafficPoint.h"

@@ -15,7 +15,7 @@
 #include "platform/render/Camera.h"
 #include "progression/Rewards.h"
 #include "support/GameTestContext.h"
-#include "support/StateHash.h"
+#include "platform/physics/StateHash.h"
 #include "support/TempDataDir.h"
 
 namespace {

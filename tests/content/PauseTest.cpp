@@ -10,7 +10,7 @@
 #include "platform/time/GameClock.h"
 #include "platform/ui/CanvasGroup.h"
 #include "support/GameTestContext.h"
-#include "support/StateHash.h"
+#include "platform/physics/StateHash.h"
 #include "support/TempDataDir.h"
 
 namespace {

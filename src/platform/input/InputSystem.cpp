@@ -32,11 +32,20 @@ InputSystem* InputSystem::Existing() {
   return engine ? engine->Find<InputSystem>() : nullptr;
 }
 
-void InputSystem::FeedPointer(const PointerSample& sample) { _pendingPointers.push_back(sample); }
+void InputSystem::FeedPointer(const PointerSample& sample) {
+  if (_feedObserver && !_inInputStage) _feedObserver({FedSample::Kind::Pointer, sample, KeyCode::None, false});
+  _pendingPointers.push_back(sample);
+}
 
-void InputSystem::FeedKey(KeyCode key, bool down) { _pendingKeys.push_back({key, down}); }
+void InputSystem::FeedKey(KeyCode key, bool down) {
+  if (_feedObserver && !_inInputStage) _feedObserver({FedSample::Kind::Key, {}, key, down});
+  _pendingKeys.push_back({key, down});
+}
 
-void InputSystem::ReleaseAll() { _releaseAllPending = true; }
+void InputSystem::ReleaseAll() {
+  if (_feedObserver && !_inInputStage) _feedObserver({FedSample::Kind::ReleaseAll, {}, KeyCode::None, false});
+  _releaseAllPending = true;
+}
 
 bool InputSystem::PressPending() const {
   return std::any_of(_pendingPointers.begin(), _pendingPointers.end(),
@@ -44,6 +53,11 @@ bool InputSystem::PressPending() const {
 }
 
 void InputSystem::OnInput() {
+  _inInputStage = true;
+  struct StageEnd {
+    bool& InStage;
+    ~StageEnd() { InStage = false; }
+  } stageEnd{_inInputStage};
   bool primaryBefore = PrimaryButton();
   _keysDown.fill(false);
   _primaryDown = _primaryUp = false;

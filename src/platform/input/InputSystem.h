@@ -49,6 +49,20 @@ class InputSystem final : public EngineSystem {
   // press came from outside the translator this stage (what a translator feeds is routed at once).
   bool PressPending() const;
 
+  // What was fed from outside the input stage, as it was fed: the window's pump, a driver, a replay.
+  struct FedSample {
+    enum class Kind : uint8_t { Pointer, Key, ReleaseAll };
+    Kind Type = Kind::Pointer;
+    PointerSample Pointer;
+    KeyCode Key = KeyCode::None;
+    bool Down = false;
+  };
+  // Sees every sample fed from outside the input stage, in feed order: what a recording keeps.
+  // Samples fed during the stage (the key translator's, handlers') are not shown: playing the
+  // recorded ones back makes the same stage feed them again. An empty function removes it.
+  using FeedObserver = std::function<void(const FedSample&)>;
+  void SetFeedObserver(FeedObserver observer) { _feedObserver = std::move(observer); }
+
   // Runs in every input stage after this frame's keys are read and before the pointers are routed,
   // so pointer samples it feeds are routed in the same stage: keys that stand in for presses (the
   // keyboard steering) reach the game in the same frame a touch would. An empty function removes it.
@@ -112,4 +126,6 @@ class InputSystem final : public EngineSystem {
   std::array<bool, static_cast<size_t>(KeyCode::Count)> _keysHeld{};
   WorldPicker _worldPicker;
   KeyTranslator _keyTranslator;
+  FeedObserver _feedObserver;
+  bool _inInputStage = false;
 };

@@ -1,4 +1,4 @@
-#include "support/StateHash.h"
+#include "platform/physics/StateHash.h"
 
 #include <cstring>
 
@@ -25,7 +25,7 @@ class Fnv1a {
 };
 }  // namespace
 
-uint64_t StateHash(Engine& engine) {
+uint64_t StateHash(const Engine& engine) {
   Fnv1a hash;
   for (Rigidbody* body : engine.FindComponents<Rigidbody>(true)) {
     const Transform& t = body->GetTransform();

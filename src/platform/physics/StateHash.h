@@ -6,4 +6,4 @@
 
 class Engine;
 
-uint64_t StateHash(Engine& engine);
+uint64_t StateHash(const Engine& engine);
