@@ -42,7 +42,12 @@ struct Event {
   int Width = 0, Height = 0;
   uint64_t Draws = 0;
 
-  bool operator==(const Event&) const = default;
+  // Exact: a replay must feed the very positions that were recorded.
+  bool operator==(const Event& other) const {
+    return Type == other.Type && Pointer.Id == other.Pointer.Id && Pointer.Phase == other.Pointer.Phase &&
+           Pointer.Position.x == other.Pointer.Position.x && Pointer.Position.y == other.Pointer.Position.y &&
+           Key == other.Key && Down == other.Down && Width == other.Width && Height == other.Height && Draws == other.Draws;
+  }
 };
 
 struct Frame {
