@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Replays from the outside: a recorded autoplay game played back headless prints the same line and
 # reaches the recorded score and hash; so does the second game of a --record-dir run and a recorded
-# frame run; a replay leaves the recording's data directory alone; a damaged or foreign file, a
+# frame run, and a window game on its measured frame times; a replay also plays in a window; a replay
+# leaves the recording's data directory alone; a damaged or foreign file, a
 # bad --record or --record-dir and a replay whose outcome differs are refused or reported.
 # Usage: replay_test.sh path/to/rollcrash
 set -u
@@ -70,6 +71,18 @@ grep -q '"level":1,' "$work/record-saved.out" && fail "the recorded game did not
 run record-frames --headless --frames 120 --seed 2 --record "$work/frames.replay" --data-dir "$work/frames"
 [ "$rc" = 0 ] || fail "recording frames: exit $rc: $(cat "$work/record-frames.err")"
 replays_alike replay-frames "$work/frames.replay" "$work/record-frames.out" "$work/record-frames.err"
+
+# --- A window game on measured frame times, replayed headless; a replay played in a window ----------
+run record-window --frames 90 --size 640x360 --record "$work/window.replay" --data-dir "$work/window"
+[ "$rc" = 0 ] || fail "recording a window game: exit $rc: $(cat "$work/record-window.err")"
+grep -q '"mode":"window",.*"width":640,"height":360' "$work/window.replay" || fail "the window's size: $(head -n 1 "$work/window.replay")"
+: >"$work/nothing"
+replays_alike replay-window "$work/window.replay" "$work/nothing" "$work/record-window.err"
+run replay-in-window --replay "$work/frames.replay"
+[ "$rc" = 0 ] || fail "a replay in a window: exit $rc: $(cat "$work/replay-in-window.err")"
+cmp -s "$work/record-frames.out" "$work/replay-in-window.out" || fail "a replay in a window printed $(cat "$work/replay-in-window.out")"
+grep -q "^rollcrash: replay matches: $(recorded_outcome "$work/frames.replay" "$work/record-frames.err")\$" "$work/replay-in-window.err" ||
+  fail "a replay in a window: $(cat "$work/replay-in-window.err")"
 
 # --- Refusals: exit 2, one line on stderr naming the file or option, nothing on stdout -------------
 refused() {
