@@ -220,7 +220,7 @@ int RunWindowed(const AppOptions& options) {
     engine.Require<InputSystem>().ReleaseAll();
     if (!PauseMenu::Instance) return;
     PauseMenu::Instance->Pause();
-    if (recorder) recorder->Add({Replay::Event::Kind::Pause, {}, KeyCode::None, false, 0, 0, 0});
+    if (recorder) recorder->Add(Replay::Event::Of(Replay::Event::Kind::Pause));
   };
   AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;

@@ -41,15 +41,13 @@ void Recorder::BeginFrame(double step) {
   Frame frame{step, {}};
   // The generator and the screen come first: the fed samples only wait in a queue until the frame.
   if (uint64_t draws = Random::Draws() - _drawsAfterEngine; draws > 0) {
-    Event random;
-    random.Type = Event::Kind::Random;
+    Event random = Event::Of(Event::Kind::Random);
     random.Draws = draws;
     frame.Events.push_back(random);
   }
   Device::ScreenSize screen = Device::Screen();
   if (screen.Width != _screen.Width || screen.Height != _screen.Height) {
-    Event resized;
-    resized.Type = Event::Kind::Screen;
+    Event resized = Event::Of(Event::Kind::Screen);
     resized.Width = screen.Width;
     resized.Height = screen.Height;
     frame.Events.push_back(resized);

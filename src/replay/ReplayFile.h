@@ -42,6 +42,12 @@ struct Event {
   int Width = 0, Height = 0;
   uint64_t Draws = 0;
 
+  // An event of `kind` with nothing else set: what ReleaseAll and Pause are.
+  static Event Of(Kind kind) {
+    Event event;
+    event.Type = kind;
+    return event;
+  }
   // Exact: a replay must feed the very positions that were recorded.
   bool operator==(const Event& other) const {
     return Type == other.Type && Pointer.Id == other.Pointer.Id && Pointer.Phase == other.Pointer.Phase &&

@@ -43,7 +43,7 @@ TEST(RecorderTest, KeepsWhatWasFedBetweenFramesInOrderWithEachFramesStep) {
   r.Frame(0.004);
   r.Frame(0.25);
   r.input.ReleaseAll();
-  r.recorder.Add({Event::Kind::Pause, {}, KeyCode::None, false, 0, 0, 0});
+  r.recorder.Add(Event::Of(Event::Kind::Pause));
   r.Frame();
 
   Replay::File file = r.recorder.Finish(12, 34);

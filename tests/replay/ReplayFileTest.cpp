@@ -18,12 +18,6 @@ Event Pointer(int64_t id, PointerPhase phase, float x, float y) {
   return event;
 }
 
-Event Of(Event::Kind kind) {
-  Event event;
-  event.Type = kind;
-  return event;
-}
-
 // Every kind of event, steps that are not round in binary, runs of quiet frames and a save whose
 // bytes need escaping.
 Replay::File Sample(std::optional<std::string> save) {
@@ -40,13 +34,13 @@ Replay::File Sample(std::optional<std::string> save) {
   file.Head.Width = 720;
   file.Head.Height = 1280;
   file.Head.Save = std::move(save);
-  Event key = Of(Event::Kind::Key);
+  Event key = Event::Of(Event::Kind::Key);
   key.Key = KeyCode::GamepadRight;
   key.Down = true;
-  Event screen = Of(Event::Kind::Screen);
+  Event screen = Event::Of(Event::Kind::Screen);
   screen.Width = 1280;
   screen.Height = 720;
-  Event random = Of(Event::Kind::Random);
+  Event random = Event::Of(Event::Kind::Random);
   random.Draws = 3;
   const double step = 1.0 / 60.0;
   file.Frames = {{step, {}},
@@ -54,7 +48,7 @@ Replay::File Sample(std::optional<std::string> save) {
                  {0.1, {}},
                  {step, {random, Pointer(PointerEvent::MouseId, PointerPhase::Down, 489.25f, 50.625f)}},
                  {0.007123456789, {Pointer(7, PointerPhase::Move, 0.1f, -3.0f), key}},
-                 {step, {Of(Event::Kind::ReleaseAll), Of(Event::Kind::Pause), screen}},
+                 {step, {Event::Of(Event::Kind::ReleaseAll), Event::Of(Event::Kind::Pause), screen}},
                  {step, {}},
                  {step, {}},
                  {step, {}}};
