@@ -73,12 +73,15 @@ run record-frames --headless --frames 120 --seed 2 --record "$work/frames.replay
 replays_alike replay-frames "$work/frames.replay" "$work/record-frames.out" "$work/record-frames.err"
 
 # --- A window game on measured frame times, replayed headless; a replay played in a window ----------
-run record-window --frames 90 --size 640x360 --record "$work/window.replay" --data-dir "$work/window"
+# Under AddressSanitizer the GL driver a window loads leaks a few kilobytes at exit: leak checks would
+# fail these runs for a fault that is not ours.
+windowed_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+ASAN_OPTIONS=$windowed_asan run record-window --frames 90 --size 640x360 --record "$work/window.replay" --data-dir "$work/window"
 [ "$rc" = 0 ] || fail "recording a window game: exit $rc: $(cat "$work/record-window.err")"
 grep -q '"mode":"window",.*"width":640,"height":360' "$work/window.replay" || fail "the window's size: $(head -n 1 "$work/window.replay")"
 : >"$work/nothing"
 replays_alike replay-window "$work/window.replay" "$work/nothing" "$work/record-window.err"
-run replay-in-window --replay "$work/frames.replay"
+ASAN_OPTIONS=$windowed_asan run replay-in-window --replay "$work/frames.replay"
 [ "$rc" = 0 ] || fail "a replay in a window: exit $rc: $(cat "$work/replay-in-window.err")"
 cmp -s "$work/record-frames.out" "$work/replay-in-window.out" || fail "a replay in a window printed $(cat "$work/replay-in-window.out")"
 grep -q "^rollcrash: replay matches: $(recorded_outcome "$work/frames.replay" "$work/record-frames.err")\$" "$work/replay-in-window.err" ||
