@@ -10,50 +10,20 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/StateHash.h"
-#include "platform/random/Random.h"
 #include "platform/time/Clock.h"
 #include "progression/Rewards.h"
 
 ReplayPlayback::ReplayPlayback(const Replay::File& file, std::string path, Engine& engine, ManualClock& clock)
-    : _file(file), _path(std::move(path)), _engine(engine), _clock(clock), _screen{file.Head.Width, file.Head.Height} {
-  Device::SetScreen(_screen);
-}
-
-double ReplayPlayback::NextStep() const { return _next < _file.Frames.size() ? _file.Frames[_next].Step : 0.0; }
-
-void ReplayPlayback::Apply(const Replay::Event& event) {
-  InputSystem& input = _engine.Require<InputSystem>();
-  switch (event.Type) {
-    case Replay::Event::Kind::Pointer:
-      input.FeedPointer(event.Pointer);
-      return;
-    case Replay::Event::Kind::Key:
-      input.FeedKey(event.Key, event.Down);
-      return;
-    case Replay::Event::Kind::ReleaseAll:
-      input.ReleaseAll();
-      return;
-    case Replay::Event::Kind::Pause:
-      if (PauseMenu::Instance) PauseMenu::Instance->Pause();
-      return;
-    case Replay::Event::Kind::Screen:
-      _screen = {event.Width, event.Height};
-      Device::SetScreen(_screen);
-      return;
-    case Replay::Event::Kind::Random:
-      Random::Skip(event.Draws);
-      return;
-  }
+    : _file(file), _path(std::move(path)), _engine(engine), _clock(clock), _player(file) {
+  _player.OnPause = [] {
+    if (PauseMenu::Instance) PauseMenu::Instance->Pause();
+  };
 }
 
 bool ReplayPlayback::PlayFrame() {
-  if (_next >= _file.Frames.size()) return false;
-  const Replay::Frame& frame = _file.Frames[_next++];
-  // A window's own resizing must not reach the game: it sees the recorded screen.
-  Device::SetScreen(_screen);
+  if (_player.Done()) return false;
   _tracker.BeforeFrame();
-  for (const Replay::Event& event : frame.Events) Apply(event);
-  _clock.Advance(frame.Step);
+  _clock.Advance(_player.BeginFrame(_engine.Require<InputSystem>()));
   _engine.RunFrame();
   if (_tracker.AfterFrame()) {
     ++_gamesEnded;

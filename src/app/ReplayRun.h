@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/GameReport.h"
-#include "platform/device/Device.h"
+#include "replay/Player.h"
 #include "replay/ReplayFile.h"
 
 struct AppOptions;
@@ -20,22 +20,19 @@ class ReplayPlayback {
 
   // Plays the next recorded frame; false when every frame has been played.
   bool PlayFrame();
-  size_t FramesPlayed() const { return _next; }
+  size_t FramesPlayed() const { return _player.FramesPlayed(); }
   // The clock step of the frame PlayFrame plays next (0 after the last).
-  double NextStep() const;
+  double NextStep() const { return _player.NextStep(); }
   // Prints the recorded run's line (the game's, or the frame summary) and compares the outcome with
   // the end record: exit 0 with "replay matches" on stderr, 1 with the line naming what differs.
   int Finish();
 
  private:
-  void Apply(const Replay::Event& event);
-
   const Replay::File& _file;
   std::string _path;
   Engine& _engine;
   ManualClock& _clock;
-  size_t _next = 0;
-  Device::ScreenSize _screen;
+  Replay::Player _player;
   GameTracker _tracker;
   int _gamesEnded = 0;
   // The recorded game's line, once the replay has reached the end of that game.

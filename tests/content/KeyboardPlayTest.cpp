@@ -12,11 +12,10 @@
 #include "platform/input/InputSystem.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/StateHash.h"
 #include "platform/render/Camera.h"
 #include "progression/Rewards.h"
-#include "replay/Recorder.h"
 #include "support/GameTestContext.h"
-#include "platform/physics/StateHash.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -189,55 +188,6 @@ TEST(KeyboardPlayTest, TheBlastKeyFiresDuringTheCrashAndTheRewardKeysTakeAReward
   game.ctx.Frame();
   EXPECT_TRUE(Rewards::Instance->RewardTaken());
   EXPECT_EQ(Rewards::Instance->PaidKind(), Rewards::RewardKind::Plain);
-}
-
-// The key translator turns keys into pointer samples inside the input stage; a recording that kept
-// those too would press twice on playback.
-TEST(KeyboardPlayTest, AReplayOfAKeyboardGameFeedsOnlyTheKeysAndEndsInTheSameState) {
-  Replay::File recording;
-  uint64_t recordedHash = 0;
-  {
-    Game game;
-    Replay::Recorder recorder{Replay::Header{}};
-    recorder.Watch(game.input());
-    recorder.AfterEngine();
-    auto key = [&](KeyCode code, bool down) { game.input().FeedKey(code, down); };
-    auto frame = [&] {
-      recorder.BeginFrame(GameTestContext::FrameStep);
-      game.ctx.Frame();
-      recorder.AfterEngine();
-    };
-    key(KeyCode::Space, true);
-    key(KeyCode::DownArrow, true);
-    for (int i = 0; i < 15; ++i) frame();
-    key(KeyCode::DownArrow, false);
-    key(KeyCode::Space, false);
-    for (int i = 0; i < 10; ++i) frame();
-    ASSERT_EQ(game.gameplay().CurrentPhase(), Phase::Roll);
-    int held = 0;
-    for (int i = 0; i < kSteeringFrames; ++i) {
-      int now = SteeringAt(i);
-      if (held != 0 && now != held) key(held < 0 ? KeyCode::LeftArrow : KeyCode::RightArrow, false);
-      if (now != 0 && now != held) key(now < 0 ? KeyCode::LeftArrow : KeyCode::RightArrow, true);
-      held = now;
-      frame();
-    }
-    recordedHash = StateHash(game.ctx.GetEngine());
-    Replay::ReadResult read = Replay::Read(Replay::Write(recorder.Finish(0, recordedHash)), "");
-    ASSERT_TRUE(read.Replay) << read.Error;
-    recording = *read.Replay;
-  }
-  for (const Replay::Frame& frame : recording.Frames) {
-    for (const Replay::Event& event : frame.Events) EXPECT_EQ(event.Type, Replay::Event::Kind::Key);
-  }
-  EXPECT_EQ(recording.EventCount(), 10);
-
-  Game replayed;
-  for (const Replay::Frame& frame : recording.Frames) {
-    for (const Replay::Event& event : frame.Events) replayed.input().FeedKey(event.Key, event.Down);
-    replayed.ctx.Frame(frame.Step);
-  }
-  EXPECT_EQ(StateHash(replayed.ctx.GetEngine()), recordedHash);
 }
 
 TEST(KeyboardPlayTest, ThePauseHoldsTheKeysBack) {

@@ -6,11 +6,11 @@
 #include "game/PauseMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/StateHash.h"
 #include "platform/render/Camera.h"
 #include "platform/time/GameClock.h"
 #include "platform/ui/CanvasGroup.h"
 #include "support/GameTestContext.h"
-#include "platform/physics/StateHash.h"
 #include "support/TempDataDir.h"
 
 namespace {
