@@ -109,6 +109,8 @@ refused "was recorded by Rollcrash 0.0.0-other; this is" --headless --replay "$w
 refused "$work/bad-line.replay line 3:" --headless --replay "$work/bad-line.replay"
 refused "$work/range.replay line 2: \"step\" -1 is out of range" --headless --replay "$work/range.replay"
 refused "$work/none.replay cannot be read" --headless --replay "$work/none.replay"
+truncate -s 65M "$work/big.replay"
+refused "$work/big.replay cannot be read: 68157440 bytes, over the limit of 67108864" --headless --replay "$work/big.replay"
 refused "is not a Rollcrash replay" --headless --replay "$work/record.out"
 refused "holds a save" --headless --replay "$one" --data-dir "$work/two"
 refused "excludes" --headless --replay "$one" --seed 4
