@@ -37,6 +37,7 @@
 #include "platform/render/Window.h"
 #include "platform/sdk/RumbleGamepads.h"
 #include "platform/time/Clock.h"
+#include "platform/time/GameClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "replay/Recorder.h"
@@ -268,10 +269,12 @@ int RunReplayWindowed(const Replay::File& file, const AppOptions& options) {
   if (!LoadStartScene(engine, options.Scene)) return 2;
   GameAudio audio(false);
 
-  // Real-time pacing at the recorded steps.
+  // Real-time pacing at the recorded steps, each no longer than the engine lets a frame be (a stall
+  // in the recording need not freeze the window).
   auto due = std::chrono::steady_clock::now();
   while (window->PumpEvents()) {
-    due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(playback.NextStep()));
+    double pace = std::min(playback.NextStep(), GameClock::MaxFrameStep);
+    due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(pace));
     if (!playback.PlayFrame()) return playback.Finish();
     window->SwapBuffers();
     std::this_thread::sleep_until(due);
