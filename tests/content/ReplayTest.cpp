@@ -48,11 +48,13 @@ struct RecordedGame : Game {
     PauseMenu::Instance->Pause();
     recorder.Add(Replay::Event::Of(Replay::Event::Kind::Pause));
   }
-  // Launches with the keyboard: Space held with Down for a fuller pull, then let go.
+  // Launches with the keyboard: Space pressed, then Down held with it for a fuller pull, then let go
+  // (Down in the press's frame would move the menu's focus instead).
   void LaunchByKeys() {
     Key(KeyCode::Space, true);
+    Frames(1);
     Key(KeyCode::DownArrow, true);
-    Frames(15);
+    Frames(14);
     Key(KeyCode::DownArrow, false);
     Key(KeyCode::Space, false);
     Frames(10);
@@ -106,6 +108,7 @@ TEST(ReplayTest, APauseOnFocusLossIsReplayedWhereItHappened) {
   {
     RecordedGame game;
     game.LaunchByKeys();
+    ASSERT_EQ(Gameplay::Instance->CurrentPhase(), Phase::Roll);
     game.Key(KeyCode::LeftArrow, true);
     game.Frames(20);
     game.LoseFocus();
