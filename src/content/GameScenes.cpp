@@ -97,7 +97,8 @@ void AddAll(Engine& engine, bool vertexCuts) {
   // The catalogue gives the maps build indices 1 to N, one each.
   for (int32_t scene = 1; scene <= static_cast<int32_t>(MapCatalogue::Maps().size()); ++scene) {
     const MapCatalogue::Entry& map = *MapCatalogue::ForScene(scene);
-    engine.AddScene(MapCatalogue::MapData(map).at("name").get<std::string>(), [&map, vertexCuts](Engine& e) { BuildMap(e, map, vertexCuts); });
+    engine.AddScene(MapCatalogue::MapData(map).at("name").get<std::string>(),
+                    [&map, vertexCuts](Engine& e) { BuildMap(e, map, vertexCuts); });
   }
 }
 }  // namespace GameScenes

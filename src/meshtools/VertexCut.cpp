@@ -49,7 +49,7 @@ KeptTriangles KeepTriangles(const Transform& transform, const Mesh& mesh, const 
 
 // A mesh of the kept vertices' positions and first UVs (when the source has them) and the kept
 // triangles, in one sub-mesh, with its bounds.
-MeshPtr BuildKept(const Mesh& mesh, KeptTriangles kept) {
+MeshPtr BuildKept(const Mesh& mesh, const KeptTriangles& kept) {
   const std::vector<Vector3>& vertices = mesh.Vertices();
   const std::vector<Vector2>& uvs = mesh.Uv(0);
   bool hasUvs = uvs.size() == vertices.size();
@@ -62,7 +62,7 @@ MeshPtr BuildKept(const Mesh& mesh, KeptTriangles kept) {
   auto cut = std::make_shared<Mesh>(mesh.Name);
   cut->SetVertices(std::move(newVertices));
   if (!newUvs.empty()) cut->SetUv(0, std::move(newUvs));
-  cut->SetTriangles(std::move(kept.Indices));
+  cut->SetTriangles(kept.Indices);
   cut->RecalculateBounds();
   return cut;
 }
@@ -114,15 +114,15 @@ MeshPtr VertexCut::CutTrianglesFromMesh(const Transform& transform, const Mesh& 
   return cut;
 }
 
-MeshPtr VertexCut::CutTrianglesKeepingNormals(const Transform& transform, const Mesh& mesh, const std::vector<Vector3>& normals) {
+MeshPtr VertexCut::CutTrianglesKeepingNormals(const Transform& transform, const Mesh& mesh,
+                                              const std::vector<Vector3>& normals) {
   KeptTriangles kept = KeepTriangles(transform, mesh, normals);
-  std::vector<uint32_t> oldVertexOf = kept.OldVertexOf;
-  MeshPtr cut = BuildKept(mesh, std::move(kept));
+  MeshPtr cut = BuildKept(mesh, kept);
   const std::vector<Vector3>& normalsBefore = mesh.Normals();
   if (normalsBefore.size() == mesh.Vertices().size()) {
     std::vector<Vector3> keptNormals;
-    keptNormals.reserve(oldVertexOf.size());
-    for (uint32_t old : oldVertexOf) keptNormals.push_back(normalsBefore[old]);
+    keptNormals.reserve(kept.OldVertexOf.size());
+    for (uint32_t old : kept.OldVertexOf) keptNormals.push_back(normalsBefore[old]);
     cut->SetNormals(std::move(keptNormals));
   } else {
     cut->RecalculateNormals();

@@ -45,7 +45,8 @@ class VertexCut {
   static MeshPtr CutTrianglesFromMesh(const Transform& transform, const Mesh& mesh, const std::vector<Vector3>& normals);
   // The same cut, but the kept vertices keep their own normals: a smooth mesh (capsule, cylinder)
   // shades exactly as before, where recomputed normals would tilt along the cut edge and the UV seam.
-  static MeshPtr CutTrianglesKeepingNormals(const Transform& transform, const Mesh& mesh, const std::vector<Vector3>& normals);
+  static MeshPtr CutTrianglesKeepingNormals(const Transform& transform, const Mesh& mesh,
+                                            const std::vector<Vector3>& normals);
   // Shows each record's mesh with its renderer; records whose renderer is gone are skipped.
   static void ApplyConfigs(const std::vector<VertexCutRenderConfig>& configs);
 };

@@ -135,7 +135,8 @@ TEST_F(VertexCutTest, BoundsFindRenderersWithoutCollidersInsideTheRootsOnly) {
   VertexCutBox overProp{{0.4f, 0, 0}, {0.2f, 0.2f, 0.2f}};
   VertexCutBox touchingBlock{{2, 0, 0}, {1, 1, 1}};  // its face meets the block's at x = 2.5
   VertexCutBox overNothing{{0, 5, 0}, {1, 1, 1}};
-  std::vector<VertexCutRenderConfig> found = VertexCut::RetrieveConfigsByBounds({scenery}, {overProp, touchingBlock, overNothing});
+  std::vector<VertexCutRenderConfig> found =
+      VertexCut::RetrieveConfigsByBounds({scenery}, {overProp, touchingBlock, overNothing});
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].Renderer.Get(), prop->GetComponent<MeshRenderer>());
   EXPECT_EQ(found[0].MeshObject, MeshOf(*prop));
