@@ -132,7 +132,7 @@ int RunHeadless(const AppOptions& options) {
   }
   ManualClock clock;
   Engine engine(clock);
-  GameScenes::AddAll(engine);
+  GameScenes::AddAll(engine, !options.NoVertexCuts);
   if (options.Scene < 0 || options.Scene >= engine.SceneCount()) {
     std::fprintf(stderr, "rollcrash: no scene %d (there are %d)\n", options.Scene, engine.SceneCount());
     return 2;

@@ -17,6 +17,8 @@ struct AppOptions {
   int Scene = 0;
   // --render-demo: the window or screenshot shows the renderer's demo scene instead of the game.
   bool RenderDemo = false;
+  // --no-vertex-cuts: the maps keep every scenery face (to compare screenshots with and without).
+  bool NoVertexCuts = false;
   // --at STATE (with --screenshot): launch, roll, precrash, crash or end.
   std::string At;
   // --autoplay N: the built-in player plays N whole games headless, one JSON line per game.

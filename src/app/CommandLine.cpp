@@ -145,6 +145,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
       ->excludes(cli.get_option("--headless"))
       ->excludes(cli.get_option("--at"))
       ->excludes(scene);
+  cli.add_flag("--no-vertex-cuts", options.NoVertexCuts, "Build the maps without their vertex cuts (to compare screenshots)")
+      ->excludes(cli.get_option("--render-demo"));
   cli.add_option("--lang", options.Lang, "Language of the texts (otherwise the system's)")
       ->check(CLI::IsMember({"en", "fr", "es"}));
   cli.add_option("--ads", options.Ads, "Advertising: the local ad player, none (never ready) or one that always fails")

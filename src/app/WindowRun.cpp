@@ -56,7 +56,7 @@ void AddScenes(Engine& engine, const AppOptions& options) {
   if (options.RenderDemo) {
     RenderDemo::AddScene(engine);
   } else {
-    GameScenes::AddAll(engine);
+    GameScenes::AddAll(engine, !options.NoVertexCuts);
   }
 }
 

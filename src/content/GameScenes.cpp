@@ -65,9 +65,9 @@ void BuildBoot(Engine& engine) {
   boot->DefaultMapSceneIndex = MapCatalogue::Maps().front().SceneIndex;
 }
 
-void BuildMap(Engine& engine, const MapCatalogue::Entry& map) {
+void BuildMap(Engine& engine, const MapCatalogue::Entry& map, bool vertexCuts) {
   BuildSurvivingManagers(engine);
-  MapScene::Build(engine, map);
+  MapScene::Build(engine, map, vertexCuts);
 }
 }  // namespace
 
@@ -92,12 +92,13 @@ void CheckAllData() {
   ServicesContent::Data();
 }
 
-void AddAll(Engine& engine) {
+void AddAll(Engine& engine, bool vertexCuts) {
   engine.AddScene("Boot", BuildBoot);
   // The catalogue gives the maps build indices 1 to N, one each.
   for (int32_t scene = 1; scene <= static_cast<int32_t>(MapCatalogue::Maps().size()); ++scene) {
     const MapCatalogue::Entry& map = *MapCatalogue::ForScene(scene);
-    engine.AddScene(MapCatalogue::MapData(map).at("name").get<std::string>(), [&map](Engine& e) { BuildMap(e, map); });
+    engine.AddScene(MapCatalogue::MapData(map).at("name").get<std::string>(),
+                    [&map, vertexCuts](Engine& e) { BuildMap(e, map, vertexCuts); });
   }
 }
 }  // namespace GameScenes

@@ -19,8 +19,9 @@ struct MapEntry {
 // Every map scene of the catalogue, in build-index order (what runs "for every map": benchmarks).
 const std::vector<MapEntry>& Maps();
 
-// Registers every scene with the engine, in build-index order.
-void AddAll(Engine& engine);
+// Registers every scene with the engine, in build-index order; without `vertexCuts` the maps keep
+// every scenery face.
+void AddAll(Engine& engine, bool vertexCuts = true);
 // Reads and checks every data file the scenes use, so a bad one is refused before anything runs;
 // throws the first DataFileError.
 void CheckAllData();

@@ -313,7 +313,7 @@ void BuildSaveFailureNotice(Engine& engine, Transform& canvas) {
 }  // namespace
 
 namespace MapScene {
-void Build(Engine& engine, const MapCatalogue::Entry& entry) {
+void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
   const json& map = MapCatalogue::MapData(entry);
   ApplyLook(engine, map.at("look"));
   Materials materials = MakeMaterials(map.at("materials"));
@@ -322,7 +322,7 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry) {
   templates->SetActive(false);
   SceneObject* scenery = engine.CreateObject("Scenery");
   for (const json& block : map.at("blocks")) BuildBlock(engine, scenery->GetTransform(), block, materials);
-  SceneryCutContent::BuildVertexCuts(engine, *scenery, map.at("vertexCuts"));
+  if (vertexCuts) SceneryCutContent::BuildVertexCuts(engine, *scenery, map.at("vertexCuts"));
   engine.CreateObject("Scenery Batches")->AddComponent<SceneryBatch>()->Root = scenery;
   CloudContent::BuildClouds(engine, templates->GetTransform(), map.at("clouds"));
 

@@ -7,5 +7,6 @@
 class Engine;
 
 namespace MapScene {
-void Build(Engine& engine, const MapCatalogue::Entry& map);
+// Without `vertexCuts` the scenery keeps every face (to compare pictures with and without them).
+void Build(Engine& engine, const MapCatalogue::Entry& map, bool vertexCuts = true);
 }  // namespace MapScene

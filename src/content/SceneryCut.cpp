@@ -25,6 +25,7 @@ void BuildVertexCuts(Engine& engine, SceneObject& scenery, const json& cuts) {
     cut->RootObjects = {&scenery};
     for (const json& box : entry.at("boxes")) cut->Boxes.push_back({ToVector3(box.at("center")), ToVector3(box.at("size"))});
     for (const json& normal : entry.at("normals")) cut->NormalsToCut.push_back(ToVector3(normal));
+    cut->FindByBounds = entry.value("find", "colliders") == "bounds";
   }
   root->AddComponent<SceneryCut>();
 }

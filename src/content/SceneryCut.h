@@ -1,8 +1,10 @@
 #pragma once
 // The vertex cuts of a map scene ("vertexCuts" in the map file): each names boxes over the scenery
 // and the world face directions no camera of the game sees there (bottoms, backs turned away from
-// every camera position of the roll, the flight and the crash). The cut meshes are made and shown
-// before the scene's first frame.
+// every camera position of the roll, the flight and the crash). A box finds the blocks whose
+// colliders overlap it, or with "find": "bounds" the blocks whose drawn bounds do (props without a
+// collider: cactus arms, mesas, crane parts). The cut meshes are made and shown before the scene's
+// first frame.
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Component.h"

@@ -34,11 +34,19 @@ class VertexCut {
   // meshes. A renderer hit by several boxes is listed once per box.
   static std::vector<VertexCutRenderConfig> RetrieveConfigs(const std::vector<Ref<SceneObject>>& rootObjects,
                                                             const std::vector<VertexCutBox>& boxes);
+  // The same for props the physics never sees: every mesh renderer in the roots' hierarchies whose
+  // world bounds overlap the box (touching counts), collider or not, in hierarchy order per box.
+  static std::vector<VertexCutRenderConfig> RetrieveConfigsByBounds(const std::vector<Ref<SceneObject>>& rootObjects,
+                                                                    const std::vector<VertexCutBox>& boxes);
   // A new mesh without the triangles whose face normal, turned into world space by `transform`
   // (direction only), equals one of `normals`. Keeps positions and the first UV channel of the
   // vertices that kept triangles use, renumbered in order of first use; one sub-mesh; normals,
   // tangents and bounds recomputed.
   static MeshPtr CutTrianglesFromMesh(const Transform& transform, const Mesh& mesh, const std::vector<Vector3>& normals);
+  // The same cut, but the kept vertices keep their own normals: a smooth mesh (capsule, cylinder)
+  // shades exactly as before, where recomputed normals would tilt along the cut edge and the UV seam.
+  static MeshPtr CutTrianglesKeepingNormals(const Transform& transform, const Mesh& mesh,
+                                            const std::vector<Vector3>& normals);
   // Shows each record's mesh with its renderer; records whose renderer is gone are skipped.
   static void ApplyConfigs(const std::vector<VertexCutRenderConfig>& configs);
 };

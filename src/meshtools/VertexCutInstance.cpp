@@ -5,13 +5,14 @@
 #include "platform/render/MeshRenderer.h"
 
 void VertexCutInstance::Bake() {
-  OriginalConfigs = VertexCut::RetrieveConfigs(RootObjects, Boxes);
+  OriginalConfigs = FindByBounds ? VertexCut::RetrieveConfigsByBounds(RootObjects, Boxes)
+                                 : VertexCut::RetrieveConfigs(RootObjects, Boxes);
   VertexCutConfigs.clear();
   std::map<const MeshRenderer*, MeshPtr> cutOf;
   for (const VertexCutRenderConfig& original : OriginalConfigs) {
     MeshPtr& cut = cutOf[original.Renderer.Get()];
     if (!cut && original.MeshObject) {
-      cut = VertexCut::CutTrianglesFromMesh(original.Renderer->GetTransform(), *original.MeshObject, NormalsToCut);
+      cut = VertexCut::CutTrianglesKeepingNormals(original.Renderer->GetTransform(), *original.MeshObject, NormalsToCut);
     }
     VertexCutConfigs.push_back({original.Name, original.Renderer, cut ? cut : original.MeshObject});
   }

@@ -14,11 +14,14 @@ class VertexCutInstance : public Component<VertexCutInstance> {
   std::vector<Ref<SceneObject>> RootObjects;
   std::vector<VertexCutBox> Boxes;
   std::vector<Vector3> NormalsToCut;
+  // Find the renderers by their world bounds instead of their colliders (props without any).
+  bool FindByBounds = false;
   std::vector<VertexCutRenderConfig> OriginalConfigs;
   std::vector<VertexCutRenderConfig> VertexCutConfigs;
 
   // Fills OriginalConfigs from the boxes and VertexCutConfigs with their cut meshes (a renderer
-  // listed by several boxes is cut once). Needs the colliders registered with the physics.
+  // listed by several boxes is cut once); the cut meshes keep their vertices' normals, so what is
+  // left shades as before. Finding by colliders needs them registered with the physics.
   void Bake();
   // Shows the cut meshes, or the uncut ones back.
   void ApplyCut() const { VertexCut::ApplyConfigs(VertexCutConfigs); }

@@ -61,6 +61,7 @@ refused_saying "no directory" --screenshot "$work/missing/shot.png" --data-dir "
 refused_saying "not a directory" --data-dir "$file" --headless --frames 1
 refused_saying "not in" --lang de --headless --frames 1 --data-dir "$data"
 refused_saying "empty" --assets "" --headless --frames 1 --data-dir "$data"
+refused_saying "excludes" --no-vertex-cuts --render-demo --data-dir "$data"
 refused_saying "no directory" --assets "$work/missing" --headless --frames 1 --data-dir "$data"
 refused_saying "9223372036854775807" --headless --frames 99999999999999999999999 --data-dir "$data"
 refused --headless --frames 9223372036854775808 --data-dir "$data"

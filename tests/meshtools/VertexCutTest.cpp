@@ -76,6 +76,21 @@ TEST_F(VertexCutTest, CutKeepsTheOtherFacesRenumberedByFirstUseWithPositionsAndF
   EXPECT_EQ(patch->TriangleCount(), 3) << "the source mesh is left alone";
 }
 
+TEST_F(VertexCutTest, CutKeepingNormalsGivesTheKeptVerticesTheirOwnNormals) {
+  SceneObject* at = Make("At", {0, 0, 0});
+  MeshPtr patch = GroundPatch();
+  // Smooth-shading normals that no face gives: recomputing them would lose them.
+  std::vector<Vector3> smooth = {{0.6f, 0.8f, 0}, {0, 0.8f, 0.6f}, {-0.6f, 0.8f, 0}, {0, 1, 0}, {0, 0.8f, -0.6f}};
+  patch->SetNormals(smooth);
+  MeshPtr cut = VertexCut::CutTrianglesKeepingNormals(at->GetTransform(), *patch, {{0, -1, 0}});
+  EXPECT_EQ(cut->GetTriangles(0), (std::vector<uint32_t>{0, 1, 2, 3, 1, 0}));
+  EXPECT_EQ(cut->Normals(), (std::vector<Vector3>{smooth[2], smooth[1], smooth[4], smooth[0]}));
+
+  patch->SetNormals({});
+  MeshPtr bare = VertexCut::CutTrianglesKeepingNormals(at->GetTransform(), *patch, {{0, -1, 0}});
+  EXPECT_EQ(bare->Normals(), std::vector<Vector3>(4, Vector3(0, 1, 0))) << "a mesh without normals gets its faces'";
+}
+
 TEST_F(VertexCutTest, FaceDirectionsAreComparedInWorldSpace) {
   SceneObject* turned = Make("Turned", {5, 0, 0});
   turned->GetTransform().SetEulerAngles({90, 0, 0});  // local up now points along world z
@@ -106,6 +121,27 @@ TEST_F(VertexCutTest, BoxesFindRenderersOfCollidersInsideTheRootsOnly) {
   EXPECT_EQ(found[2].Name, "B");
   EXPECT_EQ(found[2].MeshObject, MeshOf(*b));
   EXPECT_TRUE(VertexCut::RetrieveConfigs({}, boxes).empty());
+}
+
+TEST_F(VertexCutTest, BoundsFindRenderersWithoutCollidersInsideTheRootsOnly) {
+  SceneObject* scenery = Make("Scenery", {0, 0, 0});
+  SceneObject* prop = Make("Prop", {0, 0, 0}, &scenery->GetTransform());
+  AddMeshRenderer(*prop, Primitives::Box(), std::make_shared<Material>());
+  SceneObject* block = Block("Block", {3, 0, 0}, &scenery->GetTransform());
+  SceneObject* outside = Make("Outside The Roots", {0, 0, 0});
+  AddMeshRenderer(*outside, Primitives::Box(), std::make_shared<Material>());
+  ctx.StepPhysics();
+
+  VertexCutBox overProp{{0.4f, 0, 0}, {0.2f, 0.2f, 0.2f}};
+  VertexCutBox touchingBlock{{2, 0, 0}, {1, 1, 1}};  // its face meets the block's at x = 2.5
+  VertexCutBox overNothing{{0, 5, 0}, {1, 1, 1}};
+  std::vector<VertexCutRenderConfig> found =
+      VertexCut::RetrieveConfigsByBounds({scenery}, {overProp, touchingBlock, overNothing});
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].Renderer.Get(), prop->GetComponent<MeshRenderer>());
+  EXPECT_EQ(found[0].MeshObject, MeshOf(*prop));
+  EXPECT_EQ(found[1].Renderer.Get(), block->GetComponent<MeshRenderer>());
+  EXPECT_TRUE(VertexCut::RetrieveConfigs({scenery}, {overProp}).empty()) << "no collider for the physics to find";
 }
 
 TEST_F(VertexCutTest, ApplyingSwapsMeshesAndSkipsDestroyedRenderers) {
