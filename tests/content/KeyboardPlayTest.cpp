@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "content/GameScenes.h"
+#include "DowntownGame.h"
 #include "game/Ball.h"
 #include "game/Gameplay.h"
 #include "game/KeyboardControls.h"
@@ -12,24 +12,14 @@
 #include "platform/input/InputSystem.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/StateHash.h"
 #include "platform/render/Camera.h"
 #include "progression/Rewards.h"
 #include "support/GameTestContext.h"
-#include "support/TempDataDir.h"
 
 namespace {
-// One Downtown game on its own engine and data directory, so two of them start alike.
-struct Game {
-  TempDataDir data{"keyboard"};
-  GameTestContext ctx;
-
-  Game() {
-    GameScenes::AddAll(ctx.GetEngine());
-    ctx.GetEngine().LoadSceneNow(GameScenes::DowntownScene);
-    ctx.Simulate(1.0);
-  }
-  InputSystem& input() { return ctx.GetEngine().Require<InputSystem>(); }
+// A fresh Downtown game with the presses a player makes.
+struct Game : DowntownGame {
+  Game() : DowntownGame("keyboard") {}
   Gameplay& gameplay() { return *Gameplay::Instance; }
   void Pointer(int64_t id, PointerPhase phase, Vector2 at) {
     input().FeedPointer({id, phase, at});
@@ -83,7 +73,7 @@ uint64_t SteeredGame(const std::function<void(Game&, int before, int now)>& hold
     game.ctx.Frame();
   }
   EXPECT_EQ(game.gameplay().CurrentPhase(), Phase::Roll) << "the schedule must stay within the roll";
-  return StateHash(game.ctx.GetEngine());
+  return game.Hash();
 }
 
 TEST(KeyboardPlayTest, KeysSteerTheBallAlongTheSamePathAsHoldingTheScreenHalves) {

@@ -1,29 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "content/GameScenes.h"
+#include "DowntownGame.h"
 #include "game/Gameplay.h"
 #include "game/PauseMenu.h"
-#include "platform/core/Engine.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/StateHash.h"
 #include "replay/Player.h"
 #include "replay/Recorder.h"
-#include "support/GameTestContext.h"
-#include "support/TempDataDir.h"
 
 namespace {
-// One Downtown game on its own engine and data directory, so a recorded one and its replay start alike.
-struct Game {
-  TempDataDir data{"replay"};
-  GameTestContext ctx;
-
-  Game() {
-    GameScenes::AddAll(ctx.GetEngine());
-    ctx.GetEngine().LoadSceneNow(GameScenes::DowntownScene);
-    ctx.Simulate(1.0);
-  }
-  InputSystem& input() { return ctx.GetEngine().Require<InputSystem>(); }
-  uint64_t Hash() { return StateHash(ctx.GetEngine()); }
+// A fresh Downtown game, as both the recorded game and its replay start.
+struct Game : DowntownGame {
+  Game() : DowntownGame("replay") {}
 };
 
 // A game played by the test, recorded frame by frame as the runs record.
