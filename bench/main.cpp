@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "Summary.h"
 #include "platform/log/Log.h"
@@ -25,8 +26,14 @@ const char* KindName(SummaryLine::Kind kind) {
   return "?";
 }
 
-int RunSummary() {
+// `only` empty runs every probe; otherwise the probes of that group alone.
+int RunSummary(const std::string& only) {
+  if (!only.empty() && Probes().count(only) == 0) {
+    std::fprintf(stderr, "--summary=%s: no such probe group\n", only.c_str());
+    return 2;
+  }
   for (const auto& [group, probe] : Probes()) {
+    if (!only.empty() && group != only) continue;
     for (const SummaryLine& line : probe()) {
       const char* unit = line.Type == SummaryLine::Kind::Time ? " ms" : "";
       if (line.Type == SummaryLine::Kind::Count) {
@@ -61,7 +68,8 @@ double BestSeconds(int repeats, const std::function<void()>& body) {
 int main(int argc, char** argv) {
   Log::SetEcho(false);
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--summary") == 0) return RunSummary();
+    if (std::strcmp(argv[i], "--summary") == 0) return RunSummary("");
+    if (std::strncmp(argv[i], "--summary=", 10) == 0) return RunSummary(argv[i] + 10);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;

@@ -12,6 +12,8 @@
 namespace {
 SDL_Window* Sdl(void* window) { return static_cast<SDL_Window*>(window); }
 
+// A frame the GPU has not finished in a second is not waited for any longer.
+constexpr GLuint64 kFrameFenceTimeoutNs = 1'000'000'000;
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
@@ -46,6 +48,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 }
 
 Window::~Window() {
+  if (_frameFence) glDeleteSync(static_cast<GLsync>(_frameFence));
   if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
   if (_window) {
     SDL_DestroyWindow(Sdl(_window));
@@ -65,7 +68,23 @@ void Window::RefreshDrawableSize() {
   Device::SetScreen({_drawableWidth, _drawableHeight});
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(Sdl(_window)); }
+void Window::SwapBuffers() {
+  SDL_GL_SwapWindow(Sdl(_window));
+  WaitForPreviousFrame();
+}
+
+void Window::WaitForPreviousFrame() {
+  // A driver that is never made to wait (a software rasteriser on an offscreen surface) queues
+  // frame after frame, and the first call that must touch their results (a texture upload) then
+  // pays for all of them in one long frame. Waiting here for the frame before this one keeps one
+  // frame in flight, so each frame pays for its own drawing.
+  auto* previous = static_cast<GLsync>(_frameFence);
+  if (previous) {
+    glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameFenceTimeoutNs);
+    glDeleteSync(previous);
+  }
+  _frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 bool Window::Fullscreen() const { return (SDL_GetWindowFlags(Sdl(_window)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 

@@ -33,6 +33,7 @@ class Window {
 
   // Handles every pending event. False once the window was asked to close.
   bool PumpEvents();
+  // Shows the frame drawn, then waits until the GPU has finished the one before it.
   void SwapBuffers();
   void ToggleFullscreen();
   bool Fullscreen() const;
@@ -55,9 +56,11 @@ class Window {
   Window() = default;
   void RefreshDrawableSize();
   int TouchPointer(int64_t fingerId, bool release);
+  void WaitForPreviousFrame();
 
   void* _window = nullptr;   // SDL_Window
   void* _context = nullptr;  // SDL_GLContext
+  void* _frameFence = nullptr;  // GLsync of the last frame swapped
   int _drawableWidth = 0, _drawableHeight = 0;
   bool _quit = false;
   std::unordered_map<int64_t, int> _fingers;
