@@ -324,12 +324,44 @@ SceneObject* BuildModel(const ModelKit& kit, const std::string& model) {
   Fail("unknown vehicle model \"" + model + "\"");
 }
 
+// What the model casts into the shadow map: its parts with each wheel as the box around it and
+// without the lamps (their shadow falls inside the body's). Wheels are most of a vehicle's
+// triangles, and a pile of knocked-out vehicles is most of the shadow pass at the crash; from the
+// light a wheel's box and its cylinder cover nearly the same texels.
+MeshPtr ShadowStandIn(Engine& engine, SceneObject& top, const std::vector<MeshRenderer*>& parts) {
+  std::vector<MeshRenderer*> casters;
+  std::vector<SceneObject*> boxes;
+  for (MeshRenderer* part : parts) {
+    const std::string& name = part->GetSceneObject().Name;
+    if (name == "Light") continue;
+    if (name != "Wheel") {
+      casters.push_back(part);
+      continue;
+    }
+    const Transform& wheel = part->GetTransform();
+    Bounds bounds = part->GetComponent<MeshFilter>()->SharedMesh->GetBounds();
+    SceneObject* box = engine.CreateObject("WheelShadow", &top.GetTransform());
+    box->GetTransform().SetLocalPosition(wheel.LocalPosition());
+    box->GetTransform().SetLocalRotation(wheel.LocalRotation());
+    casters.push_back(AddMeshRenderer(*box, Primitives::Box(bounds.Size()), part->SharedMaterial()));
+    boxes.push_back(box);
+  }
+  MeshPtr shadow = MeshBake::Combine(casters, top.GetTransform(), true);
+  for (SceneObject* box : boxes) {
+    box->SetActive(false);
+    engine.Destroy(box);
+  }
+  return shadow;
+}
+
 // The model's parts as one mesh on its top object: every vehicle of a kind is then one instanced
 // draw, and one shadow draw, however many parts it has. Faces buried in another part go: however a
 // knocked-out vehicle lands, nothing sees them.
 void BakeModel(Engine& engine, SceneObject& top, const MaterialPtr& look) {
   std::vector<MeshRenderer*> parts = top.GetComponentsInChildren<MeshRenderer>(true);
-  AddMeshRenderer(top, MeshBake::Combine(parts, top.GetTransform(), true), look);
+  MeshPtr shadow = ShadowStandIn(engine, top, parts);
+  MeshRenderer* baked = AddMeshRenderer(top, MeshBake::Combine(parts, top.GetTransform(), true), look);
+  baked->ShadowCaster = std::move(shadow);
   for (MeshRenderer* part : parts) {
     SceneObject& object = part->GetSceneObject();
     if (!MeshBake::Bakeable(*part) || object.GetTransform().ChildCount() > 0) continue;

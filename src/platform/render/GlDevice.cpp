@@ -133,10 +133,15 @@ void main() {}
 )";
 
 const char* kSkyVertex = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-  vNdc = p;
+  // The view ray from the near to the far plane. Both planes' points are affine in the screen
+  // position (w is constant on each), so the ray interpolates exactly and no pixel needs a matrix.
+  vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDirection = b.xyz / b.w - a.xyz / a.w;
   // On the far plane: drawn after the opaque meshes, it shades only the pixels they leave.
   gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -144,16 +149,13 @@ void main() {
 
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vDirection);
   vec3 color = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uBottom, min(-dir.y * 4.0, 1.0));
   fragColor = vec4(color, 1.0);
 }

@@ -8,7 +8,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Component<MeshRenderer>(other),
       SharedMaterials(other.SharedMaterials),
       CastShadows(other.CastShadows),
-      ReceiveShadows(other.ReceiveShadows) {}
+      ReceiveShadows(other.ReceiveShadows),
+      ShadowCaster(other.ShadowCaster) {}
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr material) {
   if (SharedMaterials.empty()) {

@@ -26,6 +26,9 @@ class MeshRenderer : public Component<MeshRenderer> {
   std::vector<MaterialPtr> SharedMaterials;
   bool CastShadows = true;
   bool ReceiveShadows = true;
+  // Drawn into the shadow map in place of the mesh when set: a stand-in with fewer triangles and
+  // the same outline seen from the light (a vehicle's wheels as boxes). Every sub-mesh casts.
+  MeshPtr ShadowCaster;
 
   MaterialPtr SharedMaterial() const { return SharedMaterials.empty() ? nullptr : SharedMaterials.front(); }
   void SetSharedMaterial(MaterialPtr material);

@@ -200,6 +200,17 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
     float distance = glm::length(center - cameraPos);
     bool casts = false;
     bool mayCast = renderer->CastShadows && plan.Shadows && !besideShadowMap(center, boundingRadius);
+    const Mesh* standIn = renderer->ShadowCaster && renderer->ShadowCaster->VertexCount() > 0
+                              ? renderer->ShadowCaster.get()
+                              : nullptr;
+    if (mayCast && standIn) {
+      for (int sub = 0; sub < standIn->SubMeshCount(); ++sub) {
+        const SubMesh& part = standIn->GetSubMesh(sub);
+        if (part.Topology != MeshTopology::Triangles || part.Indices.empty()) continue;
+        casters.push_back({standIn, sub, nullptr, model, false, 0});
+        casts = true;
+      }
+    }
     for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
       if (mesh->GetSubMesh(sub).Topology != MeshTopology::Triangles || mesh->GetSubMesh(sub).Indices.empty()) continue;
       const Material* material = renderer->MaterialFor(sub);
@@ -209,7 +220,7 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
         if (inView) transparent.push_back(item);
       } else {
         if (inView) opaque.push_back(item);
-        if (mayCast && !material->Unlit) {
+        if (mayCast && !standIn && !material->Unlit) {
           casters.push_back({mesh, sub, nullptr, model, false, 0});
           casts = true;
         }

@@ -194,6 +194,24 @@ TEST_F(BatchingTest, PreviewStagesDrawOnlyInTheirPreview) {
   EXPECT_TRUE(preview.ShadowCasters.empty());
 }
 
+TEST_F(BatchingTest, AShadowStandInIsDrawnIntoTheShadowMapInPlaceOfTheMesh) {
+  MeshPtr sphere = Primitives::Sphere();
+  for (int i = 0; i < 3; ++i) {
+    Add(sphere, red, {static_cast<float>(i) * 3, 0, 0})->GetComponent<MeshRenderer>()->ShadowCaster = box;
+  }
+  // A stand-in with no vertices would draw nothing: the mesh casts instead.
+  Add(sphere, red, {0, 0, 6})->GetComponent<MeshRenderer>()->ShadowCaster = std::make_shared<Mesh>("Empty");
+  FramePlan plan = renderer().PlanFrame();
+  ASSERT_EQ(plan.Opaque.size(), 1u);
+  EXPECT_EQ(plan.Opaque[0].MeshData, sphere.get());
+  EXPECT_EQ(plan.Opaque[0].InstanceCount, 4u);
+  ASSERT_EQ(plan.ShadowCasters.size(), 2u);
+  EXPECT_EQ(plan.ShadowCasters[0].MeshData, box.get());
+  EXPECT_EQ(plan.ShadowCasters[0].InstanceCount, 3u);
+  EXPECT_EQ(plan.ShadowCasters[1].MeshData, sphere.get());
+  EXPECT_EQ(plan.ShadowCasters[1].InstanceCount, 1u);
+}
+
 TEST_F(BatchingTest, ObjectsOutOfViewAreCulledButStillCastShadowsIntoTheShadowMap) {
   // The camera stands at (0, 10, -30) looking along +z; the shadow map covers 60 units around
   // (0, 10, 0), seen along the light.
