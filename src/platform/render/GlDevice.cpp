@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -72,7 +73,6 @@ uniform vec3 uCameraPosition;
 uniform float uShadowStrength;  // 0 when this draw receives no shadows
 uniform float uUnlit;
 uniform vec2 uShadowTexel;
-uniform float uTextured;  // 0: no main texture, which would sample white
 out vec4 fragColor;
 
 float ShadowFactor(vec3 n) {
@@ -94,11 +94,12 @@ vec3 SoftClip(vec3 c) {
 }
 
 void main() {
-  // The branches skip work whose result could not show: a white texel, the shadow of a face
-  // turned from the light (no direct light to shadow). On a software rasteriser that is most of a
-  // frame's cost.
+  // A software rasteriser runs both sides of a branch under a mask, so a skipped texture sample
+  // still costs: untextured materials get a program built without one (TEXTURED undefined).
   vec4 base = uColor * vColor;
-  if (uTextured > 0.5) base *= texture(uBaseMap, vUv);
+#ifdef TEXTURED
+  base *= texture(uBaseMap, vUv);
+#endif
   vec3 color = base.rgb;
   if (uUnlit < 0.5) {
     vec3 n = normalize(vNormal);
@@ -284,8 +285,30 @@ struct GpuTexture {
 
 struct LitUniforms {
   GLint ViewProjection, LightViewProjection, UvTransform, Color, BaseMap, ShadowMap, ToLight, LightColor, AmbientSky,
-      AmbientGround, FogColor, Fog, CameraPosition, ShadowStrength, Unlit, ShadowTexel, Textured;
+      AmbientGround, FogColor, Fog, CameraPosition, ShadowStrength, Unlit, ShadowTexel;
 };
+
+// The lit program in one of its two builds (with or without the main texture).
+struct LitProgram {
+  GLuint Program = 0;
+  LitUniforms U{};
+};
+
+// Links the lit program, with the main texture sampled when `textured`; Program is 0 on failure.
+LitProgram LinkLit(bool textured) {
+  std::string fragment = kLitFragment;
+  // After the #version line, which must come first.
+  if (textured) fragment.insert(fragment.find('\n') + 1, "#define TEXTURED\n");
+  LitProgram lit;
+  lit.Program = Link(kLitVertex, fragment.c_str());
+  if (!lit.Program) return lit;
+  auto at = [&](const char* name) { return glGetUniformLocation(lit.Program, name); };
+  lit.U = {at("uViewProjection"), at("uLightViewProjection"), at("uUvTransform"), at("uColor"), at("uBaseMap"),
+           at("uShadowMap"), at("uToLight"), at("uLightColor"), at("uAmbientSky"), at("uAmbientGround"),
+           at("uFogColor"), at("uFog"), at("uCameraPosition"), at("uShadowStrength"), at("uUnlit"),
+           at("uShadowTexel")};
+  return lit;
+}
 
 std::vector<float> Interleave(const Mesh& mesh) {
   size_t n = mesh.Vertices().size();
@@ -325,8 +348,8 @@ void Uniform(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 }  // namespace
 
 struct GlDevice::State {
-  GLuint Lit = 0, Depth = 0, Sky = 0, Ui = 0;
-  LitUniforms U{};
+  LitProgram Lit, LitTextured;
+  GLuint Depth = 0, Sky = 0, Ui = 0;
   GLint DepthViewProjection = -1;
   GLint SkyInverse = -1, SkyTop = -1, SkyHorizon = -1, SkyBottom = -1;
   GLint UiTransform = -1, UiSampler = -1;
@@ -530,16 +553,12 @@ struct GlDevice::State {
 
 GlDevice::GlDevice() : _state(std::make_unique<State>()) {
   State& s = *_state;
-  s.Lit = Link(kLitVertex, kLitFragment);
+  s.Lit = LinkLit(false);
+  s.LitTextured = LinkLit(true);
   s.Depth = Link(kDepthVertex, kDepthFragment);
   s.Sky = Link(kSkyVertex, kSkyFragment);
   s.Ui = Link(kUiVertex, kUiFragment);
   if (!Ready()) return;
-  auto lit = [&](const char* name) { return glGetUniformLocation(s.Lit, name); };
-  s.U = {lit("uViewProjection"), lit("uLightViewProjection"), lit("uUvTransform"), lit("uColor"), lit("uBaseMap"),
-         lit("uShadowMap"), lit("uToLight"), lit("uLightColor"), lit("uAmbientSky"), lit("uAmbientGround"),
-         lit("uFogColor"), lit("uFog"), lit("uCameraPosition"), lit("uShadowStrength"), lit("uUnlit"),
-         lit("uShadowTexel"), lit("uTextured")};
   s.DepthViewProjection = glGetUniformLocation(s.Depth, "uViewProjection");
   s.SkyInverse = glGetUniformLocation(s.Sky, "uInverseViewProjection");
   s.SkyTop = glGetUniformLocation(s.Sky, "uTop");
@@ -576,7 +595,7 @@ GlDevice::~GlDevice() {
   for (auto& [id, mesh] : s.Meshes) mesh.Delete();
   for (auto& [id, texture] : s.Textures) glDeleteTextures(1, &texture.Handle);
   for (auto& [id, texture] : s.UiTextures) glDeleteTextures(1, &texture.Handle);
-  for (GLuint program : {s.Lit, s.Depth, s.Sky, s.Ui}) {
+  for (GLuint program : {s.Lit.Program, s.LitTextured.Program, s.Depth, s.Sky, s.Ui}) {
     if (program) glDeleteProgram(program);
   }
   glDeleteVertexArrays(1, &s.EmptyVao);
@@ -591,7 +610,10 @@ GlDevice::~GlDevice() {
   }
 }
 
-bool GlDevice::Ready() const { return _state->Lit && _state->Depth && _state->Sky && _state->Ui; }
+bool GlDevice::Ready() const {
+  const State& s = *_state;
+  return s.Lit.Program && s.LitTextured.Program && s.Depth && s.Sky && s.Ui;
+}
 
 namespace {
 glm::mat4 ScreenToClip(Device::ScreenSize screen) {
@@ -717,36 +739,42 @@ void GlDevice::DrawMeshes(const FramePlan& plan, const RenderSettings& settings,
   // Triangles are wound so that (b - a) x (c - a) points outwards; with the engine's left-handed
   // axes that makes front faces clockwise on screen.
   glFrontFace(GL_CW);
-  glUseProgram(s.Lit);
-  const LitUniforms& u = s.U;
   glm::mat4 viewProjection = plan.Projection * plan.View;
-  glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniformMatrix4fv(u.LightViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
-  Vector3 toLight = plan.HasLight ? -plan.LightDirection : Vector3(0, 1, 0);
-  glUniform3f(u.ToLight, toLight.x, toLight.y, toLight.z);
-  Uniform(u.LightColor, plan.HasLight ? plan.LightColor : Color::Black());
-  Uniform(u.AmbientSky, settings.AmbientSky * settings.AmbientIntensity);
-  Uniform(u.AmbientGround, settings.AmbientGround * settings.AmbientIntensity);
-  Uniform(u.FogColor, settings.FogColor);
-  glUniform3f(u.Fog, settings.FogStart, settings.FogEnd, settings.Fog && plan.Fog ? 1.0f : 0.0f);
-  glUniform3f(u.CameraPosition, plan.CameraPosition.x, plan.CameraPosition.y, plan.CameraPosition.z);
-  float texel = 1.0f / static_cast<float>(std::max(s.ShadowSize, 1));
-  glUniform2f(u.ShadowTexel, texel, texel);
-  glUniform1i(u.BaseMap, 0);
-  glUniform1i(u.ShadowMap, 1);
+  for (const LitProgram* lit : {&s.Lit, &s.LitTextured}) {
+    const LitUniforms& u = lit->U;
+    glUseProgram(lit->Program);
+    glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(u.LightViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
+    Vector3 toLight = plan.HasLight ? -plan.LightDirection : Vector3(0, 1, 0);
+    glUniform3f(u.ToLight, toLight.x, toLight.y, toLight.z);
+    Uniform(u.LightColor, plan.HasLight ? plan.LightColor : Color::Black());
+    Uniform(u.AmbientSky, settings.AmbientSky * settings.AmbientIntensity);
+    Uniform(u.AmbientGround, settings.AmbientGround * settings.AmbientIntensity);
+    Uniform(u.FogColor, settings.FogColor);
+    glUniform3f(u.Fog, settings.FogStart, settings.FogEnd, settings.Fog && plan.Fog ? 1.0f : 0.0f);
+    glUniform3f(u.CameraPosition, plan.CameraPosition.x, plan.CameraPosition.y, plan.CameraPosition.z);
+    float texel = 1.0f / static_cast<float>(std::max(s.ShadowSize, 1));
+    glUniform2f(u.ShadowTexel, texel, texel);
+    glUniform1i(u.BaseMap, 0);
+    glUniform1i(u.ShadowMap, 1);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? s.ShadowMap : 0);
   glActiveTexture(GL_TEXTURE0);
 
   auto drawPass = [&](const std::vector<DrawBatch>& batches) {
+    const LitProgram* current = nullptr;
     for (const DrawBatch& batch : batches) {
       const Material& material = *batch.MaterialData;
+      const LitProgram* lit = material.MainTexture() ? &s.LitTextured : &s.Lit;
+      if (lit != current) glUseProgram(lit->Program);
+      current = lit;
+      const LitUniforms& u = lit->U;
       Color c = material.GetColor();
       glUniform4f(u.Color, c.r, c.g, c.b, c.a);
       Vector2 scale = material.GetTextureScale(Material::BaseMap), offset = material.GetTextureOffset(Material::BaseMap);
       glUniform4f(u.UvTransform, scale.x, scale.y, offset.x, offset.y);
       glBindTexture(GL_TEXTURE_2D, s.TextureFor(material.MainTexture().get()));
-      glUniform1f(u.Textured, material.MainTexture() ? 1.0f : 0.0f);
       glUniform1f(u.ShadowStrength, shadows && batch.ReceiveShadows ? plan.ShadowStrength : 0.0f);
       glUniform1f(u.Unlit, material.Unlit ? 1.0f : 0.0f);
       s.DrawBatchGeometry(batch, plan.Instances);
@@ -759,7 +787,6 @@ void GlDevice::DrawMeshes(const FramePlan& plan, const RenderSettings& settings,
   drawPass(nearestFirst);
   DrawSky(plan, settings);
   if (!plan.Transparent.empty()) {
-    glUseProgram(s.Lit);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
