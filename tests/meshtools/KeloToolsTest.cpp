@@ -72,7 +72,9 @@ TEST(KeloUtilsTest, TimestampIsWholeUnixSeconds) {
   int32_t stamp = KeloUtils::GetUnixTimestamp();
   int64_t after = static_cast<int64_t>(std::time(nullptr));
   EXPECT_GE(stamp, static_cast<int32_t>(before));
-  EXPECT_LE(stamp, static_cast<int32_t>(after));
+  // std::time reads the kernel's coarse clock, which may lag a tick behind: at a second's turn the
+  // stamp can already be one ahead of it.
+  EXPECT_LE(stamp, static_cast<int32_t>(after) + 1);
   EXPECT_GT(stamp, 1700000000) << "counted from 1970, not from start-up";
   EXPECT_NEAR(KeloUtils::GetTimestamp(), stamp, 1);
 }
