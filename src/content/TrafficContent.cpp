@@ -155,7 +155,7 @@ struct ModelKit {
   void Wheels(Transform& on, float radius, float halfTrack, std::initializer_list<float> axles) const {
     for (float z : axles) {
       for (float side : {-1.0f, 1.0f}) {
-        Part(on, "Wheel", Primitives::Cylinder(radius, 0.32f, 10), Colours.Wheel, {side * halfTrack, radius, z},
+        Part(on, "Wheel", Primitives::Cylinder(radius, 0.32f, 6), Colours.Wheel, {side * halfTrack, radius, z},
              {0, 0, 90});
       }
     }
