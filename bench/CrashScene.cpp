@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "game/Gameplay.h"
 #include "platform/core/SceneObject.h"
@@ -10,6 +12,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
+#include "save/SaveManager.h"
 #include "traffic/Vehicle.h"
 #include "traffic/VehicleSpawner.h"
 
@@ -31,6 +34,10 @@ CrashScene::CrashScene(const GameScenes::MapEntry& map, Output output) : _map(ma
     });
   }
   Random::InitState(7);
+  // A new player's save every time: the traffic mix follows the level, so a save left by an earlier
+  // probe's games would change the scene (and its figures) from run to run.
+  std::error_code ignored;
+  std::filesystem::remove(SaveManager::Path(), ignored);
   GameScenes::AddAll(*_world);
   _world->LoadSceneNow(map.BuildIndex);
   // The curtain fades out before a player can press the ball; pressing it sends the menus away.

@@ -9,6 +9,7 @@
 
 #include "Summary.h"
 #include "platform/log/Log.h"
+#include "support/TempDataDir.h"
 
 namespace {
 std::multimap<std::string, SummaryProbe>& Probes() {
@@ -67,6 +68,8 @@ double BestSeconds(int repeats, const std::function<void()>& body) {
 
 int main(int argc, char** argv) {
   Log::SetEcho(false);
+  // The scenes load and save progress like a game; a fresh directory keeps the player's save out of it.
+  TempDataDir data("bench");
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--summary") == 0) return RunSummary("");
     if (std::strncmp(argv[i], "--summary=", 10) == 0) return RunSummary(argv[i] + 10);
