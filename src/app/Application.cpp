@@ -82,6 +82,14 @@ bool WriteGameRecording(const Replay::Recorder& recorder, const AppOptions& opti
   return WriteRecording(options.RecordDir.empty() ? options.Record : RecordedGamePath(options.RecordDir, game), file);
 }
 
+// One exact 1/60 s frame, noted by the recorder when the run is recorded.
+void HeadlessFrame(Engine& engine, ManualClock& clock, Replay::Recorder* recorder) {
+  if (recorder) recorder->BeginFrame(kHeadlessFrameStep);
+  clock.Advance(kHeadlessFrameStep);
+  engine.RunFrame();
+  if (recorder) recorder->AfterEngine();
+}
+
 // The built-in player plays `games` games. Each ends when the player has taken a reward on the
 // reward screen (the multiplied one every third game), which saves it and reloads the scene for
 // the next game. Exit 1 when a game's reward could not be saved, or its recording written.
@@ -93,10 +101,7 @@ int RunAutoplay(Engine& engine, ManualClock& clock, const AppOptions& options, R
   for (int game = 1; game <= games;) {
     if (tracker.BeforeFrame()) player.Reset();
     player.BeforeFrame();
-    if (recorder) recorder->BeginFrame(kHeadlessFrameStep);
-    clock.Advance(kHeadlessFrameStep);
-    engine.RunFrame();
-    if (recorder) recorder->AfterEngine();
+    HeadlessFrame(engine, clock, recorder);
     if (tracker.AfterFrame()) {
       bool saved = RewardSaved();
       if (!saved) ++unsaved;
@@ -144,15 +149,11 @@ int RunHeadless(const AppOptions& options) {
     recorder->AfterEngine();
   }
 
-  if (options.Autoplay > 0) return RunAutoplay(engine, clock, options, recorder ? &*recorder : nullptr);
+  Replay::Recorder* recording = recorder ? &*recorder : nullptr;
+  if (options.Autoplay > 0) return RunAutoplay(engine, clock, options, recording);
 
   int64_t frames = options.Frames.value_or(kDefaultHeadlessFrames);
-  for (int64_t i = 0; i < frames; ++i) {
-    if (recorder) recorder->BeginFrame(kHeadlessFrameStep);
-    clock.Advance(kHeadlessFrameStep);
-    engine.RunFrame();
-    if (recorder) recorder->AfterEngine();
-  }
+  for (int64_t i = 0; i < frames; ++i) HeadlessFrame(engine, clock, recording);
   std::fputs(FrameSummary(engine).c_str(), stdout);
   if (recorder && !WriteRecording(options.Record, recorder->Finish(CurrentScore(), StateHash(engine)))) return 1;
   return 0;
