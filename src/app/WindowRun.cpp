@@ -86,6 +86,13 @@ PointerPhase PhaseOf(PointerInput::Phase phase) {
 
 // The window's events go to the debug overlay first (when there is one), then to the input system;
 // the UI system's draw lists go to the renderer.
+// The renderer draws the game's canvases over the world.
+void DrawGameUi(Engine& engine) {
+  engine.Require<Renderer>().AddUiSource([](std::vector<const UiDrawList*>& lists) {
+    if (UiSystem* ui = UiSystem::Existing()) lists.insert(lists.end(), ui->DrawLists().begin(), ui->DrawLists().end());
+  });
+}
+
 void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
   window.OnPointer = [&engine, overlay](const PointerInput& input) {
     if (overlay && overlay->HandlePointer(input)) return true;
@@ -103,9 +110,7 @@ void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
   window.OnFocusChanged = [&engine](bool focused) {
     if (!focused) engine.Require<InputSystem>().ReleaseAll();
   };
-  engine.Require<Renderer>().AddUiSource([](std::vector<const UiDrawList*>& lists) {
-    if (UiSystem* ui = UiSystem::Existing()) lists.insert(lists.end(), ui->DrawLists().begin(), ui->DrawLists().end());
-  });
+  DrawGameUi(engine);
 }
 
 // Wall time of the frames a screenshot run draws on its way, for the frame rate a player would see
@@ -261,9 +266,7 @@ int RunReplayWindowed(const Replay::File& file, const AppOptions& options) {
   Engine engine(clock);
   if (!AttachDevice(engine)) return 1;
   // Only the UI's draw lists are connected: no live pointer or key reaches a replay.
-  engine.Require<Renderer>().AddUiSource([](std::vector<const UiDrawList*>& lists) {
-    if (UiSystem* ui = UiSystem::Existing()) lists.insert(lists.end(), ui->DrawLists().begin(), ui->DrawLists().end());
-  });
+  DrawGameUi(engine);
   GameScenes::AddAll(engine);
   ReplayPlayback playback(file, options.Replay, engine, clock);
   if (!LoadStartScene(engine, options.Scene)) return 2;
