@@ -27,6 +27,30 @@
 #include "traffic/VehicleSpawner.h"
 
 namespace {
+// How long the live vehicles have lived: the most alive at once, the oldest age seen, how many
+// were ever seen. Rebuilt every frame: a destroyed vehicle's address may be reused by a later one.
+struct VehicleAges {
+  size_t MostAlive = 0;
+  float Oldest = 0;
+  int Seen = 0;
+
+  void Update(const std::vector<Transform*>& alive, float now) {
+    MostAlive = std::max(MostAlive, alive.size());
+    std::map<const SceneObject*, float> bornAt;
+    for (Transform* t : alive) {
+      auto known = _bornAt.find(&t->GetSceneObject());
+      float born = known == _bornAt.end() ? now : known->second;
+      Seen += known == _bornAt.end();
+      bornAt[&t->GetSceneObject()] = born;
+      Oldest = std::max(Oldest, now - born);
+    }
+    _bornAt = std::move(bornAt);
+  }
+
+ private:
+  std::map<const SceneObject*, float> _bornAt;
+};
+
 const Vector3 kJunction{-150, 0, 0};
 
 class CrossroadsTrafficTest : public ::testing::Test {
@@ -116,25 +140,15 @@ TEST_F(CrossroadsTrafficTest, TenMinutesOfTrafficStayBoundedOnTheirLanesAndLeave
   ctx.Frame();
   gameplay->UpdateVehiclesRandom();
 
-  std::map<const SceneObject*, float> bornAt;
-  size_t mostAlive = 0;
-  int spawned = 0;
-  float worstLane = 0, worstHeight = 0, oldest = 0;
+  VehicleAges ages;
+  float worstLane = 0, worstHeight = 0;
   int lostInJunction = 0;
   const double step = 0.1;
   for (int frame = 0; frame < static_cast<int>(600 / step); ++frame) {
     ctx.Frame(step);
-    float now = static_cast<float>(frame) * static_cast<float>(step);
     const auto& children = traffic.Manager->VehiclesParent->GetTransform().Children();
-    mostAlive = std::max(mostAlive, children.size());
-    // Rebuilt every frame: a destroyed vehicle's address may be reused by a later one.
-    std::map<const SceneObject*, float> alive;
+    ages.Update(children, static_cast<float>(frame) * static_cast<float>(step));
     for (Transform* t : children) {
-      auto known = bornAt.find(&t->GetSceneObject());
-      float born = known == bornAt.end() ? now : known->second;
-      spawned += known == bornAt.end();
-      alive[&t->GetSceneObject()] = born;
-      oldest = std::max(oldest, now - born);
       auto* agent = t->GetSceneObject().GetComponent<TrafficAgent>();
       auto* vehicle = t->GetSceneObject().GetComponent<Vehicle>();
       if (!vehicle->IsDriving() || !agent->Started()) continue;
@@ -153,8 +167,10 @@ TEST_F(CrossroadsTrafficTest, TenMinutesOfTrafficStayBoundedOnTheirLanesAndLeave
         ++lostInJunction;
       }
     }
-    bornAt = std::move(alive);
   }
+  int spawned = ages.Seen;
+  size_t mostAlive = ages.MostAlive;
+  float oldest = ages.Oldest;
   std::cout << "soak: spawned " << spawned << ", most alive " << mostAlive << ", oldest " << oldest
             << " s, worst lane offset " << worstLane << ", worst height change " << worstHeight << "\n";
   EXPECT_GT(spawned, 2000) << "about 4.5 vehicles a second from eight spawners";
@@ -180,26 +196,16 @@ TEST_F(CrossroadsTrafficTest, TenMinutesOfAMagnetParkedOnTheJunctionPullVehicles
   ctx.Frame();
   gameplay->UpdateVehiclesRandom();
 
-  std::map<const SceneObject*, float> bornAt;
-  size_t mostAlive = 0;
+  VehicleAges ages;
   int pulled = 0;
-  float oldest = 0;
   const double step = 0.1;
   for (int frame = 0; frame < static_cast<int>(600 / step); ++frame) {
     ctx.Frame(step);
-    float now = static_cast<float>(frame) * static_cast<float>(step);
-    const auto& children = traffic.Manager->VehiclesParent->GetTransform().Children();
-    mostAlive = std::max(mostAlive, children.size());
-    std::map<const SceneObject*, float> alive;
-    for (Transform* t : children) {
-      auto known = bornAt.find(&t->GetSceneObject());
-      float born = known == bornAt.end() ? now : known->second;
-      alive[&t->GetSceneObject()] = born;
-      oldest = std::max(oldest, now - born);
-    }
-    bornAt = std::move(alive);
+    ages.Update(traffic.Manager->VehiclesParent->GetTransform().Children(), static_cast<float>(frame) * static_cast<float>(step));
     pulled = std::max(pulled, static_cast<int>(gameplay->HitVehicles().size()));
   }
+  size_t mostAlive = ages.MostAlive;
+  float oldest = ages.Oldest;
   std::cout << "magnet soak: pulled " << pulled << ", most alive " << mostAlive << ", oldest " << oldest << " s\n";
   EXPECT_GT(pulled, 100) << "vehicles within reach leave the traffic";
   EXPECT_LT(mostAlive, 90u);
