@@ -20,6 +20,10 @@ constexpr int kVertexFloats = 12;  // position 3, normal 3, uv 2, colour 4
 // Cached GPU data that no frame has used for this long is freed.
 constexpr int64_t kEvictAfterFrames = 600;
 
+// Lighting is worked out per vertex and only the shadow and the fog per pixel: on a software
+// rasteriser the fragment shader is most of a frame's cost. The meshes are flat-shaded low-poly
+// (a face's vertices share its normal), so per-vertex lighting gives their faces the same colours;
+// curved meshes get smooth (Gouraud) shading.
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,61 +34,22 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
+uniform mat4 uShadowProjection;  // world to the shadow map's texture coordinates and depth (0..1)
 uniform vec4 uUvTransform;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
-out vec4 vShadow;
-void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  // Cofactor matrix: the normal matrix up to scale, right for non-uniform scales.
-  mat3 m = mat3(model);
-  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-  vNormal = cofactor * aNormal * sign(dot(m[0], cross(m[1], m[2])));
-  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vColor = aColor;
-  vWorld = world.xyz;
-  vShadow = uLightViewProjection * world;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kLitFragment = R"(#version 300 es
-precision highp float;
-precision highp sampler2DShadow;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
-in vec4 vShadow;
 uniform vec4 uColor;
-uniform sampler2D uBaseMap;
-uniform sampler2DShadow uShadowMap;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
-uniform vec3 uCameraPosition;
-uniform float uShadowStrength;  // 0 when this draw receives no shadows
 uniform float uUnlit;
-uniform vec2 uShadowTexel;
-out vec4 fragColor;
-
-float ShadowFactor(vec3 n) {
-  if (uShadowStrength <= 0.0) return 1.0;
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
-  float depth = p.z - (0.0008 + 0.002 * slope);
-  // One comparison, filtered 2x2 by the sampler (GL_LINEAR): soft edges at a quarter of the cost
-  // of four taps, which matters on software rasterisers and phones.
-  return texture(uShadowMap, vec3(p.xy, depth));
-}
+uniform vec3 uCameraPosition;
+out vec4 vShade;  // the colour in shadow, and the alpha
+out vec3 vSun;    // the colour in sunlight
+out vec3 vShadow;
+out vec3 vView;  // from the camera, for the fog
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 
 // Leaves values up to 0.8 alone and eases brighter ones towards 1, so fully lit white and pale
 // surfaces keep their shading instead of clipping flat.
@@ -94,25 +59,76 @@ vec3 SoftClip(vec3 c) {
 }
 
 void main() {
-  // A software rasteriser runs both sides of a branch under a mask, so a skipped texture sample
-  // still costs: untextured materials get a program built without one (TEXTURED undefined).
-  vec4 base = uColor * vColor;
-#ifdef TEXTURED
-  base *= texture(uBaseMap, vUv);
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Cofactor matrix: the normal matrix up to scale, right for non-uniform scales.
+  mat3 m = mat3(model);
+  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vec3 n = normalize(cofactor * aNormal * sign(dot(m[0], cross(m[1], m[2]))));
+  vec4 base = uColor * aColor;
+  float direct = max(dot(n, uToLight), 0.0);
+  vec3 shade = base.rgb * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 sun = shade + base.rgb * uLightColor * direct;
+#ifndef TEXTURED
+  // Untextured: the two ends are final colours and a pixel blends them by its shadow.
+  shade = SoftClip(shade);
+  sun = SoftClip(sun);
 #endif
-  vec3 color = base.rgb;
-  if (uUnlit < 0.5) {
-    vec3 n = normalize(vNormal);
-    float direct = max(dot(n, uToLight), 0.0);
-    float lit = direct > 0.0 ? mix(1.0, ShadowFactor(n), uShadowStrength) : 1.0;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    color = SoftClip(base.rgb * (ambient + uLightColor * direct * lit));
+  if (uUnlit > 0.5) {
+    shade = base.rgb;
+    sun = base.rgb;
   }
-  if (uFog.z > 0.5) {
-    float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    color = mix(color, uFogColor, f);
-  }
-  fragColor = vec4(color, base.a);
+  vShade = vec4(shade, base.a);
+  vSun = sun;
+  vec3 s = (uShadowProjection * world).xyz;
+  // Slope-scaled bias: faces at a grazing angle to the light need more.
+  vShadow = vec3(s.xy, s.z - (0.0008 + 0.002 * (1.0 - direct)));
+  vView = world.xyz - uCameraPosition;
+#ifdef TEXTURED
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec4 vShade;
+in vec3 vSun;
+in vec3 vShadow;
+in vec3 vView;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uBaseMap;
+uniform float uUnlit;
+#endif
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // fog = distance * x - y, clamped: 0 up to its start, 1 from its end on
+uniform float uShadowStrength;  // 0 when this draw receives no shadows
+out vec4 fragColor;
+
+vec3 SoftClip(vec3 c) {
+  vec3 over = max(c - 0.8, 0.0);
+  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
+void main() {
+  // One comparison, filtered 2x2 by the sampler (GL_LINEAR). Outside the map the sampler clamps
+  // to its border texels, which no caster is drawn into, so that reads as lit; so does anything
+  // beyond its far end (a reference of 0 always passes).
+  float shadow = texture(uShadowMap, vec3(vShadow.xy, vShadow.z < 1.0 ? vShadow.z : 0.0));
+  float lit = 1.0 - uShadowStrength * (1.0 - shadow);
+  vec3 color = mix(vShade.rgb, vSun, lit);
+  float alpha = vShade.a;
+#ifdef TEXTURED
+  vec4 texel = texture(uBaseMap, vUv);
+  color = uUnlit > 0.5 ? color * texel.rgb : SoftClip(color * texel.rgb);
+  alpha *= texel.a;
+#endif
+  float fog = clamp(length(vView) * uFog.x - uFog.y, 0.0, 1.0);
+  fragColor = vec4(mix(color, uFogColor, fog), alpha);
 }
 )";
 
@@ -284,8 +300,8 @@ struct GpuTexture {
 };
 
 struct LitUniforms {
-  GLint ViewProjection, LightViewProjection, UvTransform, Color, BaseMap, ShadowMap, ToLight, LightColor, AmbientSky,
-      AmbientGround, FogColor, Fog, CameraPosition, ShadowStrength, Unlit, ShadowTexel;
+  GLint ViewProjection, ShadowProjection, UvTransform, Color, BaseMap, ShadowMap, ToLight, LightColor, AmbientSky,
+      AmbientGround, FogColor, Fog, CameraPosition, ShadowStrength, Unlit;
 };
 
 // The lit program in one of its two builds (with or without the main texture).
@@ -296,17 +312,19 @@ struct LitProgram {
 
 // Links the lit program, with the main texture sampled when `textured`; Program is 0 on failure.
 LitProgram LinkLit(bool textured) {
-  std::string fragment = kLitFragment;
+  std::string vertex = kLitVertex, fragment = kLitFragment;
   // After the #version line, which must come first.
-  if (textured) fragment.insert(fragment.find('\n') + 1, "#define TEXTURED\n");
+  if (textured) {
+    vertex.insert(vertex.find('\n') + 1, "#define TEXTURED\n");
+    fragment.insert(fragment.find('\n') + 1, "#define TEXTURED\n");
+  }
   LitProgram lit;
-  lit.Program = Link(kLitVertex, fragment.c_str());
+  lit.Program = Link(vertex.c_str(), fragment.c_str());
   if (!lit.Program) return lit;
   auto at = [&](const char* name) { return glGetUniformLocation(lit.Program, name); };
-  lit.U = {at("uViewProjection"), at("uLightViewProjection"), at("uUvTransform"), at("uColor"), at("uBaseMap"),
+  lit.U = {at("uViewProjection"), at("uShadowProjection"), at("uUvTransform"), at("uColor"), at("uBaseMap"),
            at("uShadowMap"), at("uToLight"), at("uLightColor"), at("uAmbientSky"), at("uAmbientGround"),
-           at("uFogColor"), at("uFog"), at("uCameraPosition"), at("uShadowStrength"), at("uUnlit"),
-           at("uShadowTexel")};
+           at("uFogColor"), at("uFog"), at("uCameraPosition"), at("uShadowStrength"), at("uUnlit")};
   return lit;
 }
 
@@ -358,6 +376,7 @@ struct GlDevice::State {
   GLsizeiptr InstanceCapacity = 0;
   GLuint ShadowFbo = 0, ShadowMap = 0;
   int ShadowSize = 0;
+  bool ShadowSharp = false;  // the map's filter: one tap (GL_NEAREST) or 2x2 (GL_LINEAR)
   GLuint WhiteTexture = 0;
   GLuint UiVao = 0, UiVbo = 0, UiIbo = 0;
   int64_t Frame = 0;
@@ -477,6 +496,7 @@ struct GlDevice::State {
       glGenTextures(1, &ShadowMap);
     }
     ShadowSize = size;
+    ShadowSharp = false;
     glBindTexture(GL_TEXTURE_2D, ShadowMap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -625,6 +645,14 @@ glm::mat4 ScreenToClip(Device::ScreenSize screen) {
   return m;
 }
 
+// The light's clip space (-1..1, orthographic: w is 1) to the shadow map's texture coordinates
+// and depth (0..1), so no pixel has to divide or rescale.
+glm::mat4 ShadowTextureProjection(const glm::mat4& lightViewProjection) {
+  glm::mat4 toTexture(0.5f);
+  toTexture[3] = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+  return toTexture * lightViewProjection;
+}
+
 // GL's viewport and scissor rectangles start at the bottom-left.
 void SetRect(void (*set)(GLint, GLint, GLsizei, GLsizei), const UiClipRectPixels& r, int screenHeight) {
   set(static_cast<GLint>(r.X), static_cast<GLint>(static_cast<float>(screenHeight) - r.Y - r.Height),
@@ -686,6 +714,10 @@ void GlDevice::DrawShadowMap(const FramePlan& plan, const RenderSettings& settin
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glClear(GL_DEPTH_BUFFER_BIT);
+  // Casters stay off the outermost texels: the lit shader's lookups beyond the map clamp to
+  // them and so read "nothing casts here".
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, std::max(s.ShadowSize - 2, 0), std::max(s.ShadowSize - 2, 0));
   // Only the faces turned to the light: on closed meshes the nearest surface along a light ray is
   // one of them, so the map holds the same depths for half the fill.
   glEnable(GL_CULL_FACE);
@@ -697,6 +729,7 @@ void GlDevice::DrawShadowMap(const FramePlan& plan, const RenderSettings& settin
   glUniformMatrix4fv(s.DepthViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
   for (const DrawBatch& batch : plan.ShadowCasters) s.DrawBatchGeometry(batch, plan.Instances, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -744,22 +777,28 @@ void GlDevice::DrawMeshes(const FramePlan& plan, const RenderSettings& settings,
     const LitUniforms& u = lit->U;
     glUseProgram(lit->Program);
     glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(u.LightViewProjection, 1, GL_FALSE, glm::value_ptr(plan.LightViewProjection));
+    glUniformMatrix4fv(u.ShadowProjection, 1, GL_FALSE, glm::value_ptr(ShadowTextureProjection(plan.LightViewProjection)));
     Vector3 toLight = plan.HasLight ? -plan.LightDirection : Vector3(0, 1, 0);
     glUniform3f(u.ToLight, toLight.x, toLight.y, toLight.z);
     Uniform(u.LightColor, plan.HasLight ? plan.LightColor : Color::Black());
     Uniform(u.AmbientSky, settings.AmbientSky * settings.AmbientIntensity);
     Uniform(u.AmbientGround, settings.AmbientGround * settings.AmbientIntensity);
     Uniform(u.FogColor, settings.FogColor);
-    glUniform3f(u.Fog, settings.FogStart, settings.FogEnd, settings.Fog && plan.Fog ? 1.0f : 0.0f);
+    // Off: zero at every distance.
+    float fogScale = settings.Fog && plan.Fog ? 1.0f / std::max(settings.FogEnd - settings.FogStart, 0.001f) : 0.0f;
+    glUniform2f(u.Fog, fogScale, settings.FogStart * fogScale);
     glUniform3f(u.CameraPosition, plan.CameraPosition.x, plan.CameraPosition.y, plan.CameraPosition.z);
-    float texel = 1.0f / static_cast<float>(std::max(s.ShadowSize, 1));
-    glUniform2f(u.ShadowTexel, texel, texel);
     glUniform1i(u.BaseMap, 0);
     glUniform1i(u.ShadowMap, 1);
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? s.ShadowMap : 0);
+  if (shadows && plan.SharpShadows != s.ShadowSharp) {
+    s.ShadowSharp = plan.SharpShadows;
+    GLint filter = s.ShadowSharp ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  }
   glActiveTexture(GL_TEXTURE0);
 
   auto drawPass = [&](const std::vector<DrawBatch>& batches) {

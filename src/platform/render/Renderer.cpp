@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
+#include "platform/device/Device.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -79,6 +81,21 @@ glm::mat4 LightViewProjection(Vector3 lightDir, glm::vec3 focus, float radius, f
   ortho[2][2] = -2 / range;
   ortho[3][2] = -(2 * depthNear) / range - 1;
   return ortho * view;
+}
+
+// Up to this many pixels per shadow-map texel a single-tap lookup looks the same as a filtered one.
+constexpr float kSharpShadowTexelPixels = 1.5f;
+
+// A shadow-map texel's size in screen pixels where the view's centre ray meets the ground (y = 0)
+// within the map's reach. A view that does not meet the ground there gets infinity: it may see
+// shadows up close, where the texels are largest.
+float ShadowTexelPixels(const ViewPoint& view, glm::vec3 forward, float radius, int mapSize) {
+  float distance = forward.y < -1e-3f ? -view.Position.y / forward.y : 0;
+  if (distance <= 0 || distance > 2 * radius) return std::numeric_limits<float>::infinity();
+  float screenHeight = static_cast<float>(std::max(Device::Screen().Height, 1));
+  float pixel = 2 * distance * std::tan(glm::radians(view.FieldOfView) * 0.5f) / screenHeight;
+  float texel = 2 * radius / static_cast<float>(std::max(mapSize, 1));
+  return texel / pixel;
 }
 }  // namespace
 
@@ -242,6 +259,7 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
     Batcher::Build(casters, _batching, plan.ShadowCasters, plan.Instances);
     plan.LightViewProjection =
         LightViewProjection(plan.LightDirection, focus, radius, depthMin, depthMax, Settings.ShadowMapSize);
+    plan.SharpShadows = ShadowTexelPixels(view, cameraForward, radius, Settings.ShadowMapSize) <= kSharpShadowTexelPixels;
   }
 
   for (const auto* pass : {&plan.Opaque, &plan.Transparent}) {

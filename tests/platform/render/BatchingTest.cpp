@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GameTestContext.h"
+#include "platform/device/Device.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -227,4 +228,32 @@ TEST_F(BatchingTest, ObjectsOutOfViewAreCulledButStillCastShadowsIntoTheShadowMa
   EXPECT_EQ(plan.Opaque[0].InstanceCount, 2u);
   ASSERT_EQ(plan.ShadowCasters.size(), 1u);
   EXPECT_EQ(plan.ShadowCasters[0].InstanceCount, 3u);
+}
+
+TEST_F(BatchingTest, ShadowsAreLookedUpWithOneTapOnlyWhereTheirTexelsAreAboutAPixel) {
+  Add(box, red);
+  Device::ScreenSize screen = Device::Screen();
+  Device::SetScreen({1280, 720});
+  // 60 units of shadow map over 1024 texels; the camera's 60 degree view over 720 rows: a texel
+  // is 1.5 pixels where the centre ray meets the ground 24.4 units away.
+  struct Case {
+    const char* view;
+    Vector3 position, euler;
+    bool sharp;
+  } cases[] = {
+      {"high above the crossroads, looking down", {0, 40, -20}, {60, 0, 0}, true},
+      {"low behind the ball, the ground 14 units ahead", {0, 10, -30}, {45, 0, 0}, false},
+      {"level: the centre ray never meets the ground", {0, 2, -30}, {0, 0, 0}, false},
+      {"looking up", {0, 2, -30}, {-20, 0, 0}, false},
+      {"the ground it looks at lies beyond the shadow map", {0, 100, -30}, {30, 0, 0}, false},
+  };
+  Transform& camera = Camera::Main()->GetTransform();
+  for (const Case& c : cases) {
+    camera.SetPosition(c.position);
+    camera.SetEulerAngles(c.euler);
+    FramePlan plan = renderer().PlanFrame();
+    ASSERT_TRUE(plan.Shadows) << c.view;
+    EXPECT_EQ(plan.SharpShadows, c.sharp) << c.view;
+  }
+  Device::SetScreen(screen);
 }
