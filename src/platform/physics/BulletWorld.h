@@ -4,10 +4,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/PairSet.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -142,7 +142,7 @@ struct PhysicsWorld {
   bool AnyPending = false;
   uint32_t NextColliderId = 1;
 
-  std::unordered_set<uint64_t> Touching, TouchingBefore, Overlapping, OverlappingBefore;
+  PairSet Touching, TouchingBefore, Overlapping, OverlappingBefore;
   std::vector<PendingEvent> Events;
   PhysicsSystem::ContactObserver Observer;
 

@@ -580,10 +580,10 @@ void PhysicsWorld::Step(float step) {
 }
 
 void PhysicsWorld::CollectEvents() {
-  Touching.swap(TouchingBefore);
-  Touching.clear();
-  Overlapping.swap(OverlappingBefore);
-  Overlapping.clear();
+  Touching.Swap(TouchingBefore);
+  Touching.Clear();
+  Overlapping.Swap(OverlappingBefore);
+  Overlapping.Clear();
   Events.clear();
   int count = Dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
@@ -601,10 +601,10 @@ void PhysicsWorld::CollectEvents() {
     bool trigger = a->Type == PhysicsObject::Kind::Trigger || b->Type == PhysicsObject::Kind::Trigger;
     if (trigger) {
       if (!a->HasBody() && !b->HasBody()) continue;
-      if (!Overlapping.insert(key).second || OverlappingBefore.count(key)) continue;
+      if (!Overlapping.Insert(key) || OverlappingBefore.Contains(key)) continue;
     } else {
       if (!a->Dynamic && !b->Dynamic) continue;
-      if (!Touching.insert(key).second || TouchingBefore.count(key)) continue;
+      if (!Touching.Insert(key) || TouchingBefore.Contains(key)) continue;
     }
     PendingEvent event;
     event.Trigger = trigger;
