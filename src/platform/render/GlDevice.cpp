@@ -304,7 +304,9 @@ struct LitUniforms {
       AmbientGround, FogColor, Fog, CameraPosition, ShadowStrength, Unlit;
 };
 
-// The lit program in one of its two builds (with or without the main texture).
+// The lit program in one of its two builds (with or without the main texture). A software
+// rasteriser runs both sides of a branch under a mask, so a skipped texture sample would still
+// cost: untextured materials get the build without one.
 struct LitProgram {
   GLuint Program = 0;
   LitUniforms U{};
