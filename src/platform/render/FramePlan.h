@@ -64,7 +64,7 @@ struct FramePlan {
   bool Shadows = false;
   float ShadowStrength = 0;
   glm::mat4 LightViewProjection{1.0f};
-  // Shadow-map texels as small as a pixel or smaller where the view meets the ground: the 2x2
+  // Shadow-map texels about a pixel wide (1.5 at most) where the view meets the ground: the 2x2
   // filtered lookup then softens nothing the eye can see, and one tap costs half as much.
   bool SharpShadows = false;
 
