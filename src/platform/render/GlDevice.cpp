@@ -20,6 +20,15 @@ constexpr int kVertexFloats = 12;  // position 3, normal 3, uv 2, colour 4
 // Cached GPU data that no frame has used for this long is freed.
 constexpr int64_t kEvictAfterFrames = 600;
 
+// Both stages of the lit program use it (LinkLit puts it after the #version line, so its
+// precision is written out). Leaves values up to 0.8 alone and eases brighter ones towards 1, so
+// fully lit white and pale surfaces keep their shading instead of clipping flat.
+const char* kSoftClip = R"(highp vec3 SoftClip(highp vec3 c) {
+  highp vec3 over = max(c - 0.8, 0.0);
+  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+)";
+
 // Lighting is worked out per vertex and only the shadow and the fog per pixel: on a software
 // rasteriser the fragment shader is most of a frame's cost. The meshes are flat-shaded low-poly
 // (a face's vertices share its normal), so per-vertex lighting gives their faces the same colours;
@@ -50,13 +59,6 @@ out vec3 vView;  // from the camera, for the fog
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
-
-// Leaves values up to 0.8 alone and eases brighter ones towards 1, so fully lit white and pale
-// surfaces keep their shading instead of clipping flat.
-vec3 SoftClip(vec3 c) {
-  vec3 over = max(c - 0.8, 0.0);
-  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
-}
 
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -108,11 +110,6 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;  // fog = distance * x - y, clamped: 0 up to its start, 1 from its end on
 uniform float uShadowStrength;  // 0 when this draw receives no shadows
 out vec4 fragColor;
-
-vec3 SoftClip(vec3 c) {
-  vec3 over = max(c - 0.8, 0.0);
-  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
-}
 
 void main() {
   // One comparison, filtered 2x2 by the sampler (GL_LINEAR). Outside the map the sampler clamps
@@ -314,12 +311,11 @@ struct LitProgram {
 
 // Links the lit program, with the main texture sampled when `textured`; Program is 0 on failure.
 LitProgram LinkLit(bool textured) {
-  std::string vertex = kLitVertex, fragment = kLitFragment;
   // After the #version line, which must come first.
-  if (textured) {
-    vertex.insert(vertex.find('\n') + 1, "#define TEXTURED\n");
-    fragment.insert(fragment.find('\n') + 1, "#define TEXTURED\n");
-  }
+  std::string prelude = std::string(textured ? "#define TEXTURED\n" : "") + kSoftClip;
+  std::string vertex = kLitVertex, fragment = kLitFragment;
+  vertex.insert(vertex.find('\n') + 1, prelude);
+  fragment.insert(fragment.find('\n') + 1, prelude);
   LitProgram lit;
   lit.Program = Link(vertex.c_str(), fragment.c_str());
   if (!lit.Program) return lit;
