@@ -77,15 +77,26 @@ void Revolve(Builder& b, const std::vector<Ring>& rings, int segments) {
   b.Grid(first, segments, static_cast<int>(rings.size()) - 1);
 }
 
+// A flat cap of `segments` rim vertices, cut into segments - 2 triangles zig-zagging across it:
+// the same surface as a fan round a centre vertex with two triangles fewer and no centre (its
+// colour, UVs and normal are the same everywhere, so no pixel tells the two apart).
 void Disc(Builder& b, float radius, float y, float normalY, int segments) {
-  uint32_t center = b.Add({0, y, 0}, {0, normalY, 0}, {0.5f, 0.5f});
   uint32_t first = static_cast<uint32_t>(b.Positions.size());
-  for (int s = 0; s <= segments; ++s) {
+  for (int s = 0; s < segments; ++s) {
     float a = static_cast<float>(s) / static_cast<float>(segments) * 2 * kPi;
     b.Add({radius * std::cos(a), y, radius * std::sin(a)}, {0, normalY, 0},
           {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
   }
-  for (int s = 0; s < segments; ++s) b.Triangle(center, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s) + 1);
+  uint32_t low = first, high = first + static_cast<uint32_t>(segments) - 1;
+  for (bool fromLow = true; low + 1 < high; fromLow = !fromLow) {
+    if (fromLow) {
+      b.Triangle(low, low + 1, high);
+      ++low;
+    } else {
+      b.Triangle(low, high - 1, high);
+      --high;
+    }
+  }
 }
 
 // One face of a box: a grid along the two axes other than `axis`, on the side `sign`.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -22,12 +23,12 @@ const PrimitiveCase kCases[] = {
     {"Box", [] { return Primitives::Box({2, 3, 4}); }, 24, 36, {2, 3, 4}},
     // Poles: one triangle per segment instead of a quad.
     {"Sphere", [] { return Primitives::Sphere(0.5f, 16, 10); }, 11 * 17, 16 * 8 * 6 + 2 * 16 * 3, {1, 1, 1}},
-    // Side grid of 2 x 17, two caps of 1 + 17.
-    {"Cylinder", [] { return Primitives::Cylinder(0.5f, 2, 16); }, 34 + 2 * 18, 16 * 6 + 2 * 16 * 3, {1, 2, 1}},
+    // Side grid of 2 x 17, two caps of 16 rim vertices and 14 triangles.
+    {"Cylinder", [] { return Primitives::Cylinder(0.5f, 2, 16); }, 34 + 2 * 16, 16 * 6 + 2 * 14 * 3, {1, 2, 1}},
     // Two hemispheres of 4 rings: 10 profile rings; poles as single triangles.
     {"Capsule", [] { return Primitives::Capsule(0.5f, 3, 16, 4); }, 10 * 17, 16 * 7 * 6 + 2 * 16 * 3, {1, 3, 1}},
-    // Side grid of 2 x 17 closing at the point, one base cap of 1 + 17.
-    {"Cone", [] { return Primitives::Cone(0.5f, 2, 16); }, 34 + 18, 16 * 3 + 16 * 3, {1, 2, 1}},
+    // Side grid of 2 x 17 closing at the point, one base cap of 16.
+    {"Cone", [] { return Primitives::Cone(0.5f, 2, 16); }, 34 + 16, 16 * 3 + 14 * 3, {1, 2, 1}},
     {"Plane", [] { return Primitives::Plane(10, 6, 4); }, 25, 4 * 4 * 6, {10, 0, 6}},
     {"RoundedBox", [] { return Primitives::RoundedBox({2, 1, 1}, 0.2f, 2); }, 6 * 36, 6 * 25 * 6, {2, 1, 1}},
 };
@@ -74,6 +75,25 @@ TEST(Primitives, BoxFacesAreFlat) {
     // Each face normal is one axis, and the vertex lies on that face.
     EXPECT_NEAR(std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z), 1, 1e-6f);
     EXPECT_NEAR(Vector3::Dot(box->Vertices()[i], n), 0.5f, 1e-6f);
+  }
+}
+
+// The caps are cut without a centre vertex: each must still cover its polygon exactly once.
+TEST(Primitives, CylinderCapsCoverTheirPolygonWithSegmentsMinusTwoTriangles) {
+  for (int segments = 3; segments <= 9; ++segments) {
+    MeshPtr mesh = Primitives::Cylinder(1, 2, segments);
+    const auto& v = mesh->Vertices();
+    std::vector<uint32_t> t = mesh->GetTriangles(0);
+    int capTriangles = 0;
+    float capArea = 0;
+    for (size_t i = 0; i < t.size(); i += 3) {
+      if (v[t[i]].y < 0.99f || v[t[i + 1]].y < 0.99f || v[t[i + 2]].y < 0.99f) continue;
+      ++capTriangles;
+      capArea += Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]).Magnitude() / 2;
+    }
+    float polygon = 0.5f * static_cast<float>(segments) * std::sin(2 * 3.14159265f / static_cast<float>(segments));
+    EXPECT_EQ(capTriangles, segments - 2) << segments << " segments";
+    EXPECT_NEAR(capArea, polygon, 1e-4f) << segments << " segments";
   }
 }
 
