@@ -1,6 +1,7 @@
 // The render budget of the game's own frames, for every map: the launch view as the scene opens and
 // the crash view with its pile of knocked-out vehicles (seeded: the same frame every run), drawn
 // offscreen at 1280x720 and waited for. Draw calls count the world, the shadow map and the UI.
+// The crash view is also drawn without its vehicles, to show the pile's share of the frame.
 // The vertex cut's share: triangles drawn at the crash view with the cut meshes over the whole ones.
 #include <algorithm>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "traffic/Vehicle.h"
 
 namespace {
 constexpr int kPile = 110;  // with those the ball knocks out: about 120
@@ -71,6 +73,21 @@ CutShare TrianglesAfterCut(Engine& world) {
   return share;
 }
 
+// The crash view with every vehicle's renderers switched off for a moment: what the view costs
+// without its pile, so the pile's own share of the crash frame can be read off.
+double WithoutVehicles(CrashScene& scene) {
+  std::vector<MeshRenderer*> drawn;
+  for (Vehicle* vehicle : scene.World().FindComponents<Vehicle>()) {
+    for (MeshRenderer* r : vehicle->GetSceneObject().GetComponentsInChildren<MeshRenderer>()) {
+      if (r->Enabled()) drawn.push_back(r);
+    }
+  }
+  for (MeshRenderer* r : drawn) r->SetEnabled(false);
+  double milliseconds = Measure(scene).Milliseconds;
+  for (MeshRenderer* r : drawn) r->SetEnabled(true);
+  return milliseconds;
+}
+
 const bool registered = RegisterSummaryProbe("render", [] {
   std::vector<SummaryLine> lines;
   for (const GameScenes::MapEntry& map : GameScenes::Maps()) {
@@ -80,10 +97,12 @@ const bool registered = RegisterSummaryProbe("render", [] {
     if (!scene.LaunchToCrash()) continue;
     scene.DropPile(kPile, kPileSeed, kSettleFrames);
     FrameCost crash = Measure(scene);
+    double bare = WithoutVehicles(scene);
     CutShare cut = TrianglesAfterCut(scene.World());
     lines.push_back({SummaryLine::Kind::Time, PerMap("render_launch_frame", map), launch.Milliseconds});
     lines.push_back({SummaryLine::Kind::Time, PerMap("render_crash_frame", map), crash.Milliseconds});
     lines.push_back({SummaryLine::Kind::Ratio, PerMap("crash_over_launch_frame", map), crash.Milliseconds / launch.Milliseconds});
+    lines.push_back({SummaryLine::Kind::Time, PerMap("render_crash_frame_without_vehicles", map), bare});
     lines.push_back({SummaryLine::Kind::Count, PerMap("draw_calls_launch", map), static_cast<double>(launch.DrawCalls)});
     lines.push_back({SummaryLine::Kind::Count, PerMap("draw_calls_crash", map), static_cast<double>(crash.DrawCalls)});
     lines.push_back({SummaryLine::Kind::Count, PerMap("triangles_crash", map), static_cast<double>(crash.Triangles)});
