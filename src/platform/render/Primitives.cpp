@@ -78,8 +78,8 @@ void Revolve(Builder& b, const std::vector<Ring>& rings, int segments) {
 }
 
 // A flat cap of `segments` rim vertices, cut into segments - 2 triangles zig-zagging across it:
-// the same surface as a fan round a centre vertex with two triangles fewer and no centre (its
-// colour, UVs and normal are the same everywhere, so no pixel tells the two apart).
+// the same surface as a fan round a centre vertex, with two triangles fewer. Its normal is the
+// same everywhere and its UVs are linear in position, so either cut shades it alike.
 void Disc(Builder& b, float radius, float y, float normalY, int segments) {
   uint32_t first = static_cast<uint32_t>(b.Positions.size());
   for (int s = 0; s < segments; ++s) {
