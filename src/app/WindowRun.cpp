@@ -84,8 +84,6 @@ PointerPhase PhaseOf(PointerInput::Phase phase) {
   return PointerPhase::Move;
 }
 
-// The window's events go to the debug overlay first (when there is one), then to the input system;
-// the UI system's draw lists go to the renderer.
 // The renderer draws the game's canvases over the world.
 void DrawGameUi(Engine& engine) {
   engine.Require<Renderer>().AddUiSource([](std::vector<const UiDrawList*>& lists) {
@@ -93,6 +91,8 @@ void DrawGameUi(Engine& engine) {
   });
 }
 
+// The window's events go to the debug overlay first (when there is one), then to the input system;
+// the UI system's draw lists go to the renderer.
 void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
   window.OnPointer = [&engine, overlay](const PointerInput& input) {
     if (overlay && overlay->HandlePointer(input)) return true;
