@@ -1,6 +1,7 @@
 #include "collection/MapsManager.h"
 
 #include "collection/Unlock.h"
+#include "economy/Economy.h"
 #include "localisation/Localisation.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/Tween.h"
@@ -19,7 +20,18 @@ constexpr uint8_t kNoMap = 255;
 constexpr int kUnlockPreset = 1;
 }  // namespace
 
-void MapsManager::Awake() { Instance = this; }
+void MapsManager::Awake() {
+  Instance = this;
+  if (Economy::Instance) {
+    Economy::Instance->SetMapOrder([self = Ref<MapsManager>(this)] {
+      std::vector<uint8_t> order;
+      if (self) {
+        for (const MapDesc& map : self->MapDescs) order.push_back(map.SaveValue);
+      }
+      return order;
+    });
+  }
+}
 
 void MapsManager::Start() {
   if (MapsBg) _mapsBgColorA = TweenUtils::GetAlphaAndSetZero(*MapsBg);
@@ -71,9 +83,10 @@ void MapsManager::SelectMap(uint8_t value) {
   if (scene < 0) return;
   if (ActiveSceneIndex && scene == ActiveSceneIndex()) return;
   SaveManager* save = SaveManager::Instance.Get();
-  if (!save) return;
-  save->SetMap(value);
-  save->Save();
+  // A locked map's button takes no taps; nothing else may choose it either.
+  if (!save || !save->HasMap(value) || !Economy::Instance) return;
+  // A save that fails still plays the map: the notice in the next scene says progress is not kept.
+  Economy::Instance->SelectMap(value);
   if (LaunchReloadScene) LaunchReloadScene();
 }
 
@@ -89,17 +102,7 @@ const MapsManager::MapDesc* MapsManager::GetMapDesc(uint8_t value) const {
   return nullptr;
 }
 
-uint8_t MapsManager::UnlockNextMap() {
-  SaveManager* save = SaveManager::Instance.Get();
-  if (!save) return kNoMap;
-  for (const MapDesc& map : MapDescs) {
-    if (save->HasMap(map.SaveValue)) continue;
-    save->UnlockMap(map.SaveValue);
-    save->Save();
-    return map.SaveValue;
-  }
-  return kNoMap;
-}
+uint8_t MapsManager::UnlockNextMap() { return Economy::Instance ? Economy::Instance->UnlockNextMap() : kNoMap; }
 
 void MapsManager::ShowUnlock(uint8_t value) {
   const MapDesc* map = GetMapDesc(value);

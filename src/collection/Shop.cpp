@@ -1,12 +1,14 @@
 #include "collection/Shop.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "collection/Unlock.h"
+#include "economy/Economy.h"
 #include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/random/Random.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -44,6 +46,7 @@ void Lock(SceneObject& root, const MaterialPtr& material) {
 
 void Shop::Awake() {
   Instance = this;
+  if (Economy::Instance) Economy::Instance->SetSkinCatalogue([self = Ref<Shop>(this)] { return self ? self->CatalogueSkins() : std::vector<uint8_t>{}; });
   if (ShopBackground) _shopBgColorA = TweenUtils::GetAlphaAndSetZero(*ShopBackground);
   if (ShopWindow) _shopWindowScale = TweenUtils::GetScaleAndSetZero(ShopWindow->GetTransform());
   if (ConfirmBackground) _confirmBgColorA = TweenUtils::GetAlphaAndSetZero(*ConfirmBackground);
@@ -88,7 +91,19 @@ void Shop::UpdatePage() {
   }
   if (PageText) PageText->SetText(fmt::format("{} / {}", _currentPage + 1, _pageCount));
   if (Manager() && Manager()->Skin() != kNoSkin) EquipSkinUI(Manager()->Skin());
-  if (ButtonBuyWithAds && Manager()) ButtonBuyWithAds->Interactable = Manager()->GetSkinCount() < static_cast<int>(Items.size());
+  if (ButtonBuyWithAds) ButtonBuyWithAds->Interactable = AnySkinMissing();
+}
+
+std::vector<uint8_t> Shop::CatalogueSkins() const {
+  std::vector<uint8_t> skins;
+  for (const ShopItem& item : Items) {
+    if (item.IsSkin) skins.push_back(item.Skin);
+  }
+  return skins;
+}
+
+bool Shop::AnySkinMissing() const {
+  return std::any_of(Items.begin(), Items.end(), [](const ShopItem& item) { return item.IsSkin && !Owns(item); });
 }
 
 void Shop::ShowSlot(const ShopSlotUI& slot, const ShopItem& item) {
@@ -131,17 +146,15 @@ void Shop::SelectItem(int pageIndex) {
   if (!item || !save) return;
   if (item->IsSkin && save->HasSkin(item->Skin)) {
     Vibrations::Vibrate(VibrationMode::Tiny);
-    if (save->Skin() == item->Skin) {
-      save->SetSkin(kNoSkin);
-      save->Save();
+    // Tapping the worn skin takes it off.
+    uint8_t worn = save->Skin() == item->Skin ? kNoSkin : item->Skin;
+    if (Economy::Instance) Economy::Instance->WearSkin(worn);
+    if (worn == kNoSkin) {
       if (EquipDefaultOnBall) EquipDefaultOnBall();
-      EquipSkinUI(kNoSkin);
-    } else {
-      save->SetSkin(item->Skin);
-      save->Save();
-      if (EquipOnBall && item->Item) EquipOnBall(*item->Item);
-      EquipSkinUI(item->Skin);
+    } else if (EquipOnBall && item->Item) {
+      EquipOnBall(*item->Item);
     }
+    EquipSkinUI(worn);
     return;
   }
   if (CanBuyWithMoney) {
@@ -163,37 +176,23 @@ void Shop::ConfirmBuyMoney() {
   SaveManager* save = Manager();
   if (!_previewItem || !save) return;
   const ShopItem item = *_previewItem;
-  if (save->Money() < item.Price) return;
+  if (save->Money() < item.Price || !Economy::Instance) return;
   Vibrations::Vibrate(VibrationMode::Tiny);
-  if (item.IsSkin) UnlockSkin(item.Skin, true, true);
-  save->SetMoney(save->Money() - item.Price);
-  save->Save();
+  if (item.IsSkin && Economy::Instance->BuySkin(item.Skin, item.Price).Landed()) AnnounceSkin(item.Skin);
   ShowConfirm(false);
 }
 
-void Shop::UnlockSkin(uint8_t skin, bool showBox, bool equip, bool save) {
-  SaveManager* record = Manager();
-  if (!record) return;
-  record->AddSkin(skin);
+void Shop::ShowGrantedSkin(uint8_t skin) { ShowGrantedSkin(skin, false); }
+
+void Shop::AnnounceSkin(uint8_t skin) { ShowGrantedSkin(skin, true); }
+
+void Shop::ShowGrantedSkin(uint8_t skin, bool announce) {
   const SceneObject* skinObject = GetSkinObject(skin);
-  if (equip) {
-    record->SetSkin(skin);
-    if (EquipOnBall && skinObject) EquipOnBall(*skinObject);
-  }
-  if (save) record->Save();
-  if (showBox && Unlock::Instance) {
+  if (EquipOnBall && skinObject) EquipOnBall(*skinObject);
+  if (announce && Unlock::Instance) {
     Unlock::Instance->Show(skinObject, Localisation::Get("unlock.title.skin"), Localisation::Get("unlock.desc.skin"), kUnlockPreset);
   }
   UpdatePage();
-}
-
-void Shop::UnlockRandomSkin(bool showBox, bool equip, bool save) {
-  std::vector<uint8_t> missing;
-  for (const ShopItem& item : Items) {
-    if (item.IsSkin && !Owns(item)) missing.push_back(item.Skin);
-  }
-  if (missing.empty()) return;
-  UnlockSkin(missing[static_cast<size_t>(Random::Range(0, static_cast<int>(missing.size())))], showBox, equip, save);
 }
 
 void Shop::UnlockRandomSkinWithAd() {
@@ -204,7 +203,9 @@ void Shop::UnlockRandomSkinWithAd() {
 }
 
 void Shop::UnlockRandomSkinShowBoxAndEquip(bool success) {
-  if (success) UnlockRandomSkin(true, true);
+  if (!success || !Economy::Instance) return;
+  uint8_t skin = Economy::Instance->UnlockRandomSkin();
+  if (skin != kNoSkin) AnnounceSkin(skin);
 }
 
 const ShopItem* Shop::GetSkin(uint8_t skin) const {

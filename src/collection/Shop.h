@@ -75,11 +75,16 @@ class Shop : public Component<Shop> {
   void SelectItem(int pageIndex);
   void ShowConfirm(bool show);
   void ConfirmBuyMoney();
-  // `save` false leaves the writing to the caller, which saves once for several grants.
-  void UnlockSkin(uint8_t skin, bool showBox, bool equip, bool save = true);
-  void UnlockRandomSkin(bool showBox, bool equip, bool save = true);
+  // A skin the economy just gave: worn on the ball and shown owned on the page.
+  void ShowGrantedSkin(uint8_t skin);
+  // Likewise, then announced in the unlock pop-up.
+  void AnnounceSkin(uint8_t skin);
   void UnlockRandomSkinWithAd();
   void UnlockRandomSkinShowBoxAndEquip(bool success);
+  // The skin ids of the catalogue, in its order.
+  std::vector<uint8_t> CatalogueSkins() const;
+  // Some skin of the catalogue is not owned yet (the free skin has something to give).
+  bool AnySkinMissing() const;
   // The first entry for `skin`, skin or not; null when there is none.
   const ShopItem* GetSkin(uint8_t skin) const;
   // The template of the first skin entry for `skin`; null when there is none.
@@ -98,6 +103,7 @@ class Shop : public Component<Shop> {
   void Start() override;
 
  private:
+  void ShowGrantedSkin(uint8_t skin, bool announce);
   void UpdatePage();
   void ShowSlot(const ShopSlotUI& slot, const ShopItem& item);
   void UpdateConfirm(const ShopItem& item);

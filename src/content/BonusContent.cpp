@@ -29,7 +29,6 @@ using nlohmann::json;
 using namespace JsonValues;
 
 namespace {
-constexpr int kBonusUpgrade = 2;
 // Pick-up models are built about 1.6 units tall and shown at this scale, their trigger a little
 // wider than the model so a ball brushing past takes it.
 constexpr float kPickupScale = 1.6f;
@@ -386,8 +385,8 @@ void Build(Engine& engine, Gameplay& gameplay, Transform& templates, const json&
 
 void CheckBonusCounts(const Repartition& mix, const Upgrades& upgrades, const std::string& file, const std::string& field) {
   std::vector<float> values = {0, 1};
-  if (static_cast<size_t>(kBonusUpgrade) < upgrades.UpgradeDescs.size()) {
-    const Upgrades::UpgradeDesc& desc = upgrades.UpgradeDescs[kBonusUpgrade];
+  if (static_cast<size_t>(UpgradeIndex(Upgrade::BonusCount)) < upgrades.UpgradeDescs.size()) {
+    const Upgrades::UpgradeDesc& desc = upgrades.UpgradeDescs[static_cast<size_t>(UpgradeIndex(Upgrade::BonusCount))];
     int top = std::max(upgrades.Settings._maxLevel, 1);
     for (int level = 0; level <= top; ++level) {
       float progress = desc._valueProgression.Evaluate(static_cast<float>(level) / static_cast<float>(top));

@@ -19,6 +19,7 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "economy/Economy.h"
 #include "progression/MainManager.h"
 #include "save/SaveJson.h"
 #include "save/SaveManager.h"
@@ -27,8 +28,10 @@
 namespace {
 // The managers that outlive every scene. The boot scene carries them, and so does every map scene,
 // so a run that starts in a map (--scene) has them too; where they exist already, the map's copies
-// remove themselves at creation.
+// remove themselves at creation. Each scene also gets its own economy, first, so the scene's panels
+// find it when they hand it what they sell.
 void BuildSurvivingManagers(Engine& engine) {
+  engine.CreateObject("Economy")->AddComponent<Economy>();
   engine.CreateObject("Save Manager")->AddComponent<SaveManager>();
   engine.CreateObject("Main Manager")->AddComponent<MainManager>();
   auto* localisation = engine.CreateObject("Localisation")->AddComponent<Localisation>();

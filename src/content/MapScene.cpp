@@ -337,15 +337,15 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
 
   Upgrades* upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
   upgrades->LoadDefaultSettings();
-  // Purchases re-tune what the upgrade drives: traffic speed (0), the pick-ups on the road (2) and
-  // the vehicle mix (3).
-  upgrades->UpgradeDescs.at(0)._event.push_back([] {
+  // Purchases re-tune what the upgrade drives: traffic speed, the pick-ups on the road and the
+  // vehicle mix.
+  upgrades->UpgradeDescs.at(UpgradeIndex(Upgrade::TrafficSpeed))._event.push_back([] {
     if (Gameplay::Instance) Gameplay::Instance->UpdateVehiclesSpeed();
   });
-  upgrades->UpgradeDescs.at(2)._event.push_back([] {
+  upgrades->UpgradeDescs.at(UpgradeIndex(Upgrade::BonusCount))._event.push_back([] {
     if (Gameplay::Instance) Gameplay::Instance->SpawnBonuses();
   });
-  upgrades->UpgradeDescs.at(3)._event.push_back([] {
+  upgrades->UpgradeDescs.at(UpgradeIndex(Upgrade::VehicleMix))._event.push_back([] {
     if (Gameplay::Instance) Gameplay::Instance->UpdateVehiclesRandom();
   });
 

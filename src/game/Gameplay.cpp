@@ -7,7 +7,6 @@
 #include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
-#include "common/Saturating.h"
 #include "game/SceneChange.h"
 #include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
@@ -74,8 +73,12 @@ void Gameplay::Start() {
   SpawnBonuses();
 
   if (Progression::Instance) {
-    Progression::Instance->SetOnTriggerProgressionKeyCallback([this](int32_t value) { OnTriggerProgressionKey(value); });
-    Progression::Instance->SetOnTriggerProgressionKeyUICallback([this](int32_t value) { OnTriggerProgressionKeyUI(value); });
+    Progression::Instance->SetOnTriggerProgressionKeyUICallback([this](const GrantedKey& key) { OnTriggerProgressionKeyUI(key); });
+  }
+  if (Economy::Instance) {
+    Economy::Instance->SubscribeKeyGranted([self = Ref<Gameplay>(this)](const GrantedKey& key) {
+      if (self) self->OnTriggerProgressionKey(key);
+    });
   }
   WireCollection();
   if (Rewards::Instance) {
@@ -92,10 +95,7 @@ void Gameplay::PayForcedAdGift() {
   if (Unlock::Instance) {
     Unlock::Instance->Show(PrefabMoneyStack.Get(), Localisation::Get("ad.bonus.title"), Localisation::Get("ad.bonus.desc"), 1);
   }
-  if (SaveManager* save = SaveManager::Instance.Get()) {
-    save->SetMoney(SaturatingAdd(save->Money(), ForcedAdBonusMoney));
-    save->Save();
-  }
+  if (Economy::Instance) Economy::Instance->PayForcedAdGift(ForcedAdBonusMoney);
 }
 
 void Gameplay::SetGameContacts(bool enabled) {

@@ -9,6 +9,7 @@
 
 #include "common/Common.h"
 #include "common/Layers.h"
+#include "economy/Economy.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/curve/Curve.h"
@@ -162,11 +163,11 @@ class Gameplay : public Component<Gameplay> {
   std::function<void()> EffectFired;
 
   // --- Level keys (the level bar's rewards) ---
-  // The key callback: a level reached when its experience is granted (before the reload); grants
-  // the level's reward into the live record, which the reward then saves.
-  void OnTriggerProgressionKey(int32_t value);
+  // A key the economy granted with the reward (before the reload): a skin it gave is put on the
+  // ball at once. What each key gives is the economy's.
+  void OnTriggerProgressionKey(const GrantedKey& key);
   // The UI callback: the level bar's animation reached the level (after the reload); shows it.
-  void OnTriggerProgressionKeyUI(int32_t value);
+  void OnTriggerProgressionKeyUI(const GrantedKey& key);
 
   // --- State, for tools, tests and the built-in player ---
   Phase CurrentPhase() const { return _currentPhase; }

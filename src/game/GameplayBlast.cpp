@@ -11,12 +11,8 @@
 #include "traffic/Vehicle.h"
 #include "upgrades/Upgrades.h"
 
-namespace {
-constexpr int kBlastUpgrade = 1;
-}  // namespace
-
 void Gameplay::TriggerEffect() {
-  float u = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(kBlastUpgrade) : 1.0f;
+  float u = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(Upgrade::BlastSize) : 1.0f;
   Transform& ball = WreckingBall->GetTransform();
 
   if (EffectExplosion) {

@@ -16,7 +16,6 @@
 #include "upgrades/Upgrades.h"
 
 namespace {
-constexpr int kBonusUpgrade = 2;
 constexpr float kSizeBonusScale = 5;
 constexpr float kSizeBonusDuration = 0.2f;
 constexpr float kMagnetForce = 100;
@@ -26,7 +25,7 @@ constexpr float kSpikesBurstHeight = -0.3f;
 // One entry of the bonus mix for the upgrade's value; 0 without a mix or with an empty one.
 int DrawBonusCount(const Repartition* mix) {
   if (!mix) return 0;
-  float t = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(kBonusUpgrade) : 1.0f;
+  float t = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(Upgrade::BonusCount) : 1.0f;
   std::vector<int32_t> counts = mix->GetRepartition(t);
   if (counts.empty()) return 0;
   return counts[static_cast<size_t>(Random::Range(0, static_cast<int>(counts.size())))];

@@ -1,30 +1,16 @@
-// The game controller's two level-key handlers: what each reward value of the level table does.
-//   1: a map — unlocked when its XP is granted, announced when the bar reaches it;
-//   2: a random missing skin — unlocked and equipped when its XP is granted, shown when the bar
-//      reaches it;
-//   3: money, 1000 × the level of the saved XP (the level after the whole gain) — paid when its XP
-//      is granted, shown when the bar reaches it;
-//   any other value (the look of a level without reward): nothing.
-// Every grant happens before the reward's one save, so a stop between the reward and the next
-// scene's bar animation loses nothing; the animation only shows what was granted.
-#include <cstdint>
-
-#include "common/Saturating.h"
-#include "game/Gameplay.h"
+// The game controller and the level keys: a skin granted with the reward is put on the ball, and
+// what a key gave is announced when the next scene's level bar reaches it. What each reward value
+// gives, and its one save with the reward, belong to the economy.
 #include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
+#include "game/Gameplay.h"
 #include "localisation/Localisation.h"
-#include "progression/Progression.h"
 #include "save/SaveManager.h"
 #include "services/Vibrations.h"
 
 namespace {
 constexpr int kUnlockPreset = 1;
-constexpr int32_t kMapReward = 1;
-constexpr int32_t kSkinReward = 2;
-constexpr int32_t kMoneyReward = 3;
-constexpr int32_t kMoneyPerLevel = 1000;
 
 // The skin a level key unlocked is the last one the record gained.
 void ShowLastUnlockedSkin() {
@@ -41,36 +27,15 @@ void ShowLastUnlockedMap() {
   uint8_t map = save->GetLastUnlockedMap();
   if (map != 255) MapsManager::Instance->ShowUnlock(map);
 }
-
-// Changes the live record only: the reward that crossed the level saves once for all its keys.
-void GrantMoneyKey() {
-  SaveManager* save = SaveManager::Instance.Get();
-  if (!save || !Progression::Instance) return;
-  int64_t amount = static_cast<int64_t>(Progression::Instance->GetLvl(save->XP())) * kMoneyPerLevel;
-  save->SetMoney(SaturatingAdd(save->Money(), amount));
-}
 }  // namespace
 
-void Gameplay::OnTriggerProgressionKey(int32_t value) {
-  switch (value) {
-    case kMapReward:
-      if (MapsManager::Instance) MapsManager::Instance->UnlockNextMap();
-      break;
-    case kSkinReward:
-      // Saved with the reward, so a stop before the bar animation loses nothing.
-      if (Shop::Instance) Shop::Instance->UnlockRandomSkin(false, true, false);
-      break;
-    case kMoneyReward:
-      GrantMoneyKey();
-      break;
-    default:
-      break;
-  }
+void Gameplay::OnTriggerProgressionKey(const GrantedKey& key) {
+  if (key.Skin != kNoItem && Shop::Instance) Shop::Instance->ShowGrantedSkin(key.Skin);
 }
 
-void Gameplay::OnTriggerProgressionKeyUI(int32_t value) {
+void Gameplay::OnTriggerProgressionKeyUI(const GrantedKey& key) {
   // The bar reached a level granted before the reload: it is shown, never paid again.
   if (!_isInGameplay) Vibrations::Vibrate(VibrationMode::Small);
-  if (value == kSkinReward) ShowLastUnlockedSkin();
-  if (value == kMapReward) ShowLastUnlockedMap();
+  if (key.Value == LevelKeyValue::Skin) ShowLastUnlockedSkin();
+  if (key.Value == LevelKeyValue::Map) ShowLastUnlockedMap();
 }

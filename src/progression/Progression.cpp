@@ -18,61 +18,19 @@
 
 Ref<Progression> Progression::Instance;
 
-namespace {
-bool Matches(const Progression::RewardDesc& desc, int32_t level) {
-  if (!desc.IsPattern) return level == desc.Position;
-  // A period of 0 has no multiples: such a pattern never matches.
-  return desc.Position != 0 && level % desc.Position == 0;
-}
-}  // namespace
-
 void Progression::Awake() {
   Instance = this;
-  ComputeRewards();
-  ComputeLvls();
+  _levels = LevelCurve(ToLevelSettings());
+  // The economy grants the keys of this table when a reward is paid.
+  if (Economy::Instance) Economy::Instance->SetLevels([self = Ref<Progression>(this)]() { return self ? &self->_levels : nullptr; });
   if (DebugValues) PrintRewards();
   if (DebugLvls) PrintLvls();
 }
 
-void Progression::ComputeRewards() {
-  std::vector<RewardDesc> ordered = RewardDescs;
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const RewardDesc& a, const RewardDesc& b) { return a.Priority < b.Priority; });
-  _rewards.assign(static_cast<size_t>(std::max(MaxLvl, 0)), InvalidValue);
-  for (int32_t level = 0; level < MaxLvl; ++level) {
-    auto match = std::find_if(ordered.begin(), ordered.end(), [level](const RewardDesc& d) { return Matches(d, level); });
-    if (match != ordered.end()) _rewards[static_cast<size_t>(level)] = match->Value;
-  }
-}
-
-void Progression::ComputeLvls() {
-  _lvls.assign(static_cast<size_t>(std::max(MaxLvl, 0)), 0);
-  int32_t total = 0;
-  for (int32_t level = 0; level < MaxLvl; ++level) {
-    float t = static_cast<float>(level) / static_cast<float>(MaxLvl);
-    float c = Mathf::Clamp01(XpPerLvlCurve.Evaluate(t));
-    float xp = static_cast<float>(XpPerLvlMinValue) +
-               (static_cast<float>(XpPerLvlMaxValue) - static_cast<float>(XpPerLvlMinValue)) * c;
-    total += static_cast<int32_t>(xp);
-    _lvls[static_cast<size_t>(level)] = total;
-  }
-}
-
-int32_t Progression::GetLvl(int32_t xp) const {
-  for (int32_t level = 0; level < MaxLvl; ++level) {
-    if (xp < _lvls[static_cast<size_t>(level)]) return level;
-  }
-  return MaxLvl;
-}
-
-float Progression::GetLvlRatio(int32_t xp) const {
-  int32_t level = GetLvl(xp);
-  if (level >= MaxLvl - 1) return 0.0f;
-  int32_t start = level == 0 ? 0 : _lvls[static_cast<size_t>(level - 1)];
-  int32_t span = _lvls[static_cast<size_t>(level)] - start;
-  // A level worth no XP cannot be partly filled (and must not divide by zero).
-  if (span <= 0) return 0.0f;
-  return static_cast<float>(xp - start) / static_cast<float>(span);
+LevelSettings Progression::ToLevelSettings() const {
+  LevelSettings settings{MaxLvl, XpPerLvlMinValue, XpPerLvlMaxValue, XpPerLvlCurve, {}, InvalidValue};
+  for (const RewardDesc& desc : RewardDescs) settings.Rewards.push_back({desc.Priority, desc.Position, desc.IsPattern, desc.Value});
+  return settings;
 }
 
 const Progression::RewardDesc* Progression::GetRewardDesc(int32_t value) const {
@@ -84,15 +42,15 @@ const Progression::RewardDesc* Progression::GetRewardDesc(int32_t value) const {
 
 void Progression::PrintRewards() const {
   for (int32_t level = 0; level < MaxLvl; ++level) {
-    int32_t value = _rewards[static_cast<size_t>(level)];
+    int32_t value = GetReward(level);
     if (value != InvalidValue) Log::Info("lvl={0} value={1}", level, value);
   }
 }
 
 void Progression::PrintLvls() const {
   for (int32_t level = 0; level < MaxLvl; ++level) {
-    int32_t total = _lvls[static_cast<size_t>(level)];
-    int32_t previous = level == 0 ? 0 : _lvls[static_cast<size_t>(level - 1)];
+    int32_t total = Thresholds()[static_cast<size_t>(level)];
+    int32_t previous = level == 0 ? 0 : Thresholds()[static_cast<size_t>(level - 1)];
     Log::Info("lvl={0} xp={1} totalXp={2}", level, total - previous, total);
   }
 }
@@ -112,12 +70,13 @@ void Progression::Start() {
 
   int32_t oldXp = -1;
   int32_t newXp = -1;
-  if (MainManager::Instance) MainManager::Instance->ConsumeXPOldNew(oldXp, newXp);
+  std::vector<GrantedKey> keys;
+  if (MainManager::Instance) MainManager::Instance->ConsumeXPOldNew(oldXp, newXp, keys);
   if (oldXp == -1 || newXp == -1) {
     InitUI(SaveManager::Instance ? SaveManager::Instance->XP() : 0);
   } else {
     InitUI(oldXp);
-    Animate(oldXp, newXp);
+    Animate(oldXp, newXp, std::move(keys));
   }
 }
 
@@ -248,7 +207,19 @@ void Progression::SlideNewKey(int32_t newLvl, SceneObject* reachedKey) {
   }
 }
 
-void Progression::Animate(int32_t fromXp, int32_t toXp) {
+void Progression::Animate(int32_t fromXp, int32_t toXp, std::vector<GrantedKey> keys) {
+  _keys = std::move(keys);
+  AnimateLevels(fromXp, toXp);
+}
+
+GrantedKey Progression::KeyOf(int32_t level) const {
+  for (const GrantedKey& key : _keys) {
+    if (key.Level == level) return key;
+  }
+  return {level, GetReward(level)};
+}
+
+void Progression::AnimateLevels(int32_t fromXp, int32_t toXp) {
   int32_t p = GetLvl(fromXp);
   int32_t q = GetLvl(toXp);
   float r0 = BarRatio(fromXp);
@@ -275,13 +246,13 @@ void Progression::OnLevelFilled(int32_t level, int32_t toXp) {
     _animating = false;
     return;
   }
-  if (_onTriggerProgressionKeyUICallback) _onTriggerProgressionKeyUICallback(GetReward(reached));
+  if (_onTriggerProgressionKeyUICallback) _onTriggerProgressionKeyUICallback(KeyOf(reached));
   if (_show) {
     UpdateTextCurrentLvl(reached, true);
     SceneObject* key = TriggerProgressionKey();
     SlideNewKey(reached, key);
   }
-  Animate(_lvls[static_cast<size_t>(level)], toXp);
+  AnimateLevels(Thresholds()[static_cast<size_t>(level)], toXp);
 }
 
 void Progression::Hide() {
@@ -289,13 +260,4 @@ void Progression::Hide() {
   if (!ProgressionParent) return;
   RectTransform& parent = *ProgressionParent;
   Tween::AnchoredMove(parent, Vector3::Zero(), 0.1f).OnComplete([&parent] { parent.GetSceneObject().SetActive(false); });
-}
-
-void Progression::ProcessProgressionKeys(int32_t fromXp, int32_t toXp) const {
-  int32_t to = GetLvl(toXp);
-  for (int32_t level = GetLvl(fromXp); level < to; ++level) {
-    // Crossing the last threshold reaches no level of the table: nothing is granted.
-    if (level + 1 >= MaxLvl) break;
-    if (_onTriggerProgressionKeyCallback) _onTriggerProgressionKeyCallback(GetReward(level + 1));
-  }
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "economy/Economy.h"
+#include "economy/LevelCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/curve/Curve.h"
@@ -42,8 +44,9 @@ class Progression : public Component<Progression> {
     Color UIColor = Color::White();
   };
 
-  // Called with one reward value.
-  using OnTriggerProgressionKey = std::function<void(int32_t value)>;
+  // Called with the key of a level the bar reaches: its reward value and what it gave when the
+  // reward was paid.
+  using OnTriggerProgressionKey = std::function<void(const GrantedKey& key)>;
 
   static Ref<Progression> Instance;
 
@@ -58,17 +61,18 @@ class Progression : public Component<Progression> {
   bool DebugValues = false;
   bool DebugLvls = false;
 
-  // Level index for a total XP: 0 ... MaxLvl. A threshold itself belongs to the next level.
-  int32_t GetLvl(int32_t xp) const;
-  // Progress within the current level in [0, 1); 0 in the last level index and beyond.
-  float GetLvlRatio(int32_t xp) const;
-  // Reward value of level index `lvl`, 0 <= lvl < MaxLvl.
-  int32_t GetReward(int32_t lvl) const { return _rewards.at(static_cast<size_t>(lvl)); }
+  // The level table's maths live in the economy, which grants the keys; these read it.
+  int32_t GetLvl(int32_t xp) const { return _levels.GetLvl(xp); }
+  float GetLvlRatio(int32_t xp) const { return _levels.GetLvlRatio(xp); }
+  int32_t GetReward(int32_t lvl) const { return _levels.GetReward(lvl); }
   // The first description with that value, in list order (not priority order).
   const RewardDesc* GetRewardDesc(int32_t value) const;
 
-  const std::vector<int32_t>& Thresholds() const { return _lvls; }
-  const std::vector<int32_t>& Rewards() const { return _rewards; }
+  const std::vector<int32_t>& Thresholds() const { return _levels.Thresholds(); }
+  const std::vector<int32_t>& Rewards() const { return _levels.Rewards(); }
+  const LevelCurve& Levels() const { return _levels; }
+  // The settings above as the economy's level table takes them.
+  LevelSettings ToLevelSettings() const;
 
   // --- Level bar (scene settings) ---
   Ref<RectTransform> ProgressionParent;
@@ -98,15 +102,11 @@ class Progression : public Component<Progression> {
 
   // Shows `xp` at rest: level number, fill and the next-level keys.
   void InitUI(int32_t xp);
-  // Fills the bar from fromXp to toXp one level at a time, calling the UI callback at each level.
-  void Animate(int32_t fromXp, int32_t toXp);
-  // Calls the key callback with the reward of every level reached from fromXp to toXp, in order.
-  void ProcessProgressionKeys(int32_t fromXp, int32_t toXp) const;
+  // Fills the bar from fromXp to toXp one level at a time, calling the UI callback at each level
+  // with its key among `keys` (the keys the reward granted), or with a key that gave nothing.
+  void Animate(int32_t fromXp, int32_t toXp, std::vector<GrantedKey> keys = {});
   // Slides the bar away and deactivates it; a running animation goes on unseen.
   void Hide();
-  void SetOnTriggerProgressionKeyCallback(OnTriggerProgressionKey callback) {
-    _onTriggerProgressionKeyCallback = std::move(callback);
-  }
   void SetOnTriggerProgressionKeyUICallback(OnTriggerProgressionKey callback) {
     _onTriggerProgressionKeyUICallback = std::move(callback);
   }
@@ -121,8 +121,6 @@ class Progression : public Component<Progression> {
   void Start() override;
 
  private:
-  void ComputeRewards();
-  void ComputeLvls();
   void PrintRewards() const;
   void PrintLvls() const;
 
@@ -138,8 +136,13 @@ class Progression : public Component<Progression> {
   float SlotX(float slot) const;
   float SlotAlpha(int32_t slot) const;
 
-  std::vector<int32_t> _lvls;
-  std::vector<int32_t> _rewards;
+  // The key the bar shows on reaching `level`.
+  GrantedKey KeyOf(int32_t level) const;
+  void AnimateLevels(int32_t fromXp, int32_t toXp);
+
+  LevelCurve _levels;
+  // The keys of the gain being replayed.
+  std::vector<GrantedKey> _keys;
 
   float _width = 0;
   float _progressionX0 = 0;
@@ -149,6 +152,5 @@ class Progression : public Component<Progression> {
   Vector3 _textLvlScale = Vector3::One();
   // Keys bursting away after their level was reached; they stay children until destroyed.
   std::vector<Ref<SceneObject>> _triggeredKeys;
-  OnTriggerProgressionKey _onTriggerProgressionKeyCallback;
   OnTriggerProgressionKey _onTriggerProgressionKeyUICallback;
 };

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "common/Saturating.h"
+#include "common/Upgrade.h"
+#include "economy/Economy.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Log.h"
 #include "platform/math/Mathf.h"
@@ -14,7 +16,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
 #include "progression/MainManager.h"
-#include "save/SaveManager.h"
 #include "services/AdsManager.h"
 #include "services/Vibrations.h"
 #include "upgrades/Upgrades.h"
@@ -22,8 +23,6 @@
 Ref<Rewards> Rewards::Instance;
 
 namespace {
-constexpr int kRewardUpgrade = 4;
-
 void SetText(const Ref<Text>& text, std::string value) {
   if (text) text->SetText(std::move(value));
 }
@@ -49,7 +48,7 @@ void Rewards::Show(bool show, int32_t score) {
     _endIncreaseTime = _startIncreaseTime + UpgradeIncreaseDuration;
     _score = score;
     // No upgrades in the scene: the factor of no bonus.
-    float v = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(kRewardUpgrade) : 1.0f;
+    float v = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(Upgrade::RewardFactor) : 1.0f;
     _finalScore = SaturatingTruncate(v * static_cast<float>(_score));
     _upgradePurcent = SaturatingTruncate(v * 100.0f - 100.0f);
     if (_upgradePurcent <= 0) {
@@ -94,15 +93,11 @@ void Rewards::Update() {
 void Rewards::Pay(int64_t amount) {
   _rewardTaken = true;
   _paidReward = SaturatingAdd(0, amount);
-  if (!SaveManager::Instance) return;
-  SaveManager& save = *SaveManager::Instance;
-  int32_t oldXp = save.XP();
-  save.SetMoney(SaturatingAdd(save.Money(), amount));
-  save.SetXP(SaturatingAdd(save.XP(), amount));
-  // The level rewards of every level crossed are granted into the record here, so one save holds
-  // the reward and all they bring: a stop before the next scene's bar animation loses nothing.
-  if (MainManager::Instance) MainManager::Instance->SetXPOldNew(oldXp, save.XP());
-  save.Save();
+  if (!Economy::Instance) return;
+  // The level keys the gain crosses are granted and saved with it: a stop before the next scene's
+  // bar animation loses nothing.
+  RewardPayment payment = Economy::Instance->PayReward(amount);
+  if (MainManager::Instance) MainManager::Instance->SetXPOldNew(payment.OldXp, payment.NewXp, std::move(payment.Keys));
 }
 
 void Rewards::SelectRegularReward() {

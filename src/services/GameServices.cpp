@@ -1,5 +1,6 @@
 #include "services/GameServices.h"
 
+#include "economy/Economy.h"
 #include "platform/core/SurvivingInstance.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/GameServicesPackage.h"
@@ -22,10 +23,8 @@ void GameServices::Start() {
   bool signedIn = save ? save->SignedIn() : false;
   bool tried = save ? save->TriedSignIn() : false;
   if (!signedIn && tried) return;
-  if (save) {
-    save->SetTriedSignIn(true);
-    save->Save();
-  }
+  // Saved before the sign-in starts, so a start that dies during it does not try again unasked.
+  if (Economy::Instance) Economy::Instance->MarkSignInTried();
   InitServices();
 }
 
@@ -80,10 +79,7 @@ void GameServices::ShowHighScores() {
 }
 
 void GameServices::SaveSignedIn(bool signedIn) {
-  if (SaveManager* save = SaveManager::Instance.Get()) {
-    save->SetSignedIn(signedIn);
-    save->Save();
-  }
+  if (Economy::Instance) Economy::Instance->SetSignedIn(signedIn);
 }
 
 void GameServices::OnSignChanged(bool signedIn) {

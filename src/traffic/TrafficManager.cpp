@@ -14,13 +14,10 @@
 Ref<TrafficManager> TrafficManager::Instance;
 
 namespace {
-constexpr int kTrafficSpeedUpgrade = 0;
-constexpr int kVehicleMixUpgrade = 3;
-
 // No upgrades in the scene: the value of an upgrade never bought.
-float UpgradeValue(int index) { return Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(index) : 1.0f; }
+float UpgradeValue(Upgrade upgrade) { return Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(upgrade) : 1.0f; }
 
-int UpgradeLevel(int index) { return SaveManager::Instance ? SaveManager::Instance->GetUpgradeLvl(index) : 0; }
+int UpgradeLevel(Upgrade upgrade) { return SaveManager::Instance ? SaveManager::Instance->GetUpgradeLvl(UpgradeIndex(upgrade)) : 0; }
 }  // namespace
 
 void TrafficManager::Awake() { Instance = this; }
@@ -49,7 +46,7 @@ void TrafficManager::OnDestroy() { _agents.clear(); }
 
 void TrafficManager::RegisterHitVehicle(Transform& vehicle) { _hitVehicles.emplace_back(&vehicle); }
 
-float TrafficManager::GetVehicleSpeed() const { return BaseSpeed * UpgradeValue(kTrafficSpeedUpgrade); }
+float TrafficManager::GetVehicleSpeed() const { return BaseSpeed * UpgradeValue(Upgrade::TrafficSpeed); }
 
 float TrafficManager::GetSpawnCooldown() const { return BaseSpeed * BaseSpawnCooldown / GetVehicleSpeed(); }
 
@@ -65,8 +62,8 @@ void TrafficManager::UpdateVehiclesSpeed() {
 void TrafficManager::UpdateVehiclesRandom() {
   bool hadMix = _hasRandomMap;
   std::vector<int32_t> old = std::move(_randomMap);
-  int level = UpgradeLevel(kVehicleMixUpgrade);
-  float t = UpgradeValue(kVehicleMixUpgrade);
+  int level = UpgradeLevel(Upgrade::VehicleMix);
+  float t = UpgradeValue(Upgrade::VehicleMix);
   _randomMap = VehicleRepartition ? VehicleRepartition->GetRepartition(t) : std::vector<int32_t>{};
   _hasRandomMap = true;
   if (!hadMix || level == 0) return;

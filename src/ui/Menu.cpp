@@ -1,5 +1,6 @@
 #include "ui/Menu.h"
 
+#include "economy/Economy.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
@@ -46,10 +47,7 @@ void Menu::ShowMenu(bool show) {
 }
 
 void Menu::ToggleVibration() {
-  if (SaveManager* save = SaveManager::Instance.Get()) {
-    save->SetVibration(!save->Vibration());
-    save->Save();
-  }
+  if (Economy::Instance) Economy::Instance->SetVibration(!VibrationOn());
   ShowVibrationSetting();
   Vibrations::Vibrate(VibrationMode::Big);
 }

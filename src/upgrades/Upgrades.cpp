@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/Saturating.h"
+#include "economy/Economy.h"
 #include "platform/math/Mathf.h"
 #include "save/SaveManager.h"
 #include "services/Vibrations.h"
@@ -58,13 +59,10 @@ float Upgrades::GetUpgradeValue(int index) const {
 void Upgrades::BuySelectedUpgrade() {
   SaveManager* save = Manager();
   int index = _currentUpgradeIndex;
-  if (index < 0 || !save) return;
+  if (index < 0 || index >= UpgradeIndex(Upgrade::Count) || !save || !Economy::Instance) return;
   if (save->GetUpgradeLvl(index) >= Settings._maxLevel) return;
-  int32_t price = GetUpgradePrice(index);
-  if (save->Money() >= price) {
-    save->SetMoney(save->Money() - price);
-    save->AddUpgradeLvl(index, 1);
-    save->Save();
+  Purchase purchase = Economy::Instance->BuyUpgrade(static_cast<Upgrade>(index), GetUpgradePrice(index), Settings._maxLevel);
+  if (purchase.Landed()) {
     ShowUpgradeResume(true, index);
     if (index < static_cast<int>(UpgradeDescs.size())) {
       // Copied first: a bound call may change the descriptions.
@@ -83,12 +81,7 @@ void Upgrades::UpdateCheats(int index) {
       index == CheatMoneySequence[static_cast<size_t>(_cheatMoneySequence)]) {
     ++_cheatMoneySequence;
     if (_cheatMoneySequence == static_cast<int32_t>(CheatMoneySequence.size())) {
-      if (SaveManager* save = Manager()) {
-        // Saturating: money near the int limit stays at the limit instead of wrapping negative.
-        int32_t money = save->Money();
-        save->SetMoney(SaturatingAdd(money, CheatMoney));
-        save->Save();
-      }
+      if (Economy::Instance) Economy::Instance->AddCheatMoney(CheatMoney);
       Vibrations::Vibrate(VibrationMode::Big);
       _cheatMoneySequence = 0;
     }

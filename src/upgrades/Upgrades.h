@@ -4,8 +4,8 @@
 // (UpgradesPanel.cpp): a row of upgrade buttons with affordability icons, the money, and a details
 // window with the selected upgrade's name and level, description, price and buy button.
 //
-// Values by index: 0 traffic speed factor, 1 blast size factor, 2 bonus count progress, 3 vehicle mix
-// progress, 4 reward factor.
+// Values by upgrade (common/Upgrade.h): traffic speed factor, blast size factor, bonus count progress,
+// vehicle mix progress, reward factor. Purchases land through the economy, which saves them.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "common/Upgrade.h"
 #include "platform/core/Engine.h"
 #include "platform/curve/Curve.h"
 #include "platform/math/Vector.h"
@@ -90,6 +91,7 @@ class Upgrades : public Component<Upgrades> {
   int32_t GetUpgradePrice(int index) const;
   // Current value of upgrade `index` (0 for an index without a description). Never cached.
   float GetUpgradeValue(int index) const;
+  float GetUpgradeValue(Upgrade upgrade) const { return GetUpgradeValue(UpgradeIndex(upgrade)); }
   // Buys the next level of the selected upgrade if it is below the top level and affordable, then
   // saves; a tiny pulse follows unless nothing is selected or the level is already at the top.
   void BuySelectedUpgrade();

@@ -7,6 +7,7 @@
 
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
+#include "economy/Economy.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
@@ -117,6 +118,7 @@ class CollectionTest : public ::testing::Test {
   Engine& engine = ctx.GetEngine();
   ScopedRecordingHaptics haptics;
   LogCapture log;
+  Economy* economy = engine.CreateObject("Economy")->AddComponent<Economy>();
   SaveManager* save = engine.CreateObject("Save")->AddComponent<SaveManager>();
   SceneObject* kept = [this] {
     SceneObject* k = engine.CreateObject("Kept");
@@ -189,7 +191,7 @@ TEST_F(CollectionTest, PageButtonsAtTheEndsDoNothingAndDoNotPulse) {
   EXPECT_EQ(haptics.Recorder().Calls.size(), 2u);
 }
 
-TEST_F(CollectionTest, ExactMoneyBuysEquipsAndAnnouncesTheSkinWritingTheFileTwice) {
+TEST_F(CollectionTest, ExactMoneyBuysEquipsAndAnnouncesTheSkinInOneWriteOfTheFile) {
   BuildUnlock();
   BuildShop(4, 4);
   save->SetMoney(200);
@@ -203,7 +205,7 @@ TEST_F(CollectionTest, ExactMoneyBuysEquipsAndAnnouncesTheSkinWritingTheFileTwic
   gWrites = 0;
   Files::SetAfterTemporaryWrittenHook(CountWrite);
   shop->ConfirmBuyMoney();
-  EXPECT_EQ(gWrites, 2) << "once by the unlock, once after the payment";
+  EXPECT_EQ(gWrites, 1) << "the skin and its payment land together";
   EXPECT_EQ(save->Money(), 0);
   EXPECT_TRUE(save->HasSkin(1));
   EXPECT_EQ(save->Skin(), 1);
@@ -249,7 +251,7 @@ TEST_F(CollectionTest, TheRandomUnlockDrawsAmongMissingEntriesAndDoesNothingWhen
   Start();
   std::map<int, int> drawn;
   for (int i = 0; i < 3000; ++i) {
-    shop->UnlockRandomSkin(false, false);
+    economy->UnlockRandomSkin();
     for (uint8_t skin : {uint8_t{1}, uint8_t{2}}) {
       if (save->HasSkin(skin)) ++drawn[skin];
     }
@@ -266,6 +268,8 @@ TEST_F(CollectionTest, TheRandomUnlockDrawsAmongMissingEntriesAndDoesNothingWhen
   Files::SetAfterTemporaryWrittenHook(CountWrite);
   shop->UnlockRandomSkinShowBoxAndEquip(true);
   EXPECT_EQ(gWrites, 0) << "nothing left: nothing unlocked, shown or saved";
-  EXPECT_TRUE(shop->ButtonBuyWithAds->Interactable) << "the catalogue counts the duplicate entry";
+  shop->NextPage();  // a page drawn with every catalogue skin owned
+  EXPECT_FALSE(shop->ButtonBuyWithAds->Interactable)
+      << "nothing is missing, although the catalogue holds more entries than the record skins";
 }
 }  // namespace

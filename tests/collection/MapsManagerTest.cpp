@@ -1,5 +1,6 @@
 // The maps: lock states in the panel, unlocking strictly in order, switching maps through the save
 // and a reload, unknown ids.
+#include "economy/Economy.h"
 #include "collection/MapsManager.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ class MapsManagerTest : public ::testing::Test {
   TempDataDir data{"maps"};
   GameTestContext ctx;
   Engine& engine = ctx.GetEngine();
+  Economy* economy = engine.CreateObject("Economy")->AddComponent<Economy>();
   SaveManager* save = engine.CreateObject("Save")->AddComponent<SaveManager>();
   MapsManager* maps = nullptr;
   int reloads = 0;

@@ -26,17 +26,20 @@ bool CountWrite(const std::string&) {
 // pays as a player's plain choice does.
 class LevelKeysTest : public LevelBarTest {
  protected:
+  void WireAsTheControllerDoes(Progression& p, Gameplay& gameplay) {
+    economy->SubscribeKeyGranted([&gameplay](const GrantedKey& key) { gameplay.OnTriggerProgressionKey(key); });
+    p.SetOnTriggerProgressionKeyUICallback([this, &gameplay](const GrantedKey& key) {
+      ui.push_back(key.Value);
+      gameplay.OnTriggerProgressionKeyUI(key);
+    });
+  }
   Progression& BuildWithMoneyKeys() {
     Progression& p = Build(20, 0, {Reward(0, 5, true, 3, "$"), Reward(1, -1, false, 0, "")});
     Engine& engine = ctx.GetEngine();
     SceneObject* holder = engine.CreateObject("Gameplay");
     holder->SetActive(false);  // only its level-key handlers are used here
     Gameplay* gameplay = holder->AddComponent<Gameplay>();
-    p.SetOnTriggerProgressionKeyCallback([gameplay](int32_t value) { gameplay->OnTriggerProgressionKey(value); });
-    p.SetOnTriggerProgressionKeyUICallback([this, gameplay](int32_t value) {
-      ui.push_back(value);
-      gameplay->OnTriggerProgressionKeyUI(value);
-    });
+    WireAsTheControllerDoes(p, *gameplay);
     rewards = engine.CreateObject("Rewards")->AddComponent<Rewards>();
     return p;
   }
@@ -74,11 +77,7 @@ TEST_F(LevelKeysTest, ASkinKeyAndAMoneyKeyCrossedTogetherAreBothInTheOneSaveOfTh
   SceneObject* holder = engine.CreateObject("Gameplay");
   holder->SetActive(false);
   Gameplay* gameplay = holder->AddComponent<Gameplay>();
-  p.SetOnTriggerProgressionKeyCallback([gameplay](int32_t value) { gameplay->OnTriggerProgressionKey(value); });
-  p.SetOnTriggerProgressionKeyUICallback([this, gameplay](int32_t value) {
-    ui.push_back(value);
-    gameplay->OnTriggerProgressionKeyUI(value);
-  });
+  WireAsTheControllerDoes(p, *gameplay);
   rewards = engine.CreateObject("Rewards")->AddComponent<Rewards>();
   Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
   SceneObject* skin = engine.CreateObject("Skin");
@@ -124,11 +123,11 @@ TEST_F(LevelKeysTest, EveryLevelReachedPulsesInTheMenuButNotDuringAGame) {
   SceneObject* holder = ctx.GetEngine().CreateObject("Gameplay");
   holder->SetActive(false);
   Gameplay* gameplay = holder->AddComponent<Gameplay>();
-  gameplay->OnTriggerProgressionKeyUI(0);  // a level without reward
-  gameplay->OnTriggerProgressionKeyUI(7);  // a value nothing handles
+  gameplay->OnTriggerProgressionKeyUI({1, 0});  // a level without reward
+  gameplay->OnTriggerProgressionKeyUI({2, 7});  // a value nothing handles
   EXPECT_EQ(haptics.Recorder().Calls, (std::vector<std::string>{"pulse 25", "pulse 25"}));
   gameplay->SetIsInGameplay(true);
-  gameplay->OnTriggerProgressionKeyUI(0);
+  gameplay->OnTriggerProgressionKeyUI({3, 0});
   EXPECT_EQ(haptics.Recorder().Calls.size(), 2u);
   EXPECT_EQ(save->Money(), 0);
 }

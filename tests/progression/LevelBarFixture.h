@@ -1,13 +1,15 @@
 #pragma once
 // A level bar built the way a scene builder does: 100 XP per level; bar 100 units wide, player key at
 // 10 (fill starts at 0.1), keys from 0.4 by 0.2. One level's fill takes 1 s; bursts 0.3 s, slides
-// 0.2 s with 0.05 s steps. The key callbacks are recorded in `granted` and `ui`.
+// 0.2 s with 0.05 s steps. The keys the bar reaches are recorded in `ui` (their values) and
+// `reached` (whole); the keys the economy grants in `granted`.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "economy/Economy.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/ui/CanvasGroup.h"
@@ -41,6 +43,7 @@ class LevelBarTest : public ::testing::Test {
   Progression& Build(int32_t maxLvl, int32_t savedXp, std::vector<Desc> descs = {}) {
     Engine& engine = ctx.GetEngine();
     engine.BeginDeferredCreation();
+    economy = engine.CreateObject("Economy")->AddComponent<Economy>();
     save = engine.CreateObject("Save")->AddComponent<SaveManager>();
     manager = engine.CreateObject("Main Manager")->AddComponent<MainManager>();
     Progression* p = engine.CreateObject("Progression")->AddComponent<Progression>();
@@ -85,8 +88,11 @@ class LevelBarTest : public ::testing::Test {
     p->TriggeredProgressionKeyAmplitude = 2;
     engine.EndDeferredCreation();
     save->SetXP(savedXp);
-    p->SetOnTriggerProgressionKeyUICallback([this](int32_t value) { ui.push_back(value); });
-    p->SetOnTriggerProgressionKeyCallback([this](int32_t value) { granted.push_back(value); });
+    p->SetOnTriggerProgressionKeyUICallback([this](const GrantedKey& key) {
+      ui.push_back(key.Value);
+      reached.push_back(key);
+    });
+    economy->SubscribeKeyGranted([this](const GrantedKey& key) { granted.push_back(key.Value); });
     return *p;
   }
 
@@ -117,7 +123,9 @@ class LevelBarTest : public ::testing::Test {
   GameTestContext ctx;
   SaveManager* save = nullptr;
   MainManager* manager = nullptr;
+  Economy* economy = nullptr;
   Transform* keys = nullptr;
   std::vector<int32_t> ui;
+  std::vector<GrantedKey> reached;
   std::vector<int32_t> granted;
 };

@@ -44,29 +44,36 @@ TEST_F(LevelBarTest, PastTheLastThresholdTheBarRestsFullOnTheLastLevel) {
   EXPECT_FLOAT_EQ(end.DisplayedRatio(), 1);
 }
 
-TEST_F(LevelBarTest, ProcessProgressionKeysCallsTheKeyCallbackPerLevelInOrder) {
-  Progression& p = Build(8, 0);
-  p.ProcessProgressionKeys(250, 520);  // level index 2 -> 5
+TEST_F(LevelBarTest, ThePaymentsOfTheEconomyGrantTheKeysOfTheBarsTableInOrder) {
+  Build(8, 250);
+  ctx.Frame();  // the bar hands its table to the economy
+  economy->PayReward(270);  // level index 2 -> 5
   EXPECT_EQ(granted, (std::vector<int32_t>{13, 14, 15}));
   EXPECT_TRUE(ui.empty()) << "nothing is shown";
   granted.clear();
-  p.ProcessProgressionKeys(250, 290);
+  economy->PayReward(40);
   EXPECT_TRUE(granted.empty());
   // Crossing the last threshold (level index 8 = MaxLvl) grants nothing more.
-  p.ProcessProgressionKeys(650, 5000);
-  EXPECT_EQ(granted, (std::vector<int32_t>{17}));
+  economy->PayReward(5000);
+  EXPECT_EQ(granted, (std::vector<int32_t>{16, 17}));
 }
 
-TEST_F(LevelBarTest, AHandOverIsConsumedOnceAndCallsTheKeyCallbackWhenStored) {
+TEST_F(LevelBarTest, AHandOverIsConsumedOnceAndItsKeysAreShownWithWhatTheyGave) {
   Progression& p = Build(10, 350);
-  manager->SetXPOldNew(150, 350);
-  EXPECT_EQ(granted, (std::vector<int32_t>{12, 13}));
+  GrantedKey skinKey{2, 12};
+  skinKey.Skin = 5;
+  manager->SetXPOldNew(150, 350, {skinKey});
   ctx.Frame();  // start takes the hand-over
   EXPECT_TRUE(p.IsAnimating());
   int32_t oldXp = 0, newXp = 0;
-  manager->ConsumeXPOldNew(oldXp, newXp);
+  std::vector<GrantedKey> keys;
+  manager->ConsumeXPOldNew(oldXp, newXp, keys);
   EXPECT_EQ(oldXp, -1);
   EXPECT_EQ(newXp, -1);
+  EXPECT_TRUE(keys.empty());
+  ctx.Simulate(3);
+  EXPECT_EQ(reached, (std::vector<GrantedKey>{skinKey, GrantedKey{3, 13}})) << "a level the hand-over holds no key for gave nothing";
+  EXPECT_TRUE(granted.empty()) << "the bar grants nothing";
 }
 
 TEST_F(LevelBarTest, NoLevelReachedIsOneFillAndNothingElse) {
@@ -160,7 +167,6 @@ TEST_F(LevelBarTest, CrossingTheLastThresholdGrantsNothingAndLeavesTheBarFull) {
   manager->SetXPOldNew(250, 5000);  // level index 2 -> past the table (4)
   ctx.Frame();
   ctx.Simulate(4);
-  EXPECT_EQ(granted, (std::vector<int32_t>{13}));
   EXPECT_EQ(ui, (std::vector<int32_t>{13}));
   EXPECT_FALSE(p.IsAnimating());
   EXPECT_FLOAT_EQ(p.DisplayedRatio(), 1);

@@ -1,5 +1,6 @@
 // The reward screen: the count-up from the score to the raised reward, the badge, the plain and the
 // multiplied rewards paid into money and XP and saved, the hand-over to the next scene.
+#include "economy/Economy.h"
 #include "progression/Rewards.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ class RewardsTest : public ::testing::Test {
   void Build(int32_t score, float factor) {
     Engine& engine = ctx.GetEngine();
     engine.BeginDeferredCreation();
+    engine.CreateObject("Economy")->AddComponent<Economy>();
     save = engine.CreateObject("Save")->AddComponent<SaveManager>();
     manager = engine.CreateObject("Main Manager")->AddComponent<MainManager>();
     Upgrades* upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
@@ -126,10 +128,11 @@ TEST_F(RewardsTest, ThePlainRewardIsPaidOnceSavedAndHandedOver) {
   EXPECT_EQ(haptics.Recorder().Calls.size(), 1u);
   EXPECT_EQ(settled, 1) << "no interstitial due: the game reloads at once, once";
   int32_t oldXp = 0, newXp = 0;
-  manager->ConsumeXPOldNew(oldXp, newXp);
+  std::vector<GrantedKey> keys;
+  manager->ConsumeXPOldNew(oldXp, newXp, keys);
   EXPECT_EQ(oldXp, 40);
   EXPECT_EQ(newXp, 190);
-  manager->ConsumeXPOldNew(oldXp, newXp);
+  manager->ConsumeXPOldNew(oldXp, newXp, keys);
   EXPECT_EQ(oldXp, -1) << "played once";
   EXPECT_EQ(newXp, -1);
 }

@@ -1,6 +1,7 @@
 // Kelo::GameServices over a hand-driven package: the three start cases and their memory across
 // runs, the leaderboard button before and during a sign-in, notifications heard once however many
 // attempts, and scores dropped unless signed in.
+#include "economy/Economy.h"
 #include "services/GameServices.h"
 
 #include <gmock/gmock.h>
@@ -31,6 +32,7 @@ class GameServicesTest : public ::testing::Test {
     Engine& engine = run->ctx.GetEngine();
     {
       DeferredCreation batch(engine);
+      engine.CreateObject("Economy")->AddComponent<Economy>();
       run->save = engine.CreateObject("Save")->AddComponent<SaveManager>();
       run->services = engine.CreateObject("Services")->AddComponent<Kelo::GameServices>();
       run->services->LeaderboardId = "high";

@@ -1,4 +1,5 @@
 // Vibrations::Vibrate: the saved switch, the device's vibrator and the three strengths.
+#include "economy/Economy.h"
 #include "services/Vibrations.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace {
 class VibrationsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    _context.GetEngine().CreateObject("Economy")->AddComponent<Economy>();
     _manager = _context.GetEngine().CreateObject("SaveManager")->AddComponent<SaveManager>();
   }
 

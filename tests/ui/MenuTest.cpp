@@ -1,4 +1,5 @@
 // The main menu: its start layout, the panel's moves, the launch and the vibration switch.
+#include "economy/Economy.h"
 #include "ui/Menu.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine& engine = _context.GetEngine();
+    engine.CreateObject("Economy")->AddComponent<Economy>();
     _save = engine.CreateObject("SaveManager")->AddComponent<SaveManager>();
     SceneObject* canvas = engine.CreateObject("Canvas");
     canvas->AddComponent<RectTransform>();

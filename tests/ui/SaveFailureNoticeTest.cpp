@@ -1,5 +1,6 @@
 // The notice that progress cannot be saved: shown once per scene with the reason, faded in real
 // time, and never shown while saves succeed.
+#include "economy/Economy.h"
 #include "ui/SaveFailureNotice.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ class SaveFailureNoticeTest : public ::testing::Test {
   void Build() {
     Engine& engine = ctx.GetEngine();
     DeferredCreation batch(engine);
+    engine.CreateObject("Economy")->AddComponent<Economy>();
     save = engine.CreateObject("Save Manager")->AddComponent<SaveManager>();
     SceneObject* object = engine.CreateObject("Notice");
     notice = object->AddComponent<SaveFailureNotice>();

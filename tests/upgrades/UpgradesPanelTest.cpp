@@ -2,6 +2,7 @@
 // frame-late refresh after a purchase, the title, and leaving the screen at launch.
 #include <gtest/gtest.h>
 
+#include "economy/Economy.h"
 #include "localisation/Localisation.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/Haptics.h"
@@ -26,6 +27,7 @@ class UpgradesPanelTest : public ::testing::Test {
           "localisation,en\nUPGRADE_BONUS,BONUSES\nUPGRADE_BONUS_DESC,More pick-ups.\nUPGRADE_TRAFFIC,TRAFFIC\n"
           "UPGRADE_VEHICLES,VEHICLES\nUPGRADE_REWARD,REWARD\nUPGRADE_MAX,MAX";
     }
+    engine.CreateObject("Economy")->AddComponent<Economy>();
     _save = engine.CreateObject("SaveManager")->AddComponent<SaveManager>();
     _upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
     // Prices 100, 190, ... 1000 over levels 0..10.

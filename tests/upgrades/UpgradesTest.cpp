@@ -1,4 +1,5 @@
 // Upgrades, model side: price and value tables, purchases and the money cheat.
+#include "economy/Economy.h"
 #include "upgrades/Upgrades.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ class UpgradesTest : public ::testing::Test {
       DeferredCreation batch(engine);
       engine.CreateObject("Localisation")->AddComponent<Localisation>()->DB = "localisation,en\nUPGRADE_BONUS,BONUSES";
     }
+    engine.CreateObject("Economy")->AddComponent<Economy>();
     _save = engine.CreateObject("SaveManager")->AddComponent<SaveManager>();
     _upgrades = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
     Straight(10, 100, 1000);
