@@ -146,21 +146,21 @@ bool Economy::AddMoney(int32_t money) {
   return Commit();
 }
 
-bool Economy::SetVibration(bool on) {
+bool Economy::SaveVibration(bool on) {
   SaveManager* save = Record();
   if (!save) return false;
   save->SetVibration(on);
   return Commit();
 }
 
-bool Economy::MarkSignInTried() {
+bool Economy::SaveSignInTried() {
   SaveManager* save = Record();
   if (!save) return false;
   save->SetTriedSignIn(true);
   return Commit();
 }
 
-bool Economy::SetSignedIn(bool signedIn) {
+bool Economy::SaveSignedIn(bool signedIn) {
   SaveManager* save = Record();
   if (!save) return false;
   save->SetSignedIn(signedIn);

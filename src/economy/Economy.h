@@ -105,9 +105,9 @@ class Economy : public Component<Economy> {
   bool AddCheatMoney(int32_t money);
 
   // --- Settings flags ---
-  bool SetVibration(bool on);
-  bool MarkSignInTried();
-  bool SetSignedIn(bool signedIn);
+  bool SaveVibration(bool on);
+  bool SaveSignInTried();
+  bool SaveSignedIn(bool signedIn);
 
   // Called with every level key as it is granted, in order; returns a token for Unsubscribe.
   int SubscribeKeyGranted(KeyGrantedListener listener);

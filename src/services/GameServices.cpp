@@ -24,7 +24,7 @@ void GameServices::Start() {
   bool tried = save ? save->TriedSignIn() : false;
   if (!signedIn && tried) return;
   // Saved before the sign-in starts, so a start that dies during it does not try again unasked.
-  if (Economy::Instance) Economy::Instance->MarkSignInTried();
+  if (Economy::Instance) Economy::Instance->SaveSignInTried();
   InitServices();
 }
 
@@ -79,7 +79,7 @@ void GameServices::ShowHighScores() {
 }
 
 void GameServices::SaveSignedIn(bool signedIn) {
-  if (Economy::Instance) Economy::Instance->SetSignedIn(signedIn);
+  if (Economy::Instance) Economy::Instance->SaveSignedIn(signedIn);
 }
 
 void GameServices::OnSignChanged(bool signedIn) {

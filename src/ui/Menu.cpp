@@ -47,7 +47,7 @@ void Menu::ShowMenu(bool show) {
 }
 
 void Menu::ToggleVibration() {
-  if (Economy::Instance) Economy::Instance->SetVibration(!VibrationOn());
+  if (Economy::Instance) Economy::Instance->SaveVibration(!VibrationOn());
   ShowVibrationSetting();
   Vibrations::Vibrate(VibrationMode::Big);
 }

@@ -1,11 +1,11 @@
 // The maps: lock states in the panel, unlocking strictly in order, switching maps through the save
 // and a reload, unknown ids.
-#include "economy/Economy.h"
 #include "collection/MapsManager.h"
 
 #include <gtest/gtest.h>
 
 #include "collection/Unlock.h"
+#include "economy/Economy.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"

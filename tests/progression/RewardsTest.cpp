@@ -1,12 +1,12 @@
 // The reward screen: the count-up from the score to the raised reward, the badge, the plain and the
 // multiplied rewards paid into money and XP and saved, the hand-over to the next scene.
-#include "economy/Economy.h"
 #include "progression/Rewards.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "economy/Economy.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/ui/RectTransform.h"

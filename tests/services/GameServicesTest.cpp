@@ -1,7 +1,6 @@
 // Kelo::GameServices over a hand-driven package: the three start cases and their memory across
 // runs, the leaderboard button before and during a sign-in, notifications heard once however many
 // attempts, and scores dropped unless signed in.
-#include "economy/Economy.h"
 #include "services/GameServices.h"
 
 #include <gmock/gmock.h>
@@ -9,6 +8,7 @@
 
 #include <optional>
 
+#include "economy/Economy.h"
 #include "platform/log/Log.h"
 #include "save/SaveManager.h"
 #include "support/FakeSdks.h"

@@ -1,11 +1,11 @@
 // Vibrations::Vibrate: the saved switch, the device's vibrator and the three strengths.
-#include "economy/Economy.h"
 #include "services/Vibrations.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "economy/Economy.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/GamepadRumble.h"
 #include "platform/sdk/Haptics.h"

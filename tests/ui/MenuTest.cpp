@@ -1,9 +1,9 @@
 // The main menu: its start layout, the panel's moves, the launch and the vibration switch.
-#include "economy/Economy.h"
 #include "ui/Menu.h"
 
 #include <gtest/gtest.h>
 
+#include "economy/Economy.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpritePainter.h"

@@ -1,12 +1,12 @@
 // The notice that progress cannot be saved: shown once per scene with the reason, faded in real
 // time, and never shown while saves succeed.
-#include "economy/Economy.h"
 #include "ui/SaveFailureNotice.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "economy/Economy.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"

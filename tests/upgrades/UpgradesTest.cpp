@@ -1,5 +1,4 @@
 // Upgrades, model side: price and value tables, purchases and the money cheat.
-#include "economy/Economy.h"
 #include "upgrades/Upgrades.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 
 #include <filesystem>
 
+#include "economy/Economy.h"
 #include "localisation/Localisation.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/Haptics.h"
