@@ -6,26 +6,15 @@
 #include "collection/Unlock.h"
 #include "game/Gameplay.h"
 #include "localisation/Localisation.h"
-#include "save/SaveManager.h"
 #include "services/Vibrations.h"
 
 namespace {
 constexpr int kUnlockPreset = 1;
 
-// The skin a level key unlocked is the last one the record gained.
-void ShowLastUnlockedSkin() {
-  SaveManager* save = SaveManager::Instance.Get();
-  if (!save || save->Record().Skins.empty() || !Shop::Instance || !Unlock::Instance) return;
-  const SceneObject* skin = Shop::Instance->GetSkinObject(save->Record().Skins.back());
-  Unlock::Instance->Show(skin, Localisation::Get("unlock.title.skin"), Localisation::Get("unlock.desc.skin"), kUnlockPreset);
-}
-
-// Likewise the map a level key unlocked is the last one the record gained.
-void ShowLastUnlockedMap() {
-  SaveManager* save = SaveManager::Instance.Get();
-  if (!save || !MapsManager::Instance) return;
-  uint8_t map = save->GetLastUnlockedMap();
-  if (map != 255) MapsManager::Instance->ShowUnlock(map);
+void AnnounceSkin(uint8_t skin) {
+  if (!Shop::Instance || !Unlock::Instance) return;
+  Unlock::Instance->Show(Shop::Instance->GetSkinObject(skin), Localisation::Get("unlock.title.skin"),
+                         Localisation::Get("unlock.desc.skin"), kUnlockPreset);
 }
 }  // namespace
 
@@ -34,8 +23,9 @@ void Gameplay::OnTriggerProgressionKey(const GrantedKey& key) {
 }
 
 void Gameplay::OnTriggerProgressionKeyUI(const GrantedKey& key) {
-  // The bar reached a level granted before the reload: it is shown, never paid again.
+  // The bar reached a level granted before the reload: it is shown, never paid again. A key that
+  // found nothing left to give (every map unlocked, every skin owned) announces nothing.
   if (!_isInGameplay) Vibrations::Vibrate(VibrationMode::Small);
-  if (key.Value == LevelKeyValue::Skin) ShowLastUnlockedSkin();
-  if (key.Value == LevelKeyValue::Map) ShowLastUnlockedMap();
+  if (key.Skin != kNoItem) AnnounceSkin(key.Skin);
+  if (key.Map != kNoItem && MapsManager::Instance) MapsManager::Instance->ShowUnlock(key.Map);
 }

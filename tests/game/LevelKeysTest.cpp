@@ -8,11 +8,14 @@
 #include "game/Gameplay.h"
 #include "platform/sdk/Haptics.h"
 #include "progression/LevelBarFixture.h"
+#include "collection/MapsManager.h"
 #include "collection/Shop.h"
+#include "collection/Unlock.h"
 #include "platform/device/Device.h"
 #include "progression/Rewards.h"
 #include "save/Save.h"
 #include "save/Serialization.h"
+#include "platform/ui/Text.h"
 
 namespace {
 int gWrites = 0;
@@ -130,5 +133,45 @@ TEST_F(LevelKeysTest, EveryLevelReachedPulsesInTheMenuButNotDuringAGame) {
   gameplay->OnTriggerProgressionKeyUI({3, 0});
   EXPECT_EQ(haptics.Recorder().Calls.size(), 2u);
   EXPECT_EQ(save->Money(), 0);
+}
+TEST_F(LevelKeysTest, TheBarAnnouncesWhatAKeyGaveAndNothingForAKeyThatGaveNothing) {
+  Build(10, 0);
+  Engine& engine = ctx.GetEngine();
+  SceneObject* holder = engine.CreateObject("Gameplay");
+  holder->SetActive(false);
+  Gameplay* gameplay = holder->AddComponent<Gameplay>();
+  Unlock* unlock = engine.CreateObject("Unlock")->AddComponent<Unlock>();
+  unlock->TransformRender = &engine.CreateObject("Render", &unlock->GetTransform())->GetTransform();
+  SceneObject* kept = engine.CreateObject("Kept");
+  kept->SetActive(false);
+  auto model = [&](const char* name) { return engine.CreateObject(name, &kept->GetTransform()); };
+  MapsManager* maps = engine.CreateObject("Maps")->AddComponent<MapsManager>();
+  maps->MapDescs = {{0, 1, {}, {}, model("Downtown")}, {1, 2, {}, {}, model("Harbour")}};
+  Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
+  shop->Items = {{model("Red"), 100, true, 4}, {model("Blue"), 100, true, 5}};
+  // Everything owned; the last map and skin gained are Harbour and Blue.
+  save->UnlockMap(1);
+  save->AddSkin(4);
+  save->AddSkin(5);
+  ctx.Frame();
+
+  auto shownFor = [&](const GrantedKey& key) {
+    unlock->Hide();
+    for (Transform* child : unlock->TransformRender->Children()) engine.Destroy(&child->GetSceneObject());
+    ctx.Frame();
+    gameplay->OnTriggerProgressionKeyUI(key);
+    const std::vector<Transform*>& shown = unlock->TransformRender->Children();
+    return unlock->IsShown() && !shown.empty() ? shown.back()->GetSceneObject().Name : std::string("nothing");
+  };
+  GrantedKey noMapLeft{2, 1};
+  GrantedKey noSkinLeft{3, 2};
+  GrantedKey gaveRed{3, 2};
+  gaveRed.Skin = 4;
+  GrantedKey gaveHarbour{2, 1};
+  gaveHarbour.Map = 1;
+  EXPECT_EQ(shownFor(noMapLeft), "nothing") << "no NEW MAP! for a map already unlocked";
+  EXPECT_EQ(shownFor(noSkinLeft), "nothing") << "no NEW SKIN! for a skin already owned";
+  EXPECT_EQ(shownFor(gaveRed), "Red") << "the skin the key gave, not the last one owned";
+  EXPECT_EQ(shownFor(gaveHarbour), "Harbour");
 }
 }  // namespace
