@@ -1,5 +1,5 @@
 // What a player feels of the game itself: a frame of the first map while the ball rolls, and the
-// map rebuilt from scratch between games (headless).
+// map rebuilt from scratch between games (headless); and the built-in player's button lookup.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +9,8 @@
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/Button.h"
+#include "ui/ButtonIdentity.h"
 
 namespace {
 struct Downtown {
@@ -48,6 +50,28 @@ void BM_FrameRoll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 60);
 }
 BENCHMARK(BM_FrameRoll)->Unit(benchmark::kMillisecond);
+
+// The built-in player's lookup of a button in the first map's menu (every frame), beside a walk over
+// the whole scene for the same button.
+void BM_FindButton(benchmark::State& state) {
+  Downtown map;
+  map.Frame();
+  for (auto _ : state) benchmark::DoNotOptimize(FindButton(*map.World, ButtonId::UpgradeBuy));
+}
+BENCHMARK(BM_FindButton);
+
+void BM_FindButtonByWalkingTheScene(benchmark::State& state) {
+  Downtown map;
+  map.Frame();
+  for (auto _ : state) {
+    Button* found = nullptr;
+    for (ButtonIdentity* identity : map.World->FindComponents<ButtonIdentity>()) {
+      if (identity->Is(ButtonId::UpgradeBuy)) found = identity->GetComponent<Button>();
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_FindButtonByWalkingTheScene);
 
 const bool registered = RegisterSummaryProbe("game", [] {
   Downtown map;

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "collection/Unlock.h"
-#include "content/AdContent.h"
-#include "content/LeaderboardContent.h"
 #include "collection/MapsManager.h"
+#include "collection/Unlock.h"
 #include "game/Ball.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
@@ -24,6 +22,7 @@
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
 #include "save/SaveManager.h"
+#include "ui/ButtonIdentity.h"
 #include "upgrades/Upgrades.h"
 
 namespace {
@@ -77,11 +76,6 @@ UpgradeChoice ChooseUpgrade(const Upgrades& upgrades, const SaveManager& save) {
   return best;
 }
 
-const RectTransform* UpgradeButton(const Upgrades& upgrades, int index) {
-  if (!upgrades.ButtonsParent || index < 0 || index >= upgrades.ButtonsParent->GetTransform().ChildCount()) return nullptr;
-  return upgrades.ButtonsParent->GetTransform().GetChild(index)->GetSceneObject().GetComponent<RectTransform>();
-}
-
 // Frames a service screen stays up before the player acts on it (and a screenshot may show it).
 constexpr int kServiceLookFrames = 30;
 // Frames after pressing the multiplier before giving up on a rewarded video that never came.
@@ -91,12 +85,21 @@ constexpr int kAdsRewardEvery = 3;
 
 LocalAdPlayer* AdPlayer() { return dynamic_cast<LocalAdPlayer*>(Advertisement::Sdk()); }
 
+// Looks `cached` up in the scene while it is null.
 template <class T>
-T* Find(Engine& engine) {
-  std::vector<T*> found = engine.FindComponents<T>(true);
-  return found.empty() ? nullptr : found.front();
+T* Cached(Engine& engine, Ref<T>& cached) {
+  if (!cached) {
+    std::vector<T*> found = engine.FindComponents<T>(true);
+    cached = found.empty() ? nullptr : found.front();
+  }
+  return cached.Get();
 }
 }  // namespace
+
+const RectTransform* AutoPlayer::ButtonRect(ButtonId id, int index) const {
+  Button* button = FindButton(_engine, id, index);
+  return button ? button->GetComponent<RectTransform>() : nullptr;
+}
 
 void AutoPlayer::Reset() {
   if (_claimedThisScene) ++_gamesDone;
@@ -215,10 +218,9 @@ bool AutoPlayer::Tap(const RectTransform& rect) {
 bool AutoPlayer::StartMapSwitch() {
   MapsManager* maps = MapsManager::Instance.Get();
   SaveManager* save = SaveManager::Instance.Get();
-  if (!maps || !save || !maps->MapsButton || !maps->MapsButton->GetSceneObject().ActiveInHierarchy()) return false;
+  if (!maps || !save || !ButtonRect(ButtonId::Maps)) return false;
   uint8_t latest = save->GetLastUnlockedMap();
-  const MapsManager::MapDesc* desc = maps->GetMapDesc(latest);
-  if (latest == kNoMap || latest == save->Map() || !desc || !desc->ButtonObj) return false;
+  if (latest == kNoMap || latest == save->Map() || !maps->GetMapDesc(latest)) return false;
   _targetMap = latest;
   _mapsFrames = 0;
   _step = Step::OpenMaps;
@@ -228,12 +230,9 @@ bool AutoPlayer::StartMapSwitch() {
 // Maps button, a look at the panel, then the map's card; the tap saves the map and starts the
 // scene change, and the next scene's game starts over (Reset).
 void AutoPlayer::SwitchMap() {
-  MapsManager* maps = MapsManager::Instance.Get();
-  const MapsManager::MapDesc* desc = maps ? maps->GetMapDesc(_targetMap) : nullptr;
-  if (!desc || !desc->ButtonObj || !maps->MapsButton) return;
   switch (_step) {
     case Step::OpenMaps:
-      if (Tap(*maps->MapsButton)) _step = Step::LookAtMaps;
+      if (const RectTransform* button = ButtonRect(ButtonId::Maps); button && Tap(*button)) _step = Step::LookAtMaps;
       return;
     case Step::LookAtMaps:
       if (++_mapsFrames < kMapsLookFrames) return;
@@ -241,7 +240,7 @@ void AutoPlayer::SwitchMap() {
       _step = Step::TapMap;
       return;
     case Step::TapMap:
-      if (const auto* card = desc->ButtonObj->GetSceneObject().GetComponent<RectTransform>(); card && Tap(*card)) {
+      if (const RectTransform* card = ButtonRect(ButtonId::MapEntry, _targetMap); card && Tap(*card)) {
         _step = Step::WaitForScene;
         _waitFrames = 0;
       }
@@ -265,11 +264,11 @@ void AutoPlayer::LookAtMenu() {
       UpgradeChoice choice = ChooseUpgrade(*upgrades, *save);
       _upgrade = choice.Index;
       _buy = choice.Affordable;
-      _step = UpgradeButton(*upgrades, _upgrade) ? Step::TapUpgrade : Step::PressBall;
+      _step = _upgrade >= 0 && ButtonRect(ButtonId::Upgrade, _upgrade) ? Step::TapUpgrade : Step::PressBall;
       return;
     }
     case Step::TapUpgrade:
-      if (Tap(*UpgradeButton(*upgrades, _upgrade))) {
+      if (const RectTransform* upgrade = ButtonRect(ButtonId::Upgrade, _upgrade); !upgrade || Tap(*upgrade)) {
         _menuFrames = 0;
         _step = Step::Window;
       }
@@ -281,9 +280,7 @@ void AutoPlayer::LookAtMenu() {
       return;
     case Step::TapWindow: {
       // Buys, or (when the money does not cover it) taps the upgrade again to close its window.
-      const RectTransform* target = nullptr;
-      if (_buy && upgrades->ButtonBuy) target = upgrades->ButtonBuy->GetSceneObject().GetComponent<RectTransform>();
-      if (!_buy) target = UpgradeButton(*upgrades, _upgrade);
+      const RectTransform* target = _buy ? ButtonRect(ButtonId::UpgradeBuy) : ButtonRect(ButtonId::Upgrade, _upgrade);
       if (!target || Tap(*target)) {
         _menuFrames = 0;
         _step = Step::AfterBuy;
@@ -408,7 +405,8 @@ void AutoPlayer::Hold(bool touched, float screenX) {
 
 void AutoPlayer::TakeReward() {
   Rewards* rewards = Rewards::Instance.Get();
-  if (!rewards || !rewards->IsShown() || !rewards->RegularRewardButton) return;
+  const RectTransform* plain = ButtonRect(ButtonId::RewardPlain);
+  if (!rewards || !rewards->IsShown() || !plain) return;
   InputSystem& input = _engine.Require<InputSystem>();
   if (_step == Step::Claim) {
     input.FeedPointer({PointerEvent::MouseId, PointerPhase::Up, {_buttonX, _buttonY}});
@@ -419,7 +417,7 @@ void AutoPlayer::TakeReward() {
   if (++_rewardFrames < kRewardLookFrames) return;
   if (TakeAdsReward()) return;
   _claimedThisScene = true;
-  Vector2 centre = _engine.Require<UiSystem>().ScreenBounds(*rewards->RegularRewardButton).Center();
+  Vector2 centre = _engine.Require<UiSystem>().ScreenBounds(*plain).Center();
   _buttonX = centre.x;
   _buttonY = centre.y;
   input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, {_buttonX, _buttonY}});
@@ -440,24 +438,22 @@ bool AutoPlayer::HandleServiceScreens() {
     _releasePending = false;
     return true;
   }
-  AdCard* card = Find<AdCard>(_engine);
+  AdCard* card = Cached(_engine, _adCard);
   LocalAdPlayer* player = AdPlayer();
   if (card && card->IsShown()) {
     if (++_serviceFrames >= kServiceLookFrames) _stage = "ad";
     // A plain video is closed as soon as it may be; a rewarded one is watched to the end.
     const LocalAdPlacement* placement = player ? player->Showing() : nullptr;
-    if (placement && !placement->Rewarded && player->CanClose() && card->CloseButton && _goal != "ad") {
-      if (auto* rect = card->CloseButton->GetComponent<RectTransform>()) TapOver(*rect);
+    if (placement && !placement->Rewarded && player->CanClose() && _goal != "ad") {
+      if (const RectTransform* close = ButtonRect(ButtonId::AdClose)) TapOver(*close);
     }
     return true;
   }
-  LeaderboardOverlay* overlay = Find<LeaderboardOverlay>(_engine);
+  LeaderboardOverlay* overlay = Cached(_engine, _leaderboard);
   if (overlay && overlay->IsShown()) {
     if (++_serviceFrames >= kServiceLookFrames) {
       _stage = "leaderboard";
-      if (overlay->CloseButton && _goal != "leaderboard") {
-        if (auto* rect = overlay->CloseButton->GetSceneObject().GetComponent<RectTransform>()) TapOver(*rect);
-      }
+      if (const RectTransform* close = ButtonRect(ButtonId::LeaderboardClose); close && _goal != "leaderboard") TapOver(*close);
     }
     return true;
   }
@@ -467,21 +463,19 @@ bool AutoPlayer::HandleServiceScreens() {
 
 bool AutoPlayer::OpenLeaderboardOnce() {
   if (_goal != "leaderboard" || _leaderboardOpened || _gamesDone < 1) return false;
-  LeaderboardButton* button = Find<LeaderboardButton>(_engine);
-  if (!button || !button->Face) return false;
-  auto* rect = button->Face->GetComponent<RectTransform>();
-  if (!rect) return false;
+  const RectTransform* star = ButtonRect(ButtonId::Leaderboard);
+  if (!star) return false;
   _leaderboardOpened = true;
-  TapOver(*rect);
+  TapOver(*star);
   return true;
 }
 
 bool AutoPlayer::TakeAdsReward() {
-  Rewards* rewards = Rewards::Instance.Get();
   bool due = (_gamesDone + 1) % kAdsRewardEvery == 0 || (_goal == "ad" && _gamesDone == 0);
   // Once given up on (no rewarded video came), the plain reward.
-  if (!due || _adWaitFrames > 0 || !rewards->AdsRewardButton) return false;
-  TapOver(*rewards->AdsRewardButton);
+  const RectTransform* multiplied = ButtonRect(ButtonId::RewardMultiplied);
+  if (!due || _adWaitFrames > 0 || !multiplied) return false;
+  TapOver(*multiplied);
   _step = Step::WatchAd;
   return true;
 }

@@ -11,10 +11,15 @@
 // pages to that skin, buys it (which equips it), dismisses the pop-up and closes the shop. Before
 // all that, when a map has been unlocked that is not the one being played, it opens the maps panel
 // and taps that map (the most recently unlocked), which saves the choice and loads its scene.
+// It finds every button it taps by the identifier the content gave it (common/ButtonId.h), never by
+// an object's name, a label or a place among siblings.
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "common/ButtonId.h"
+#include "content/AdContent.h"
+#include "content/LeaderboardContent.h"
 #include "content/RoadPath.h"
 #include "platform/core/Object.h"
 
@@ -80,6 +85,8 @@ class AutoPlayer {
   bool TakeAdsReward();
   // Presses over `rect` now and releases at the next frame.
   void TapOver(const RectTransform& rect);
+  // The rectangle of the button up now with that identity, or nullptr.
+  const RectTransform* ButtonRect(ButtonId id, int index = 0) const;
 
   Engine& _engine;
   Stage _goal;
@@ -118,4 +125,7 @@ class AutoPlayer {
   // The scene's road centre line, looked up once per scene; null on a straight road.
   Ref<RoadPath> _road;
   bool _roadLooked = false;
+  // The screens over the game, looked up again once a scene load has taken them.
+  Ref<AdCard> _adCard;
+  Ref<LeaderboardOverlay> _leaderboard;
 };

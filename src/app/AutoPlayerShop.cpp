@@ -4,9 +4,9 @@
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "save/SaveManager.h"
+#include "ui/ButtonIdentity.h"
 
 namespace {
 // Frames for a panel to scale in before the player reads it.
@@ -22,28 +22,13 @@ int CheapestMissingSkin(const Shop& shop, const SaveManager& save) {
   }
   return best;
 }
-
-const RectTransform* RectOf(const Ref<Button>& button) {
-  return button ? button->GetSceneObject().GetComponent<RectTransform>() : nullptr;
-}
-
-// The button of the first child of `window` named `name` (the shop's close and confirmation buttons).
-const RectTransform* NamedButton(const Ref<RectTransform>& window, const std::string& name) {
-  if (!window) return nullptr;
-  for (Transform* child : window->GetTransform().Children()) {
-    if (child->GetSceneObject().Name == name) return child->GetSceneObject().GetComponent<RectTransform>();
-  }
-  return nullptr;
-}
-
-const RectTransform* OkButton(const Unlock& unlock) { return NamedButton(unlock.UnlockWindow, "OK"); }
 }  // namespace
 
 bool AutoPlayer::DismissUnlock() {
   Unlock* unlock = Unlock::Instance.Get();
   if (unlock && unlock->IsShown()) {
     _stage = "unlock";
-    if (const RectTransform* ok = OkButton(*unlock)) Tap(*ok);
+    if (const RectTransform* ok = ButtonRect(ButtonId::UnlockOk)) Tap(*ok);
     _dismissFrames = 0;
     return true;
   }
@@ -61,7 +46,7 @@ void AutoPlayer::ShopAfter(ShopStep next, int frames) {
 void AutoPlayer::VisitShop() {
   Shop* shop = Shop::Instance.Get();
   SaveManager* save = SaveManager::Instance.Get();
-  if (!shop || !save || !shop->ShopButton) {
+  if (!shop || !save) {
     _step = Step::PressBall;
     return;
   }
@@ -77,9 +62,15 @@ void AutoPlayer::VisitShop() {
       if (!worth) _step = Step::PressBall;
       return;
     }
-    case ShopStep::OpenShop:
-      if (Tap(*shop->ShopButton)) _shopStep = ShopStep::LookAtPage;
+    case ShopStep::OpenShop: {
+      const RectTransform* button = ButtonRect(ButtonId::Shop);
+      if (!button) {
+        _step = Step::PressBall;
+        return;
+      }
+      if (Tap(*button)) _shopStep = ShopStep::LookAtPage;
       return;
+    }
     case ShopStep::LookAtPage:
       ShopAfter(ShopStep::TurnPage, kPanelLookFrames);
       return;
@@ -89,7 +80,7 @@ void AutoPlayer::VisitShop() {
         _shopStep = ShopStep::TapSkin;
         return;
       }
-      const RectTransform* next = NamedButton(shop->ShopWindow, page > shop->CurrentPage() ? "Next" : "Previous");
+      const RectTransform* next = ButtonRect(page > shop->CurrentPage() ? ButtonId::ShopNext : ButtonId::ShopPrevious);
       if (!next) {
         _shopStep = ShopStep::TapClose;
         return;
@@ -98,7 +89,7 @@ void AutoPlayer::VisitShop() {
       return;
     }
     case ShopStep::TapSkin: {
-      const RectTransform* slot = RectOf(shop->ItemSlots[static_cast<size_t>(_skinItem) % slots].ButtonObject);
+      const RectTransform* slot = ButtonRect(ButtonId::ShopSlot, _skinItem % static_cast<int>(slots));
       if (!slot || Tap(*slot)) _shopStep = ShopStep::LookAtConfirm;
       return;
     }
@@ -106,7 +97,7 @@ void AutoPlayer::VisitShop() {
       ShopAfter(ShopStep::TapBuy, kPanelLookFrames);
       return;
     case ShopStep::TapBuy: {
-      const RectTransform* buy = NamedButton(shop->ConfirmWindow, "Buy");
+      const RectTransform* buy = ButtonRect(ButtonId::ShopBuy);
       if (!buy) {
         _shopStep = ShopStep::TapClose;
         return;
@@ -118,8 +109,9 @@ void AutoPlayer::VisitShop() {
       ShopAfter(ShopStep::TapOk, kPanelLookFrames);
       return;
     case ShopStep::TapOk: {
-      if (Unlock::Instance && Unlock::Instance->IsShown()) _stage = "unlock";
-      const RectTransform* ok = Unlock::Instance && Unlock::Instance->IsShown() ? OkButton(*Unlock::Instance) : nullptr;
+      bool shown = Unlock::Instance && Unlock::Instance->IsShown();
+      if (shown) _stage = "unlock";
+      const RectTransform* ok = shown ? ButtonRect(ButtonId::UnlockOk) : nullptr;
       if (!ok || Tap(*ok)) _shopStep = ShopStep::AfterOk;
       return;
     }
@@ -130,7 +122,7 @@ void AutoPlayer::VisitShop() {
     case ShopStep::TapClose: {
       // The page as the purchase left it: the new skin in its own look and outlined, the rest locked.
       _stage = "shop";
-      const RectTransform* close = NamedButton(shop->ShopWindow, "Close");
+      const RectTransform* close = ButtonRect(ButtonId::ShopClose);
       if (!close || Tap(*close)) _shopStep = ShopStep::Leave;
       return;
     }

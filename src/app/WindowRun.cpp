@@ -41,8 +41,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "replay/Recorder.h"
+#include "ui/ButtonIdentity.h"
 #include "ui/KeyboardFocus.h"
-#include "upgrades/Upgrades.h"
 
 namespace {
 constexpr double kScreenshotFrameStep = 1.0 / 60.0;
@@ -168,8 +168,8 @@ class FocusOnUpgrade {
   // Feeds this frame's key event; true once the ring has stood on an upgrade button for a few frames.
   bool BeforeFrame(Engine& engine) {
     std::vector<KeyboardFocus*> focuses = engine.FindComponents<KeyboardFocus>();
-    if (focuses.empty() || !Upgrades::Instance || !Upgrades::Instance->ButtonsParent) return false;
-    if (OnUpgrade(*focuses.front(), *Upgrades::Instance)) return ++_framesOn > kSettleFrames;
+    if (focuses.empty()) return false;
+    if (OnUpgrade(*focuses.front())) return ++_framesOn > kSettleFrames;
     _framesOn = 0;
     _tabDown = !_tabDown;
     engine.Require<InputSystem>().FeedKey(KeyCode::Tab, _tabDown);
@@ -178,9 +178,10 @@ class FocusOnUpgrade {
 
  private:
   static constexpr int kSettleFrames = 3;
-  static bool OnUpgrade(const KeyboardFocus& focus, const Upgrades& upgrades) {
+  static bool OnUpgrade(const KeyboardFocus& focus) {
     const Button* focused = focus.Focused();
-    return focused && focused->GetSceneObject().GetTransform().Parent() == &upgrades.ButtonsParent->GetTransform();
+    const ButtonIdentity* identity = focused ? ButtonIdentity::Of(*focused) : nullptr;
+    return identity && identity->Id == ButtonId::Upgrade;
   }
   bool _tabDown = false;
   int _framesOn = 0;

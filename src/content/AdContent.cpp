@@ -23,6 +23,7 @@
 #include "save/SaveManager.h"
 #include "services/AdsManager.h"
 #include "content/ServicesContent.h"
+#include "ui/ButtonIdentity.h"
 #include "ui/SimpleRotation.h"
 
 namespace {
@@ -113,6 +114,7 @@ void BuildAdCard(Engine& engine, Transform& kept) {
   card->Countdown = Bold(*UiKit::Fill(engine, ring->GetTransform(), "Seconds"), "", 46, Color::White());
 
   Button* close = IconButton(engine, root, "Close", UiIcon::Cross, {1, 1}, {-100, -90}, Color(1, 1, 1, 0.25f));
+  ButtonIdentity::Attach(*close, ButtonId::AdClose);
   Ref<AdCard> handle = card;
   close->AddListener([handle] {
     if (handle) handle->Close();

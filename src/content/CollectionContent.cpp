@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiPreviewSlot.h"
+#include "ui/ButtonIdentity.h"
 
 namespace {
 // The look of the collection's screens: light cards, one accent per action.
@@ -49,21 +50,21 @@ Text* LocalisedText(Engine& engine, Transform& parent, const std::string& name, 
   return text;
 }
 
-Button* LabelledButton(Engine& engine, Transform& parent, const std::string& name, const std::string& key, Vector2 point,
-                       Vector2 size, Vector2 position, Color colour) {
+Button* LabelledButton(Engine& engine, Transform& parent, ButtonId id, const std::string& name, const std::string& key,
+                       Vector2 point, Vector2 size, Vector2 position, Color colour) {
   SceneObject* object = UiKit::Element(engine, parent, name, point, size, position);
   Card(*object, colour, 34);
   LocalisedText(engine, object->GetTransform(), "Label", key, {0.5f, 0.5f}, size, {}, 34, Color::White());
-  return object->AddComponent<Button>();
+  return &ButtonIdentity::Attach(*object->AddComponent<Button>(), id);
 }
 
-Button* IconButton(Engine& engine, Transform& parent, const std::string& name, UiIcon icon, Vector2 point, Vector2 position,
-                   Color colour) {
+Button* IconButton(Engine& engine, Transform& parent, ButtonId id, const std::string& name, UiIcon icon, Vector2 point,
+                   Vector2 position, Color colour) {
   SceneObject* object = UiKit::Element(engine, parent, name, point, {96, 96}, position);
   UiKit::AddImage(*object, SpritePainter::Circle(96, Color::White()), colour);
   SceneObject* glyph = UiKit::Element(engine, object->GetTransform(), "Icon", {0.5f, 0.5f}, {52, 52});
   UiKit::AddImage(*glyph, SpritePainter::Icon(icon, 52, Color::White()), Color::White());
-  return object->AddComponent<Button>();
+  return &ButtonIdentity::Attach(*object->AddComponent<Button>(), id);
 }
 
 // A stage of its own far below the map, and the UI slot that shows it.
@@ -110,7 +111,7 @@ void BuildUnlock(Engine& engine, Transform& canvas) {
   unlock->UIShowTransitionDuration = 0.3f;
   // Index 1, used by skins, maps and the money gift: a big turning view; 0 a plain one.
   unlock->RenderSettings = {{"Plain", {}, {0, 0, 0}, {1, 1, 1}}, {"Showcase", {0, -0.2f, 0}, {-10, 25, 0}, {1.3f, 1.3f, 1.3f}}};
-  Button* ok = LabelledButton(engine, window, "OK", "unlock.ok", {0.5f, 0}, {300, 100}, {0, 90}, kTake);
+  Button* ok = LabelledButton(engine, window, ButtonId::UnlockOk, "OK", "unlock.ok", {0.5f, 0}, {300, 100}, {0, 90}, kTake);
   ok->AddListener([unlock = Ref<Unlock>(unlock)] {
     if (unlock) unlock->OnButtonOK();
   });
@@ -124,8 +125,8 @@ void BuildSlots(Engine& engine, Shop& shop, Transform& window) {
       Vector2 at{(static_cast<float>(column) - 1) * 205.0f, 150 - static_cast<float>(row) * 205.0f};
       SceneObject* slot = UiKit::Element(engine, window, "Slot", {0.5f, 0.5f}, size, at);
       Card(*slot, Color::White(), 28);
-      Button* button = slot->AddComponent<Button>();
       int index = row * kSlotColumns + column;
+      Button* button = &ButtonIdentity::Attach(*slot->AddComponent<Button>(), ButtonId::ShopSlot, index);
       shop.ItemSlots.push_back({button, &PreviewStage(engine, *slot, index, 6.0f)});
     }
   }
@@ -141,10 +142,10 @@ void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
   shop.PreviewSlot.RenderTransform = &PreviewStage(engine, *preview, 98, 6.0f);
   shop.ResumeText = UiKit::AddText(*UiKit::Element(engine, window, "Resume", {0.5f, 1}, {480, 120}, {0, -290}), "", 34, kInk);
   Ref<Shop> self(&shop);
-  LabelledButton(engine, window, "Buy", "shop.buy", {0.5f, 0}, {360, 100}, {0, 170}, kTake)->AddListener([self] {
+  LabelledButton(engine, window, ButtonId::ShopBuy, "Buy", "shop.buy", {0.5f, 0}, {360, 100}, {0, 170}, kTake)->AddListener([self] {
     if (self) self->ConfirmBuyMoney();
   });
-  LabelledButton(engine, window, "Cancel", "shop.cancel", {0.5f, 0}, {360, 90}, {0, 60}, kDisabled)->AddListener([self] {
+  LabelledButton(engine, window, ButtonId::ShopCancel, "Cancel", "shop.cancel", {0.5f, 0}, {360, 90}, {0, 60}, kDisabled)->AddListener([self] {
     if (self) self->ShowConfirm(false);
   });
   panel.Group->GetSceneObject().SetActive(false);
@@ -156,7 +157,7 @@ RectTransform* BuildShopButton(Engine& engine, Transform& canvas) {
   SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {1, 0}, {120, 120}, {-100, 330});
   UiKit::AddImage(*button, SpritePainter::Circle(120, Color::White()), kAd);
   LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {120, 60}, {}, 26, Color::White());
-  button->AddComponent<Button>();
+  ButtonIdentity::Attach(*button->AddComponent<Button>(), ButtonId::Shop);
   return button->GetComponent<RectTransform>();
 }
 
@@ -185,18 +186,18 @@ void BuildShop(Engine& engine, Transform& canvas, Transform& kept, float ballRad
   LocalisedText(engine, window, "Title", "shop.title", {0.5f, 1}, {600, 90}, {0, -70}, 56, kInk);
   BuildSlots(engine, *shop, window);
   Ref<Shop> self(shop);
-  IconButton(engine, window, "Previous", UiIcon::ArrowLeft, {0.5f, 0}, {-200, 175}, kNavigate)->AddListener([self] {
+  IconButton(engine, window, ButtonId::ShopPrevious, "Previous", UiIcon::ArrowLeft, {0.5f, 0}, {-200, 175}, kNavigate)->AddListener([self] {
     if (self) self->PreviousPage();
   });
-  IconButton(engine, window, "Next", UiIcon::ArrowRight, {0.5f, 0}, {200, 175}, kNavigate)->AddListener([self] {
+  IconButton(engine, window, ButtonId::ShopNext, "Next", UiIcon::ArrowRight, {0.5f, 0}, {200, 175}, kNavigate)->AddListener([self] {
     if (self) self->NextPage();
   });
   shop->PageText = UiKit::AddText(*UiKit::Element(engine, window, "Page", {0.5f, 0}, {240, 80}, {0, 175}), "", 40, kInk);
-  shop->ButtonBuyWithAds = LabelledButton(engine, window, "Free Skin", "shop.free", {0.5f, 0}, {420, 100}, {0, 70}, kAd);
+  shop->ButtonBuyWithAds = LabelledButton(engine, window, ButtonId::ShopFreeSkin, "Free Skin", "shop.free", {0.5f, 0}, {420, 100}, {0, 70}, kAd);
   shop->ButtonBuyWithAds->AddListener([self] {
     if (self) self->UnlockRandomSkinWithAd();
   });
-  IconButton(engine, window, "Close", UiIcon::Cross, {1, 1}, {-60, -60}, kDisabled)->AddListener([self] {
+  IconButton(engine, window, ButtonId::ShopClose, "Close", UiIcon::Cross, {1, 1}, {-60, -60}, kDisabled)->AddListener([self] {
     if (self) {
       self->Show(false);
     }

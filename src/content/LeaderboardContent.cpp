@@ -12,6 +12,7 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "ui/ButtonIdentity.h"
 
 namespace {
 constexpr Color kInk = Color::Hex(0x2F3A4A);
@@ -146,7 +147,7 @@ void BuildOverlay(Engine& engine) {
   SceneObject* cross = UiKit::Element(engine, close->GetTransform(), "Icon", {0.5f, 0.5f}, {48, 48});
   UiKit::AddImage(*cross, SpritePainter::Icon(UiIcon::Cross, 64, Color::White()), Color::White())->RaycastTarget = false;
   Ref<LeaderboardOverlay> handle = overlay;
-  close->AddComponent<Button>()->AddListener([handle] {
+  ButtonIdentity::Attach(*close->AddComponent<Button>(), ButtonId::LeaderboardClose).AddListener([handle] {
     if (handle) handle->Hide();
   });
   overlay->CloseButton = &close->GetTransform();
@@ -161,7 +162,7 @@ SceneObject* BuildButton(Engine& engine, Transform& canvas) {
   UiKit::AddImage(*face, SpritePainter::Circle(110, Color::White()), kNavigate);
   SceneObject* star = UiKit::Element(engine, face->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});
   UiKit::AddImage(*star, SpritePainter::Icon(UiIcon::Star, 64, Color::White()), Color::White())->RaycastTarget = false;
-  face->AddComponent<Button>()->AddListener([] {
+  ButtonIdentity::Attach(*face->AddComponent<Button>(), ButtonId::Leaderboard).AddListener([] {
     if (Gameplay::Instance) Gameplay::Instance->OpenLeaderboardUI();
   });
   holder->AddComponent<LeaderboardButton>()->Face = face;

@@ -48,6 +48,7 @@
 #include "platform/ui/UiImage.h"
 #include "scoring/Scoring.h"
 #include "traffic/Repartition.h"
+#include "ui/ButtonIdentity.h"
 #include "ui/FreezeRotation.h"
 #include "ui/KeyboardFocus.h"
 #include "ui/SaveFailureNotice.h"
@@ -261,7 +262,7 @@ SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& game
 
   SceneObject* face = UiKit::Element(engine, holder->GetTransform(), "Blast", {0.5f, 0.5f}, {200, 200});
   UiKit::AddImage(*face, SpritePainter::Circle(200, Color::White()), Color::Hex(0xE8483B));
-  face->AddComponent<Button>()->AddListener([] {
+  ButtonIdentity::Attach(*face->AddComponent<Button>(), ButtonId::Blast).AddListener([] {
     if (Gameplay::Instance) Gameplay::Instance->TriggerEffect();
   });
   SceneObject* label = UiKit::Fill(engine, face->GetTransform(), "Label");

@@ -17,6 +17,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiPreviewSlot.h"
 #include "services/Vibrations.h"
+#include "ui/ButtonIdentity.h"
 #include "ui/SimpleRotation.h"
 
 using nlohmann::json;
@@ -163,6 +164,11 @@ void Build(Engine& engine, Transform& templates, Transform& canvas, const MapCat
     SceneObject* preview = BuildPreview(engine, templates, all[i]);
     bool current = all[i].SceneIndex == playing.SceneIndex;
     maps->MapDescs.push_back(BuildCard(engine, row->GetTransform(), all[i], i, all.size(), *preview, current, panel));
+  }
+  ButtonIdentity::Attach(*maps->MapsButton->GetSceneObject().GetComponent<Button>(), ButtonId::Maps);
+  ButtonIdentity::Attach(*closeButton, ButtonId::MapsClose);
+  for (const MapsManager::MapDesc& desc : maps->MapDescs) {
+    ButtonIdentity::Attach(*desc.ButtonObj, ButtonId::MapEntry, desc.SaveValue);
   }
   root->SetActive(false);
 }

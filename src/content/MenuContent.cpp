@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiTweens.h"
+#include "ui/ButtonIdentity.h"
 #include "ui/Countdown.h"
 #include "ui/Menu.h"
 #include "ui/Tutorial.h"
@@ -78,7 +79,7 @@ void BuildUpgradeButton(Engine& engine, Upgrades& upgrades, Transform& row, int 
   SceneObject* button = engine.CreateObject("Upgrade " + std::to_string(index), &row);
   button->AddComponent<RectTransform>();
   AddCard(*button, ToColor(data.at("cardColor")));
-  button->AddComponent<Button>();
+  ButtonIdentity::Attach(*button->AddComponent<Button>(), ButtonId::Upgrade, index);
   button->AddComponent<LayoutElement>()->FlexibleWidth = 1;
 
   SceneObject* icon = UiKit::Element(engine, button->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});
@@ -123,7 +124,7 @@ void BuildUpgradesWindow(Engine& engine, Upgrades& upgrades, Transform& root, co
 
   SceneObject* buy = UiKit::Element(engine, card, "Buy", {1, 0.5f}, {200, 100}, {-15, 0});
   AddCard(*buy, ToColor(panel.at("buyColor")));
-  Button* button = buy->AddComponent<Button>();
+  Button* button = &ButtonIdentity::Attach(*buy->AddComponent<Button>(), ButtonId::UpgradeBuy);
   Ref<Upgrades> handle = &upgrades;
   button->AddListener([handle] {
     if (handle) handle->BuySelectedUpgrade();
@@ -194,7 +195,7 @@ Menu* BuildMenu(Engine& engine, Transform& canvas, RectTransform* scoreDisplay, 
   component->MenuRectTransform = panel->GetComponent<RectTransform>();
   SceneObject* vibration = UiKit::Fill(engine, panel->GetTransform(), "Vibration");
   UiKit::AddImage(*vibration, nullptr, Color::Clear());
-  vibration->AddComponent<Button>()->AddListener([handle] {
+  ButtonIdentity::Attach(*vibration->AddComponent<Button>(), ButtonId::Vibration).AddListener([handle] {
     if (handle) handle->ToggleVibration();
   });
   Text* label = AddLabel(engine, vibration->GetTransform(), "Label", {0, 0.5f}, {130, 60}, {16, 0},
@@ -210,7 +211,7 @@ Menu* BuildMenu(Engine& engine, Transform& canvas, RectTransform* scoreDisplay, 
   SceneObject* button =
       EdgeElement(engine, canvas, "Menu Toggle", {1, 1}, {0, 1}, buttonSize, {-(margin + buttonSize.x), -margin});
   AddCard(*button, ToColor(menu.at("buttonColor")));
-  button->AddComponent<Button>()->AddListener([handle] {
+  ButtonIdentity::Attach(*button->AddComponent<Button>(), ButtonId::MenuToggle).AddListener([handle] {
     if (handle) handle->ToggleShowMenu();
   });
   SceneObject* bars = UiKit::Element(engine, button->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});

@@ -13,6 +13,7 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "ui/ButtonIdentity.h"
 
 namespace {
 // Above the curtain and the leaderboard overlay: a paused game shows the pause whatever is up.
@@ -35,7 +36,8 @@ Text* Bold(SceneObject& object, const std::string& value, float size, Color colo
 }
 
 // One button of the card, `row` from the top, with its focus ring drawn behind it.
-Button* AddButton(Engine& engine, PauseMenu& menu, Transform& card, int row, const std::string& label, Text** text) {
+Button* AddButton(Engine& engine, PauseMenu& menu, Transform& card, ButtonId id, int row, const std::string& label,
+                  Text** text) {
   float y = 40 - static_cast<float>(row) * kButtonGap;
   SceneObject* ring = UiKit::Element(engine, card, "Focus Ring", {0.5f, 0.5f}, {kButtonWidth + 20, kButtonHeight + 20}, {0, y});
   Rounded(*ring, kRingTint, 56)->RaycastTarget = false;
@@ -45,7 +47,7 @@ Button* AddButton(Engine& engine, PauseMenu& menu, Transform& card, int row, con
   Text* caption = Bold(*UiKit::Fill(engine, face->GetTransform(), "Label"), Localisation::Get(label), 40, Color::White());
   caption->RaycastTarget = false;
   if (text) *text = caption;
-  Button* button = face->AddComponent<Button>();
+  Button* button = &ButtonIdentity::Attach(*face->AddComponent<Button>(), id);
   menu.Buttons.push_back(button);
   menu.FocusRings.push_back(ring);
   return button;
@@ -67,15 +69,15 @@ void Build(Engine& engine) {
   Bold(*UiKit::Element(engine, body, "Title", {0.5f, 1}, {500, 100}, {0, -70}), Localisation::Get("pause.title"), 52, kInk);
 
   Ref<PauseMenu> handle = menu;
-  AddButton(engine, *menu, body, 0, "pause.resume", nullptr)->AddListener([handle] {
+  AddButton(engine, *menu, body, ButtonId::PauseResume, 0, "pause.resume", nullptr)->AddListener([handle] {
     if (handle) handle->Resume();
   });
   Text* soundLabel = nullptr;
-  AddButton(engine, *menu, body, 1, "pause.sound.on", &soundLabel)->AddListener([handle] {
+  AddButton(engine, *menu, body, ButtonId::PauseSound, 1, "pause.sound.on", &soundLabel)->AddListener([handle] {
     if (handle) handle->ToggleSound();
   });
   menu->SoundLabel = soundLabel;
-  AddButton(engine, *menu, body, 2, "pause.quit", nullptr)->AddListener([handle] {
+  AddButton(engine, *menu, body, ButtonId::PauseQuit, 2, "pause.quit", nullptr)->AddListener([handle] {
     if (handle) handle->Quit();
   });
 }

@@ -21,6 +21,7 @@
 #include "progression/Progression.h"
 #include "progression/ProgressionKey.h"
 #include "progression/Rewards.h"
+#include "ui/ButtonIdentity.h"
 
 using nlohmann::json;
 using namespace JsonValues;
@@ -144,10 +145,10 @@ void BuildLevelBar(Engine& engine, Progression& progression, Transform& canvas, 
   progression.TriggeredProgressionKeyAmplitude = bar.at("triggeredProgressionKeyAmplitude").get<float>();
 }
 
-Button* BuildRewardButton(Engine& engine, Transform& card, const std::string& name, Vector2 position, Color color) {
+Button* BuildRewardButton(Engine& engine, Transform& card, ButtonId id, const std::string& name, Vector2 position, Color color) {
   SceneObject* object = UiKit::Element(engine, card, name, {0.5f, 0.5f}, {420, 130}, position);
   UiKit::AddImage(*object, SpritePainter::RoundedRect(96, 96, 30, Color::White()), color)->Type = ImageType::Sliced;
-  return object->AddComponent<Button>();
+  return &ButtonIdentity::Attach(*object->AddComponent<Button>(), id);
 }
 
 void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, const json& data) {
@@ -178,7 +179,7 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
   rewards.TextUpgradeEffectPurcent = BoldText(*badgeText, "+0%", 40, Color::White());
 
   Ref<Rewards> handle = &rewards;
-  Button* regular = BuildRewardButton(engine, cardTransform, "Regular Reward", {0, 0}, ToColor(data.at("regularColor")));
+  Button* regular = BuildRewardButton(engine, cardTransform, ButtonId::RewardPlain, "Regular Reward", {0, 0}, ToColor(data.at("regularColor")));
   regular->AddListener([handle] {
     if (handle) handle->SelectRegularReward();
   });
@@ -186,7 +187,7 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
   SceneObject* regularText = UiKit::Fill(engine, regular->GetTransform(), "Amount");
   rewards.TextRegularScore = BoldText(*regularText, "$0", 60, Color::White());
 
-  Button* ads = BuildRewardButton(engine, cardTransform, "Ads Reward", {0, -170}, ToColor(data.at("adsColor")));
+  Button* ads = BuildRewardButton(engine, cardTransform, ButtonId::RewardMultiplied, "Ads Reward", {0, -170}, ToColor(data.at("adsColor")));
   ads->AddListener([handle] {
     if (handle) handle->SelectAdsReward();
   });

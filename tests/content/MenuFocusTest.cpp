@@ -28,6 +28,7 @@
 #include "save/SaveManager.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
+#include "ui/ButtonIdentity.h"
 #include "ui/KeyboardFocus.h"
 #include "upgrades/Upgrades.h"
 
@@ -57,19 +58,18 @@ class MenuFocusTest : public ::testing::Test {
   }
   InputSystem& input() { return ctx.GetEngine().Require<InputSystem>(); }
   Ball& ball() { return *Gameplay::Instance->WreckingBall->GetComponent<Ball>(); }
-  static Button& ButtonOf(const RectTransform& rect) { return *rect.GetSceneObject().GetComponent<Button>(); }
-  Button& UpgradeButton(int index) {
-    Transform* child = Upgrades::Instance->ButtonsParent->GetTransform().GetChild(index);
-    return *child->GetSceneObject().GetComponent<Button>();
-  }
+  // The button up now with that identity, or nullptr.
+  Button* Find(ButtonId id, int index = 0) { return FindButton(ctx.GetEngine(), id, index); }
 
-  // Tabs the ring on to `target`; false when a whole round of Tab never reaches it.
-  bool TabTo(const Button& target) {
-    for (int i = 0; i < 40; ++i) {
-      if (focus->Focused() == &target) return true;
+  // Tabs the ring on to the button with that identity; false when there is none up, or a whole
+  // round of Tab never reaches it.
+  bool TabTo(ButtonId id, int index = 0) {
+    const Button* target = Find(id, index);
+    for (int i = 0; target && i < 40; ++i) {
+      if (focus->Focused() == target) return true;
       Press(KeyCode::Tab);
     }
-    return focus->Focused() == &target;
+    return target && focus->Focused() == target;
   }
 
   static bool Inside(const Button& button, const RectTransform& root) {
@@ -107,17 +107,18 @@ TEST_F(MenuFocusTest, EveryMenuButtonCanTakeTheFocusAndArrowsWalkTheUpgradeRow) 
   auto reaches = [&](const Button* button) {
     return std::find(reachable.begin(), reachable.end(), button) != reachable.end();
   };
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(reaches(&UpgradeButton(i))) << "upgrade " << i;
-  EXPECT_TRUE(reaches(&ButtonOf(*Shop::Instance->ShopButton))) << "skins";
-  EXPECT_TRUE(reaches(&ButtonOf(*MapsManager::Instance->MapsButton))) << "maps";
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(reaches(Find(ButtonId::Upgrade, i))) << "upgrade " << i;
+  for (ButtonId id : {ButtonId::Shop, ButtonId::Maps, ButtonId::Leaderboard, ButtonId::MenuToggle}) {
+    EXPECT_TRUE(reaches(Find(id))) << static_cast<int>(id);
+  }
 
-  ASSERT_TRUE(TabTo(UpgradeButton(0)));
+  ASSERT_TRUE(TabTo(ButtonId::Upgrade, 0));
   for (int i = 1; i < 5; ++i) {
     Press(KeyCode::RightArrow);
-    EXPECT_EQ(focus->Focused(), &UpgradeButton(i)) << "Right from upgrade " << i - 1;
+    EXPECT_EQ(focus->Focused(), Find(ButtonId::Upgrade, i)) << "Right from upgrade " << i - 1;
   }
   Press(KeyCode::LeftArrow);
-  EXPECT_EQ(focus->Focused(), &UpgradeButton(3));
+  EXPECT_EQ(focus->Focused(), Find(ButtonId::Upgrade, 3));
   EXPECT_FALSE(ball().IsDragging());
 }
 
@@ -125,12 +126,11 @@ TEST_F(MenuFocusTest, EnterOnAnUpgradeThenOnItsBuyButtonBuysIt) {
   SaveManager& save = *SaveManager::Instance;
   save.SetMoney(100000);
   ctx.Frames(2);
-  Button& upgrade = UpgradeButton(1);
-  ASSERT_TRUE(TabTo(upgrade));
+  ASSERT_TRUE(TabTo(ButtonId::Upgrade, 1));
   Press(KeyCode::Return);
   ctx.Simulate(0.5);
   EXPECT_EQ(Upgrades::Instance->CurrentUpgradeIndex(), 1);
-  ASSERT_TRUE(TabTo(*Upgrades::Instance->ButtonBuy)) << "the details window's buy button takes the focus";
+  ASSERT_TRUE(TabTo(ButtonId::UpgradeBuy)) << "the details window's buy button takes the focus";
   int32_t before = save.Money();
   Press(KeyCode::Return);
   ctx.Simulate(0.2);
@@ -140,7 +140,7 @@ TEST_F(MenuFocusTest, EnterOnAnUpgradeThenOnItsBuyButtonBuysIt) {
 
 TEST_F(MenuFocusTest, TheShopOpenedByEnterKeepsTheRingUntilItsCloseButtonShutsIt) {
   Shop& shop = *Shop::Instance;
-  ASSERT_TRUE(TabTo(ButtonOf(*shop.ShopButton)));
+  ASSERT_TRUE(TabTo(ButtonId::Shop));
   Press(KeyCode::Return);
   ctx.Simulate(0.5);
   ASSERT_TRUE(shop.IsShown());
@@ -152,12 +152,7 @@ TEST_F(MenuFocusTest, TheShopOpenedByEnterKeepsTheRingUntilItsCloseButtonShutsIt
     ASSERT_TRUE(focus->Focused());
     EXPECT_TRUE(Inside(*focus->Focused(), *shop.ShopGroup)) << static_cast<int>(key);
   }
-  const Button* close = nullptr;
-  for (Button* button : KeyboardFocus::Reachable()) {
-    if (button->GetSceneObject().Name == "Close") close = button;
-  }
-  ASSERT_TRUE(close);
-  ASSERT_TRUE(TabTo(*close));
+  ASSERT_TRUE(TabTo(ButtonId::ShopClose));
   Press(KeyCode::Space);
   ctx.Simulate(0.5);
   EXPECT_FALSE(shop.IsShown());
@@ -182,16 +177,14 @@ TEST_F(MenuFocusTest, TheMapsPanelAndTheUnlockPopUpTrapTheFocus) {
 }
 
 TEST_F(MenuFocusTest, TheLeaderboardOverlayTrapsTheFocusAndEnterOnItsCloseShutsIt) {
-  std::vector<LeaderboardButton*> stars = ctx.GetEngine().FindComponents<LeaderboardButton>();
-  ASSERT_EQ(stars.size(), 1u);
-  ASSERT_TRUE(TabTo(*stars[0]->Face->GetComponent<Button>())) << "the star takes the focus";
+  ASSERT_TRUE(TabTo(ButtonId::Leaderboard)) << "the star takes the focus";
   Press(KeyCode::Return);
   ctx.Simulate(0.5);
   std::vector<LeaderboardOverlay*> overlays = ctx.GetEngine().FindComponents<LeaderboardOverlay>(true);
   ASSERT_EQ(overlays.size(), 1u);
   ASSERT_TRUE(overlays[0]->IsShown());
   ExpectFocusTrappedIn(*overlays[0]->Panel->GetComponent<RectTransform>(), "leaderboard");
-  ASSERT_TRUE(TabTo(*overlays[0]->CloseButton->GetSceneObject().GetComponent<Button>()));
+  ASSERT_TRUE(TabTo(ButtonId::LeaderboardClose));
   Press(KeyCode::Return);
   ctx.Frame();
   EXPECT_FALSE(overlays[0]->IsShown());
@@ -208,10 +201,9 @@ TEST_F(MenuFocusTest, AVideoCardOverTheRewardScreenTakesTheFocusAndItsCloseIsTap
   Press(KeyCode::Return);
   std::vector<AdCard*> cards = ctx.GetEngine().FindComponents<AdCard>(true);
   ASSERT_EQ(cards.size(), 1u);
-  ASSERT_TRUE(ctx.RunUntil([&] { return cards[0]->IsShown() && cards[0]->CloseButton->ActiveInHierarchy(); }, 5));
+  ASSERT_TRUE(ctx.RunUntil([&] { return cards[0]->IsShown() && Find(ButtonId::AdClose); }, 5));
   ASSERT_FALSE(Rewards::Instance->RewardTaken()) << "the card covers the reward screen's buttons";
-  const Button& close = *cards[0]->CloseButton->GetComponent<Button>();
-  ASSERT_TRUE(TabTo(close));
+  ASSERT_TRUE(TabTo(ButtonId::AdClose));
   Press(KeyCode::Return);
   ctx.Simulate(0.2);
   EXPECT_FALSE(cards[0]->IsShown());
