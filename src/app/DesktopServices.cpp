@@ -69,5 +69,9 @@ int PrintLeaderboard(const AppOptions& options) {
                            {"latest", read.LatestId && *read.LatestId == entry.Id}};
     std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
   }
+  if (read.Skipped > 0) {
+    std::fprintf(stderr, "rollcrash: rows left out of the leaderboard %s (not a whole score with a player name and a time): %d\n",
+                 path.c_str(), read.Skipped);
+  }
   return 0;
 }

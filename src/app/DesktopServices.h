@@ -18,6 +18,7 @@ class ScopedDesktopServices {
 // The leaderboard store of the data directory, in the data directory (without taking its lock).
 std::string LeaderboardStorePath();
 
-// --leaderboard: the best scores as JSON lines, best first. Reads only: takes no lock. Exit 0; 2 with
-// one line on stderr when the store or the services' data file cannot be read.
+// --leaderboard: the best scores as JSON lines, best first. Reads only: takes no lock. Exit 0 (with
+// one line on stderr counting the rows left out that are not whole scores); 2 with one line on
+// stderr when the store or the services' data file cannot be read.
 int PrintLeaderboard(const AppOptions& options);

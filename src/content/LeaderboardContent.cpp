@@ -104,7 +104,8 @@ void LeaderboardOverlay::ShowLeaderboard(const LeaderboardView& view) {
   }
   if (Notice) {
     std::string notice;
-    if (!view.Best.Error.empty()) {
+    // Rows there but none of them readable is not "no scores yet".
+    if (!view.Best.Error.empty() || (entries.empty() && view.Best.Skipped > 0)) {
       notice = Localisation::Get("leaderboard.error");
     } else if (entries.empty()) {
       notice = Localisation::Get("leaderboard.empty");

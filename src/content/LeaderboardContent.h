@@ -26,7 +26,7 @@ class LeaderboardOverlay : public Component<LeaderboardOverlay>, public Leaderbo
 
   Ref<SceneObject> Panel;
   std::vector<Row> Rows;
-  // "No scores yet", or why they cannot be read.
+  // "No scores yet", or that they cannot be read.
   Ref<Text> Notice;
   Ref<Transform> CloseButton;
 

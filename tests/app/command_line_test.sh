@@ -2,7 +2,8 @@
 # The real binary from the outside: every bad option exits 2 with one line on stderr and nothing on
 # stdout; a second process on a data directory in use is refused while --dump-save and
 # --leaderboard still read beside it; a broken leaderboard store is reported by --leaderboard and
-# replaced by a game; a run removes the temporaries that an interrupted save left behind.
+# replaced by a game, rows in it that are not scores are left out, and a lock on it costs a game
+# its score but not the store; a run removes the temporaries that an interrupted save left behind.
 # Usage: command_line_test.sh path/to/rollcrash
 set -u
 bin=$1
@@ -158,6 +159,45 @@ run --headless --frames 1 --data-dir "$board"
 ls "$board" | grep -q '^leaderboard.sqlite.bad-' || fail "the broken leaderboard was not moved aside"
 run --leaderboard --data-dir "$board"
 [ "$rc" = 0 ] || fail "--leaderboard after the store was made anew -> exit $rc: $(cat "$work/err")"
+# Rows another program wrote that are not whole scores (a text score, a 100,000-character name)
+# are left out, counted in one line, and the rest is listed.
+python3 - "$board/leaderboard.sqlite" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.executemany("INSERT INTO scores (leaderboard, player, score, submitted_at) VALUES ('rollcrash.highscores', ?, ?, 2)",
+               [("Player", "lots"), ("x" * 100000, 40), ("Player", 30)])
+db.commit()
+PY
+run --leaderboard --data-dir "$board"
+if [ "$rc" != 0 ] || [ "$(wc -l <"$work/out")" != 1 ] || ! grep -q '"score":30' "$work/out" ||
+  [ "$(wc -l <"$work/err")" != 1 ] || ! grep -qF "rows left out of the leaderboard $board/leaderboard.sqlite" "$work/err" ||
+  ! grep -q ': 2$' "$work/err"; then
+  fail "--leaderboard with rows that are not scores -> exit $rc: $(cat "$work/out" "$work/err" | head -c 400)"
+fi
+# A store another program holds a write transaction on is waited for, then the score is skipped
+# with one line; the store keeps its rows where it is.
+held=$work/held
+run --headless --autoplay 2 --data-dir "$held"
+[ "$rc" = 0 ] || fail "games to fill a leaderboard -> exit $rc: $(tail -n 3 "$work/err")"
+python3 - "$held/leaderboard.sqlite" >"$work/holder" <<'PY' &
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("BEGIN IMMEDIATE")
+print("held", flush=True)
+time.sleep(120)
+PY
+holder=$!
+for _ in $(seq 100); do grep -q held "$work/holder" && break; sleep 0.1; done
+run --headless --autoplay 1 --data-dir "$held"
+[ "$rc" = 0 ] || fail "a game beside a locked leaderboard -> exit $rc: $(tail -n 3 "$work/err")"
+[ "$(grep -c "not stored in $held/leaderboard.sqlite: database is locked" "$work/err")" = 1 ] ||
+  fail "a game beside a locked leaderboard -> $(grep -i leaderboard "$work/err" | head -c 400)"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+holder=
+ls "$held" | grep -q '^leaderboard.sqlite.bad-' && fail "a locked leaderboard was moved aside"
+run --leaderboard --data-dir "$held"
+[ "$rc" = 0 ] && [ "$(wc -l <"$work/out")" = 2 ] || fail "--leaderboard after the lock -> exit $rc: $(cat "$work/out")"
 
 # --- Stale temporaries ---------------------------------------------------------------------------
 : >"$locked/settings.json.tmp-12"

@@ -78,4 +78,38 @@ TEST_F(ServicesContentTest, TheLeaderboardButtonSignsInAndOpensTheOverlay) {
   ctx.Frame();
   GameServicesPlatform::SetPackage(std::move(previous));
 }
+TEST_F(ServicesContentTest, TheOverlayShowsTheReadableScoresAndSaysWhenThereAreNoneToRead) {
+  std::vector<LeaderboardOverlay*> overlays = engine().FindComponents<LeaderboardOverlay>(true);
+  ASSERT_EQ(overlays.size(), 1u);
+  LeaderboardOverlay& overlay = *overlays[0];
+  LeaderboardEntry entry;
+  entry.Score = 120;
+  struct Case {
+    const char* Name;
+    std::vector<LeaderboardEntry> Entries;
+    int Skipped;
+    std::string Error;
+    const char* Notice;  // localisation key, or none
+  };
+  const Case cases[] = {
+      {"no scores yet", {}, 0, "", "leaderboard.empty"},
+      {"a store that cannot be read", {}, 0, "database is locked", "leaderboard.error"},
+      {"only rows that are not scores", {}, 2, "", "leaderboard.error"},
+      {"scores beside rows left out", {entry, entry}, 2, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LeaderboardView view;
+    view.Best.Entries = c.Entries;
+    view.Best.Skipped = c.Skipped;
+    view.Best.Error = c.Error;
+    overlay.ShowLeaderboard(view);
+    EXPECT_TRUE(overlay.IsShown());
+    EXPECT_EQ(overlay.FilledRows(), static_cast<int>(c.Entries.size()));
+    EXPECT_EQ(overlay.Notice->GetSceneObject().ActiveSelf(), c.Notice != nullptr);
+    if (c.Notice) {
+      EXPECT_EQ(overlay.Notice->GetText(), Localisation::Get(c.Notice));
+    }
+  }
+}
 }  // namespace

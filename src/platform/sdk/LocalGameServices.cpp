@@ -5,8 +5,8 @@
 #include "platform/log/Log.h"
 #include "platform/sdk/SdkCallbacks.h"
 
-LocalGameServices::LocalGameServices(LocalSignIn signIn, const std::string& storePath, std::string player)
-    : _signIn(signIn), _player(std::move(player)), _store(LocalLeaderboard::Open(storePath)) {}
+LocalGameServices::LocalGameServices(LocalSignIn signIn, const std::string& storePath, std::string player, int busyMilliseconds)
+    : _signIn(signIn), _player(std::move(player)), _store(LocalLeaderboard::Open(storePath, busyMilliseconds)) {}
 
 int LocalGameServices::SubscribeSignInChanged(SignInChanged handler) {
   _changed.emplace(_nextToken, std::move(handler));
@@ -65,25 +65,21 @@ void LocalGameServices::SubmitScore(const std::string& leaderboardId, int64_t sc
     Log::Error("Leaderboard: score {} not stored: the local profile is not signed in", score);
     return;
   }
-  if (!_store) {
-    Log::Error("Leaderboard: score {} not stored: there is no leaderboard store", score);
-    return;
-  }
   std::string error;
   if (!_store->Add(leaderboardId, score, _player, static_cast<int64_t>(std::time(nullptr)), &error)) {
-    Log::Error("Leaderboard: score {} could not be stored in {}: {}", score, _store->Path(), error);
+    Log::Error("Leaderboard: score {} not stored in {}: {}", score, _store->Path(), error);
   }
 }
 
 void LocalGameServices::ShowLeaderboard(const std::string& leaderboardId) {
   LeaderboardView view;
   view.Player = _player;
-  if (_store) {
-    view.Best = _store->Best(leaderboardId, OverlayRows);
-  } else {
-    view.Best.Error = "there is no leaderboard store";
-  }
+  view.Best = _store->Best(leaderboardId, OverlayRows);
   if (!view.Best.Error.empty()) Log::Error("Leaderboard: cannot read the best scores: {}", view.Best.Error);
+  if (view.Best.Skipped > 0) {
+    Log::Error("Leaderboard: rows left out of {} (not a whole score with a player name and a time): {}", _store->Path(),
+               view.Best.Skipped);
+  }
   if (!_presenter) {
     Log::Error("Leaderboard: no overlay to show the best scores on");
     return;

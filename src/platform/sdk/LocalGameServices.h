@@ -31,8 +31,10 @@ class LocalGameServices : public GameServicesPackage {
  public:
   static constexpr int OverlayRows = 10;
 
-  // The store is opened (made, or replaced when unusable) here, at `storePath`.
-  LocalGameServices(LocalSignIn signIn, const std::string& storePath, std::string player = "Player");
+  // The store is opened (made, or replaced when unusable) here, at `storePath`; a lock another
+  // program holds on it is waited for `busyMilliseconds` before a score is skipped.
+  LocalGameServices(LocalSignIn signIn, const std::string& storePath, std::string player = "Player",
+                    int busyMilliseconds = LocalLeaderboard::DefaultBusyMilliseconds);
 
   int SubscribeSignInChanged(SignInChanged handler) override;
   int SubscribeSignInFailed(SignInFailed handler) override;
@@ -47,8 +49,7 @@ class LocalGameServices : public GameServicesPackage {
   bool SignedIn() const { return _signedIn; }
   // How many sign-ins have been asked for.
   int SignInAttempts() const { return _attempts; }
-  // Null when no store could be made.
-  LocalLeaderboard* Store() { return _store.get(); }
+  LocalLeaderboard& Store() { return *_store; }
 
  private:
   void NotifyChanged(bool signedIn);
@@ -56,6 +57,7 @@ class LocalGameServices : public GameServicesPackage {
 
   LocalSignIn _signIn;
   std::string _player;
+  // Never null: a store that cannot be opened is opened again for each score.
   std::unique_ptr<LocalLeaderboard> _store;
   LeaderboardPresenter* _presenter = nullptr;
   std::map<int, SignInChanged> _changed;

@@ -14,91 +14,159 @@ namespace fs = std::filesystem;
 // "RCLB" in the header's application id marks a store of this game.
 constexpr int kApplicationId = 0x52434C42;
 constexpr int kLayoutVersion = 1;
-// Waits this long for another connection's lock before the store counts as locked.
-constexpr int kBusyMilliseconds = 250;
-// Leaderboard names and player names longer than this are not from this game.
+// Player names longer than this are not from this game.
 constexpr int kMaxName = 256;
 
-const char* kCreate =
+// One transaction: a store cut short half-way (a full disk) must not look like another program's.
+const std::string kSetUp =
+    "BEGIN IMMEDIATE;"
     "CREATE TABLE IF NOT EXISTS scores ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " leaderboard TEXT NOT NULL,"
     " player TEXT NOT NULL,"
     " score INTEGER NOT NULL,"
     " submitted_at INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS scores_best ON scores (leaderboard, score DESC, id);";
+    "CREATE INDEX IF NOT EXISTS scores_best ON scores (leaderboard, score DESC, id);"
+    "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+    "PRAGMA user_version=" + std::to_string(kLayoutVersion) + ";"
+    "COMMIT;";
 
-const char* kSelectBest =
-    "SELECT id, score, player, submitted_at FROM scores WHERE leaderboard = ?1 ORDER BY score DESC, id LIMIT ?2";
-const char* kSelectLatest = "SELECT max(id) FROM scores WHERE leaderboard = ?1";
-const char* kInsert = "INSERT INTO scores (leaderboard, player, score, submitted_at) VALUES (?1, ?2, ?3, ?4)";
+// A row as this game writes it. The column types are not enforced by the table, and the file is
+// outside input: any other row is left out of what is read, and counted.
+const std::string kWholeRow = "typeof(score) = 'integer' AND typeof(player) = 'text' AND length(CAST(player AS BLOB)) <= " +
+                              std::to_string(kMaxName) + " AND typeof(submitted_at) = 'integer'";
+
+const std::string kSelectBest = "SELECT id, score, player, submitted_at FROM scores WHERE leaderboard = ?1 AND " + kWholeRow +
+                                " ORDER BY score DESC, id LIMIT ?2";
+const std::string kSelectLatest = "SELECT max(id) FROM scores WHERE leaderboard = ?1 AND " + kWholeRow;
+const std::string kCountSkipped = "SELECT count(*) FROM scores WHERE leaderboard = ?1 AND NOT (" + kWholeRow + ")";
+const std::string kInsert = "INSERT INTO scores (leaderboard, player, score, submitted_at) VALUES (?1, ?2, ?3, ?4)";
 
 std::string Message(sqlite3* db, int code) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(code); }
+
+// Why a store cannot be used. Unsound: the file is not a sound leaderboard and is moved aside.
+// Otherwise it only cannot be reached now (a full disk, an I/O error, a lock, no permission) and is
+// left exactly as it is.
+struct Problem {
+  std::string Text;
+  bool Unsound = false;
+  bool None() const { return Text.empty(); }
+};
+
+Problem Failure(sqlite3* db, int code) {
+  int primary = code & 0xFF;
+  return {Message(db, code), primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT};
+}
+
+Problem NotALeaderboard(std::string text) { return {std::move(text), true}; }
 
 // Closes the statement however the scope is left.
 struct Statement {
   sqlite3_stmt* Handle = nullptr;
   int Code = SQLITE_OK;
-  Statement(sqlite3* db, const char* sql) { Code = sqlite3_prepare_v2(db, sql, -1, &Handle, nullptr); }
+  Statement(sqlite3* db, const std::string& sql) { Code = sqlite3_prepare_v2(db, sql.c_str(), -1, &Handle, nullptr); }
   ~Statement() { sqlite3_finalize(Handle); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 };
 
-// The value of a one-row, one-column query, or nothing.
-std::optional<int64_t> QueryInteger(sqlite3* db, const char* sql) {
-  Statement statement(db, sql);
-  if (statement.Code != SQLITE_OK || sqlite3_step(statement.Handle) != SQLITE_ROW) return std::nullopt;
-  if (sqlite3_column_type(statement.Handle, 0) != SQLITE_INTEGER) return std::nullopt;
-  return sqlite3_column_int64(statement.Handle, 0);
+bool BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
-std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
+// The first column of a one-row query (`leaderboardId` bound to ?1 when given), or why it failed.
+struct Single {
+  Problem Failed;
+  std::optional<int64_t> Integer;
+  std::string Text;
+};
+
+Single Query(sqlite3* db, const std::string& sql, const std::string* leaderboardId = nullptr) {
+  Single single;
   Statement statement(db, sql);
-  if (statement.Code != SQLITE_OK || sqlite3_step(statement.Handle) != SQLITE_ROW) return std::nullopt;
-  const unsigned char* text = sqlite3_column_text(statement.Handle, 0);
-  return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+  if (statement.Code != SQLITE_OK) {
+    single.Failed = Failure(db, statement.Code);
+    return single;
+  }
+  if (leaderboardId && !BindText(statement.Handle, 1, *leaderboardId)) {
+    single.Failed = Failure(db, SQLITE_NOMEM);
+    return single;
+  }
+  int code = sqlite3_step(statement.Handle);
+  if (code != SQLITE_ROW) {
+    single.Failed = code == SQLITE_DONE ? Problem{"no answer to " + sql} : Failure(db, code);
+    return single;
+  }
+  if (sqlite3_column_type(statement.Handle, 0) == SQLITE_INTEGER) single.Integer = sqlite3_column_int64(statement.Handle, 0);
+  if (const unsigned char* text = sqlite3_column_text(statement.Handle, 0)) single.Text = reinterpret_cast<const char*>(text);
+  return single;
 }
 
-// Why the open database is not a sound store of this game; empty when it is.
-std::string CheckStore(sqlite3* db) {
-  std::optional<std::string> integrity = QueryText(db, "PRAGMA quick_check");
-  if (!integrity) return Message(db, SQLITE_ERROR);
-  if (*integrity != "ok") return "damaged (" + integrity->substr(0, 80) + ")";
-  std::optional<int64_t> id = QueryInteger(db, "PRAGMA application_id");
-  std::optional<int64_t> tables = QueryInteger(db, "SELECT count(*) FROM sqlite_schema");
-  if (!id || !tables) return Message(db, SQLITE_ERROR);
-  if (*id != kApplicationId && *tables > 0) return "a database of another program";
+// Why the open database is not a sound store of this game, or why that cannot be told now.
+Problem CheckStore(sqlite3* db) {
+  Single integrity = Query(db, "PRAGMA quick_check");
+  if (!integrity.Failed.None()) return integrity.Failed;
+  if (integrity.Text != "ok") return NotALeaderboard("damaged (" + integrity.Text.substr(0, 80) + ")");
+  Single id = Query(db, "PRAGMA application_id");
+  if (!id.Failed.None()) return id.Failed;
+  Single tables = Query(db, "SELECT count(*) FROM sqlite_schema");
+  if (!tables.Failed.None()) return tables.Failed;
+  if (id.Integer != kApplicationId && tables.Integer.value_or(0) > 0) return NotALeaderboard("a database of another program");
   return {};
 }
 
-// Makes the open database this game's store: WAL, the marks, the table. Empty, or why it failed.
-std::string Prepare(sqlite3* db) {
-  sqlite3_busy_timeout(db, kBusyMilliseconds);
-  std::optional<std::string> journal = QueryText(db, "PRAGMA journal_mode=WAL");
-  if (!journal) return Message(db, SQLITE_ERROR);
-  if (std::string problem = CheckStore(db); !problem.empty()) return problem;
-  std::string setup = std::string(kCreate) + "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                      ";PRAGMA user_version=" + std::to_string(kLayoutVersion) + ";";
+// A store that already has its marks and its table is opened without writing anything, so that
+// neither a full disk nor another program's lock stands in the way of opening it.
+bool IsSetUp(sqlite3* db) {
+  Single id = Query(db, "PRAGMA application_id");
+  Single version = Query(db, "PRAGMA user_version");
+  Single objects = Query(db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('scores', 'scores_best')");
+  return id.Integer == kApplicationId && version.Integer == kLayoutVersion && objects.Integer == 2;
+}
+
+Problem SetUp(sqlite3* db) {
   char* error = nullptr;
-  if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string text = error ? error : Message(db, SQLITE_ERROR);
-    sqlite3_free(error);
-    return "cannot be set up as a leaderboard (" + text + ")";
-  }
-  // A table of this name but another shape does not take the statements.
-  for (const char* sql : {kSelectBest, kSelectLatest, kInsert}) {
-    Statement statement(db, sql);
-    if (statement.Code != SQLITE_OK) return "not laid out as a leaderboard (" + Message(db, statement.Code) + ")";
+  int code = sqlite3_exec(db, kSetUp.c_str(), nullptr, nullptr, &error);
+  if (code == SQLITE_OK) return {};
+  Problem problem = Failure(db, code);
+  if (error) problem.Text = error;
+  sqlite3_free(error);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  // A plain SQL error here comes from what is already in the file: a table of the name but
+  // another shape.
+  if ((code & 0xFF) == SQLITE_ERROR) return NotALeaderboard("cannot be set up as a leaderboard (" + problem.Text + ")");
+  return problem;
+}
+
+// A table of the right name but another shape does not take the statements.
+Problem CheckLayout(sqlite3* db) {
+  for (const std::string* sql : {&kSelectBest, &kSelectLatest, &kCountSkipped, &kInsert}) {
+    Statement statement(db, *sql);
+    if (statement.Code == SQLITE_OK) continue;
+    Problem problem = Failure(db, statement.Code);
+    if ((statement.Code & 0xFF) == SQLITE_ERROR) return NotALeaderboard("not laid out as a leaderboard (" + problem.Text + ")");
+    return problem;
   }
   return {};
 }
 
-sqlite3* OpenPrepared(const std::string& path, std::string& problem) {
+// Makes the open database this game's store: WAL, the marks, the table.
+Problem Prepare(sqlite3* db, int busyMilliseconds) {
+  sqlite3_busy_timeout(db, busyMilliseconds);
+  Single journal = Query(db, "PRAGMA journal_mode=WAL");
+  if (!journal.Failed.None()) return journal.Failed;
+  if (Problem problem = CheckStore(db); !problem.None()) return problem;
+  if (!IsSetUp(db)) {
+    if (Problem problem = SetUp(db); !problem.None()) return problem;
+  }
+  return CheckLayout(db);
+}
+
+sqlite3* OpenPrepared(const std::string& path, int busyMilliseconds, Problem& problem) {
   sqlite3* db = nullptr;
   int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  problem = code == SQLITE_OK ? Prepare(db) : Message(db, code);
-  if (problem.empty()) return db;
+  problem = code == SQLITE_OK ? Prepare(db, busyMilliseconds) : Failure(db, code);
+  if (problem.None()) return db;
   sqlite3_close(db);
   return nullptr;
 }
@@ -116,8 +184,13 @@ bool MoveAside(const std::string& path, std::string& aside) {
   return true;
 }
 
-bool BindText(sqlite3_stmt* statement, int index, const std::string& text) {
-  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+LeaderboardEntry EntryOf(sqlite3_stmt* row) {
+  LeaderboardEntry entry;
+  entry.Id = sqlite3_column_int64(row, 0);
+  entry.Score = sqlite3_column_int64(row, 1);
+  entry.Player.assign(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)), static_cast<size_t>(sqlite3_column_bytes(row, 2)));
+  entry.SubmittedAt = sqlite3_column_int64(row, 3);
+  return entry;
 }
 
 LeaderboardRead ReadFrom(sqlite3* db, const std::string& leaderboardId, int limit) {
@@ -128,58 +201,59 @@ LeaderboardRead ReadFrom(sqlite3* db, const std::string& leaderboardId, int limi
     return read;
   }
   int code;
-  while ((code = sqlite3_step(best.Handle)) == SQLITE_ROW) {
-    sqlite3_stmt* row = best.Handle;
-    bool typed = sqlite3_column_type(row, 0) == SQLITE_INTEGER && sqlite3_column_type(row, 1) == SQLITE_INTEGER &&
-                 sqlite3_column_type(row, 2) == SQLITE_TEXT && sqlite3_column_type(row, 3) == SQLITE_INTEGER &&
-                 sqlite3_column_bytes(row, 2) <= kMaxName;
-    if (!typed) {
-      read.Entries.clear();
-      read.Error = "score row " + std::to_string(sqlite3_column_int64(row, 0)) +
-                   " is not a whole score with a player name and a time";
-      return read;
-    }
-    LeaderboardEntry entry;
-    entry.Id = sqlite3_column_int64(row, 0);
-    entry.Score = sqlite3_column_int64(row, 1);
-    entry.Player.assign(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)), static_cast<size_t>(sqlite3_column_bytes(row, 2)));
-    entry.SubmittedAt = sqlite3_column_int64(row, 3);
-    read.Entries.push_back(std::move(entry));
-  }
+  while ((code = sqlite3_step(best.Handle)) == SQLITE_ROW) read.Entries.push_back(EntryOf(best.Handle));
   if (code != SQLITE_DONE) {
     read.Entries.clear();
     read.Error = Message(db, code);
     return read;
   }
-  Statement latest(db, kSelectLatest);
-  if (latest.Code == SQLITE_OK && BindText(latest.Handle, 1, leaderboardId) && sqlite3_step(latest.Handle) == SQLITE_ROW &&
-      sqlite3_column_type(latest.Handle, 0) == SQLITE_INTEGER) {
-    read.LatestId = sqlite3_column_int64(latest.Handle, 0);
+  Single skipped = Query(db, kCountSkipped, &leaderboardId);
+  if (!skipped.Failed.None()) {
+    read.Entries.clear();
+    read.Error = skipped.Failed.Text;
+    return read;
   }
+  read.Skipped = static_cast<int>(skipped.Integer.value_or(0));
+  read.LatestId = Query(db, kSelectLatest, &leaderboardId).Integer;
   return read;
 }
 }  // namespace
 
-std::unique_ptr<LocalLeaderboard> LocalLeaderboard::Open(const std::string& path) {
+std::unique_ptr<LocalLeaderboard> LocalLeaderboard::Open(const std::string& path, int busyMilliseconds) {
+  std::unique_ptr<LocalLeaderboard> store(new LocalLeaderboard(path, busyMilliseconds));
   std::string problem;
-  if (sqlite3* db = OpenPrepared(path, problem)) return std::unique_ptr<LocalLeaderboard>(new LocalLeaderboard(path, db));
-  std::string aside;
-  if (!MoveAside(path, aside)) {
-    Log::Error("Leaderboard store {} is unusable ({}) and could not be moved aside: scores will not be kept", path, problem);
-    return nullptr;
+  if (!store->EnsureOpen(problem)) {
+    Log::Error("Leaderboard store {} cannot be opened now ({}); it is tried again at the next score", path, problem);
   }
-  std::string again;
-  sqlite3* db = OpenPrepared(path, again);
-  if (!db) {
-    Log::Error("Leaderboard store {} is unusable ({}); kept as {}, and no new store can be made ({}): scores will not be kept",
-               path, problem, aside, again);
-    return nullptr;
-  }
-  Log::Error("Leaderboard store {} is unusable ({}): kept as {}; starting a new one", path, problem, aside);
-  return std::unique_ptr<LocalLeaderboard>(new LocalLeaderboard(path, db));
+  return store;
 }
 
-LeaderboardRead LocalLeaderboard::ReadBest(const std::string& path, const std::string& leaderboardId, int limit) {
+bool LocalLeaderboard::EnsureOpen(std::string& problem) {
+  if (_db) return true;
+  Problem first;
+  _db = OpenPrepared(_path, _busyMilliseconds, first);
+  if (_db) return true;
+  if (!first.Unsound) {
+    problem = first.Text;
+    return false;
+  }
+  std::string aside;
+  if (!MoveAside(_path, aside)) {
+    problem = "unusable (" + first.Text + ") and it cannot be moved aside";
+    return false;
+  }
+  Problem again;
+  _db = OpenPrepared(_path, _busyMilliseconds, again);
+  if (!_db) {
+    problem = "unusable (" + first.Text + "): kept as " + aside + "; no new store can be made now (" + again.Text + ")";
+    return false;
+  }
+  Log::Error("Leaderboard store {} is unusable ({}): kept as {}; starting a new one", _path, first.Text, aside);
+  return true;
+}
+
+LeaderboardRead LocalLeaderboard::ReadBest(const std::string& path, const std::string& leaderboardId, int limit,
+                                           int busyMilliseconds) {
   std::error_code error;
   if (!fs::exists(path, error)) return {};
   sqlite3* db = nullptr;
@@ -188,12 +262,11 @@ LeaderboardRead LocalLeaderboard::ReadBest(const std::string& path, const std::s
   if (code != SQLITE_OK) {
     read.Error = Message(db, code);
   } else {
-    sqlite3_busy_timeout(db, kBusyMilliseconds);
-    read.Error = CheckStore(db);
-    if (read.Error.empty()) {
-      std::optional<int64_t> tables = QueryInteger(db, "SELECT count(*) FROM sqlite_schema");
-      // A store made but never written has no table yet: nothing to read.
-      if (tables && *tables > 0) read = ReadFrom(db, leaderboardId, limit);
+    sqlite3_busy_timeout(db, busyMilliseconds);
+    read.Error = CheckStore(db).Text;
+    // A store made but never written has no table yet: nothing to read.
+    if (read.Error.empty() && Query(db, "SELECT count(*) FROM sqlite_schema").Integer.value_or(0) > 0) {
+      read = ReadFrom(db, leaderboardId, limit);
     }
   }
   sqlite3_close(db);
@@ -204,6 +277,11 @@ LocalLeaderboard::~LocalLeaderboard() { sqlite3_close(_db); }
 
 bool LocalLeaderboard::Add(const std::string& leaderboardId, int64_t score, const std::string& player, int64_t submittedAt,
                            std::string* error) {
+  std::string problem;
+  if (!EnsureOpen(problem)) {
+    if (error) *error = problem;
+    return false;
+  }
   auto fail = [&](int code) {
     if (error) *error = Message(_db, code);
     sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -226,7 +304,13 @@ bool LocalLeaderboard::Add(const std::string& leaderboardId, int64_t score, cons
   return true;
 }
 
-LeaderboardRead LocalLeaderboard::Best(const std::string& leaderboardId, int limit) const {
+LeaderboardRead LocalLeaderboard::Best(const std::string& leaderboardId, int limit) {
+  std::string problem;
+  if (!EnsureOpen(problem)) {
+    LeaderboardRead read;
+    read.Error = problem;
+    return read;
+  }
   return ReadFrom(_db, leaderboardId, limit);
 }
 

@@ -1,15 +1,20 @@
 // The desktop stand-ins for the phone SDKs: the local ad player's outcomes and timing, the SQLite
-// leaderboard store (ordering, restarts, unusable files replaced, outside values bound), and the
-// local game services' sign-in notifications, score storage and overlay.
+// leaderboard store (ordering, restarts, unusable files replaced, outside values bound, full or
+// failing disks and other programs' locks leaving the store as it is, rows that are not scores left
+// out), and the local game services' sign-in notifications, score storage and overlay.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
+#include <thread>
 
+#include "FaultyDisk.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/LocalAdPlayer.h"
 #include "platform/sdk/LocalGameServices.h"
@@ -168,6 +173,21 @@ class LocalLeaderboardTest : public ::testing::Test {
     }
     return names;
   }
+  void Fresh() {
+    fs::remove_all(dir.Path());
+    fs::create_directories(dir.Path());
+  }
+  // A store holding these scores, closed again.
+  void AddScores(const std::vector<int64_t>& scores) {
+    auto store = LocalLeaderboard::Open(Store());
+    for (int64_t score : scores) ASSERT_TRUE(store->Add("high", score, "Player", 1));
+  }
+  // Overwrites `length` bytes at `offset` of the store with a pattern that is no b-tree page.
+  void Spoil(std::streamoff offset, size_t length) {
+    std::fstream file(Store(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file << std::string(length, '\x5A');
+  }
   void Exec(const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(Store().c_str(), &db), SQLITE_OK);
@@ -220,14 +240,14 @@ TEST_F(LocalLeaderboardTest, AnUnusableStoreIsMovedAsideWithOneErrorLineAndANewO
        "not a database"},
       {"another program's database", [](LocalLeaderboardTest& t) { t.Exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hi');"); },
        "another program"},
+      {"damaged pages", [](LocalLeaderboardTest& t) { t.AddScores(std::vector<int64_t>(300, 7)); t.Spoil(4096, 4096); }, "damaged"},
       {"a table of the name but another shape",
        [](LocalLeaderboardTest& t) { t.Exec("PRAGMA application_id=1380142146; CREATE TABLE scores (name TEXT);"); },
        "as a leaderboard"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    fs::remove_all(dir.Path());
-    fs::create_directories(dir.Path());
+    Fresh();
     c.Spoil(*this);
     log.Clear();
     auto store = LocalLeaderboard::Open(Store());
@@ -242,16 +262,119 @@ TEST_F(LocalLeaderboardTest, AnUnusableStoreIsMovedAsideWithOneErrorLineAndANewO
   }
 }
 
-TEST_F(LocalLeaderboardTest, AStoreLockedBySomeoneElseIsReplacedNotWaitedFor) {
-  { LocalLeaderboard::Open(Store())->Add("high", 10, "Player", 1); }
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(Store().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
-  auto store = LocalLeaderboard::Open(Store());
-  ASSERT_TRUE(store);
-  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+TEST_F(LocalLeaderboardTest, AFullOrFailingDiskLeavesTheStoreAsItIsAndTheNextScoreAfterItIsStored) {
+  struct Case {
+    const char* Name;
+    DiskFault Fault;
+    bool AtOpen;  // the fault is there when the store is opened, or comes after
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"full when opened", DiskFault::Full, true, "disk I/O error"},
+      {"full after opening", DiskFault::Full, false, "full"},
+      {"I/O error when opened", DiskFault::IoError, true, "disk I/O error"},
+      {"I/O error after opening", DiskFault::IoError, false, "disk I/O error"},
+  };
+  ScopedFaultyDisk disk;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    AddScores({10, 20, 30});
+    log.Clear();
+    if (c.AtOpen) disk.Set(c.Fault);
+    auto store = LocalLeaderboard::Open(Store(), 10);
+    disk.Set(c.Fault);
+    if (!store) {
+      disk.Set(DiskFault::None);
+      ADD_FAILURE() << "no store at all";
+      continue;
+    }
+    for (int64_t score : {40, 50}) {
+      std::string error;
+      EXPECT_FALSE(store->Add("high", score, "Player", 4, &error));
+      EXPECT_THAT(error, HasSubstr(c.Says));
+    }
+    disk.Set(DiskFault::None);
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), c.AtOpen ? 1u : 0u) << "a line at the open that failed, none for a moved store";
+    EXPECT_FALSE(log.Contains("kept as"));
+    EXPECT_TRUE(SetAside().empty());
+    EXPECT_THAT(Scores(LocalLeaderboard::ReadBest(Store(), "high", 10)), ElementsAre(30, 20, 10));
+    EXPECT_TRUE(store->Add("high", 60, "Player", 5)) << "the disk is back: the same store takes the next score";
+    EXPECT_THAT(Scores(store->Best("high", 10)), ElementsAre(60, 30, 20, 10));
+  }
+}
+
+TEST_F(LocalLeaderboardTest, AStoreLockedByAnotherProgramIsWaitedForThenTheScoreIsSkippedAndTheStoreKept) {
+  struct Case {
+    const char* Name;
+    const char* Hold;
+    bool Stored;
+  };
+  const Case cases[] = {
+      {"a reader's transaction", "BEGIN; SELECT count(*) FROM scores;", true},
+      {"a writer's transaction", "BEGIN IMMEDIATE;", false},
+      {"an exclusive transaction", "BEGIN EXCLUSIVE;", false},
+      {"an exclusive lock that shuts out readers too", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    std::vector<int64_t> thirteen;
+    for (int64_t i = 1; i <= 13; ++i) thirteen.push_back(i * 10);
+    AddScores(thirteen);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Store().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, c.Hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    auto store = LocalLeaderboard::Open(Store(), 20);
+    ASSERT_TRUE(store);
+    std::string error;
+    EXPECT_EQ(store->Add("high", 500, "Player", 2, &error), c.Stored);
+    if (!c.Stored) {
+      EXPECT_THAT(error, HasSubstr("locked"));
+    }
+    sqlite3_close(other);
+    EXPECT_TRUE(SetAside().empty());
+    EXPECT_EQ(store->Best("high", 100).Entries.size(), c.Stored ? 14u : 13u);
+    EXPECT_TRUE(store->Add("high", 600, "Player", 3)) << "the lock is gone: the same store takes the next score";
+  }
+}
+
+TEST_F(LocalLeaderboardTest, ALockLetGoWhileTheScoreWaitsDoesNotCostTheScore) {
+  AddScores({10});
+  std::promise<void> held;
+  std::thread holder([&] {
+    sqlite3* other = nullptr;
+    sqlite3_open(Store().c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    held.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sqlite3_close(other);
+  });
+  held.get_future().wait();
+  auto store = LocalLeaderboard::Open(Store(), 30000);
   EXPECT_TRUE(store->Add("high", 20, "Player", 2));
-  sqlite3_close(other);
+  holder.join();
+  EXPECT_THAT(Scores(store->Best("high", 10)), ElementsAre(20, 10));
+}
+
+TEST_F(LocalLeaderboardTest, RowsThatAreNotWholeScoresAreLeftOutCountedAndTheRestRead) {
+  AddScores({10, 30, 20});
+  Exec("INSERT INTO scores (leaderboard, player, score, submitted_at) VALUES"
+       " ('high', 'Player', 'lots', 2),"
+       " ('high', replace(hex(zeroblob(50000)), '0', 'x'), 40, 2),"
+       " ('high', 'Player', 12.5, 2),"
+       " ('high', 'Player', 50, 'yesterday'),"
+       " ('other', 'Player', 'lots', 2)");
+  auto store = LocalLeaderboard::Open(Store());
+  for (const LeaderboardRead& read : {LocalLeaderboard::ReadBest(Store(), "high", 10), store->Best("high", 10)}) {
+    EXPECT_TRUE(read.Error.empty()) << read.Error;
+    EXPECT_THAT(Scores(read), ElementsAre(30, 20, 10));
+    EXPECT_EQ(read.Skipped, 4) << "the other leaderboard's row is not this one's";
+    ASSERT_TRUE(read.LatestId);
+    EXPECT_EQ(*read.LatestId, read.Entries[1].Id) << "the 20 was the last whole score";
+  }
+  EXPECT_TRUE(SetAside().empty());
+  EXPECT_EQ(LocalLeaderboard::ReadBest(Store(), "high", 2).Entries.size(), 2u) << "the left-out rows take no place in the limit";
 }
 
 TEST_F(LocalLeaderboardTest, TheReaderReportsWhatIsWrongAndAMissingStoreHasNoScores) {
@@ -260,12 +383,6 @@ TEST_F(LocalLeaderboardTest, TheReaderReportsWhatIsWrongAndAMissingStoreHasNoSco
   EXPECT_TRUE(none.Error.empty());
   EXPECT_FALSE(fs::exists(Store())) << "reading makes nothing";
 
-  { LocalLeaderboard::Open(Store())->Add("high", 10, "Player", 1); }
-  Exec("INSERT INTO scores (leaderboard, player, score, submitted_at) VALUES ('high', 'Player', 'lots', 2)");
-  EXPECT_THAT(LocalLeaderboard::ReadBest(Store(), "high", 10).Error, HasSubstr("is not a whole score"));
-
-  fs::remove_all(dir.Path());
-  fs::create_directories(dir.Path());
   std::ofstream(Store()) << "garbage garbage garbage garbage garbage garbage garbage garbage garbage garbage";
   EXPECT_FALSE(LocalLeaderboard::ReadBest(Store(), "high", 10).Error.empty());
   EXPECT_TRUE(SetAside().empty()) << "the reader moves nothing";
@@ -336,5 +453,34 @@ TEST_F(LocalGameServicesTest, ScoresAreStoredOnlyWhenSignedInAndTheOverlayShowsT
   EXPECT_TRUE(std::none_of(view.Best.Entries.begin(), view.Best.Entries.end(),
                            [&](const LeaderboardEntry& e) { return e.Id == *view.Best.LatestId; }))
       << "the latest (15) is not among the ten best";
+}
+TEST_F(LocalGameServicesTest, AScoreTheStoreCannotTakeIsOneLineAndRowsLeftOutAreCountedInOne) {
+  const std::string path = dir.File(LocalLeaderboard::FileName);
+  {
+    auto store = LocalLeaderboard::Open(path);
+    ASSERT_TRUE(store->Add("high", 10, "Ada", 1));
+    ASSERT_TRUE(store->Add("high", 20, "Ada", 1));
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO scores (leaderboard, player, score, submitted_at) VALUES ('high', 'Ada', 'lots', 2);"
+                                "BEGIN IMMEDIATE;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  LocalGameServices services(LocalSignIn::Accept, path, "Ada", 20);
+  RecordingOverlay overlay;
+  services.SetPresenter(&overlay);
+  services.Initialize(false, true, true);
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << "a locked store opens: only writing waits for the lock";
+  services.SubmitScore("high", 30);
+  EXPECT_THAT(log.Texts(LogLevel::Error), ElementsAre("Leaderboard: score 30 not stored in " + path + ": database is locked"));
+  sqlite3_close(other);
+
+  log.Clear();
+  services.ShowLeaderboard("high");
+  EXPECT_THAT(log.Texts(LogLevel::Error), ElementsAre(HasSubstr("rows left out of " + path)));
+  ASSERT_EQ(overlay.Shown.size(), 1u);
+  EXPECT_EQ(overlay.Shown[0].Best.Entries.size(), 2u);
+  EXPECT_EQ(overlay.Shown[0].Best.Skipped, 1);
 }
 }  // namespace
