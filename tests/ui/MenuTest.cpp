@@ -69,6 +69,20 @@ TEST_F(MenuTest, TheToggleOpensAndClosesThePanel) {
   EXPECT_FALSE(Panel().GetSceneObject().ActiveSelf());
 }
 
+TEST_F(MenuTest, ReopeningThePanelWhileItClosesLeavesItOpenAndItStillClosesLater) {
+  _menu->ShowMenu(true);
+  _context.Simulate(0.5);
+  _menu->ShowMenu(false);
+  _context.Simulate(0.1);
+  _menu->ShowMenu(true);
+  _context.Simulate(0.5);
+  EXPECT_TRUE(Panel().GetSceneObject().ActiveSelf()) << "the interrupted close must not switch it off";
+  EXPECT_EQ(Panel().AnchoredPosition3D(), Vector3(-408, -40, 0));
+  _menu->ShowMenu(false);
+  _context.Simulate(0.5);
+  EXPECT_FALSE(Panel().GetSceneObject().ActiveSelf());
+}
+
 TEST_F(MenuTest, LaunchingWithThePanelOpenClosesItAndBringsTheScoreIn) {
   _menu->ShowMenu(true);
   _context.Simulate(0.5);
