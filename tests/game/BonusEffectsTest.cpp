@@ -134,6 +134,30 @@ TEST_F(BonusEffectsTest, MagnetPutsAPullOfHundredReachingTwentyOnTheBallAndItsFi
   EXPECT_TRUE(magnet->Stopped()) << "the magnet stops pulling once the game has ended";
 }
 
+// The extra balls are copies of the ball, its contact handler included: a copy that runs into the
+// "Finish" must not use up the player's one bounce.
+TEST_F(BonusEffectsTest, AnExtraBallHittingTheFinishLeavesTheBounceToThePlayersBall) {
+  center->GetTransform().SetPosition({-30, 0, 0});
+  gameplay->MultiplyPos = {{-90, 1.2f, 20}};  // far from the player's lane at z = 0
+  SceneObject* finish = ctx.GetEngine().CreateObject("Finish");
+  finish->Tag = "Finish";
+  finish->GetTransform().SetPosition({-96, 1, 20});
+  finish->AddComponent<BoxCollider>(Vector3(1, 4, 10));
+  Step();
+  gameplay->TriggerBonus(BonusType::Multiply, BonusRarity::Common);
+  Launch(1);
+  SceneObject* copy = nullptr;
+  ASSERT_TRUE(ctx.RunUntil([&] {
+    for (Transform* root : ctx.GetEngine().RootTransforms()) {
+      if (root->GetSceneObject().Name == "Ball" && &root->GetSceneObject() != ball) copy = &root->GetSceneObject();
+    }
+    return copy != nullptr;
+  }, 5));
+  Step(50);
+  EXPECT_GT(copy->GetTransform().Position().x, -95.0f) << "the copy has run into the finish";
+  EXPECT_FALSE(gameplay->BumpedOnFinish()) << "only the player's ball bounces off it";
+}
+
 // Spikes and multiply armed before the launch, then fired: at the centre or at the time-out.
 class ArmedBonusTest : public BonusEffectsTest, public ::testing::WithParamInterface<bool> {};
 
