@@ -299,6 +299,9 @@ TEST_F(CollectionTest, TheRandomUnlockDrawsAmongMissingEntriesAndDoesNothingWhen
   Files::SetAfterTemporaryWrittenHook(CountWrite);
   shop->UnlockRandomSkinShowBoxAndEquip(true);
   EXPECT_EQ(gWrites, 0) << "nothing left: nothing unlocked, shown or saved";
+  // The page rebuilt with every skin owned: three skins against four catalogue entries.
+  shop->ButtonBuyWithAds->Interactable = false;
+  shop->NextPage();
   EXPECT_TRUE(shop->ButtonBuyWithAds->Interactable) << "the catalogue counts the duplicate entry";
 }
 }  // namespace

@@ -172,18 +172,24 @@ TEST_P(ArmedBonusTest, ArmedSpikesAndMultiplyFireOnceAtTheCentreOrAtTheTimeOut) 
   gameplay->TriggerBonus(BonusType::Spikes, BonusRarity::Common);
   gameplay->TriggerBonus(BonusType::Multiply, BonusRarity::Common);
   gameplay->TriggerBonus(BonusType::Magnet, BonusRarity::Common);
+  gameplay->TriggerBonus(BonusType::Size, BonusRarity::Common);  // the copies must not take this size
   EXPECT_EQ(ChildrenNamed(BallEffects(), "Spikes Feedback"), 1);
   EXPECT_EQ(ChildrenNamed(BallEffects(), "Multiply Feedback"), 1);
   Launch(1);
 
   float firedAtX = 0;
+  double crashSeenAt = -1;
   while (RootsNamed("Spikes Burst") == 0 && !gameplay->IsEnded()) {
     firedAtX = ball->GetTransform().Position().x;
     Step();
+    if (crashSeenAt < 0 && gameplay->CurrentPhase() == Phase::Crash) crashSeenAt = Time::GameTime();
   }
   ASSERT_EQ(RootsNamed("Spikes Burst"), 1);
+  EXPECT_EQ(ball->GetTransform().LocalScale(), (Vector3{5, 5, 5})) << "the ball was enlarged when they fired";
   if (byTimeOut) {
     EXPECT_EQ(gameplay->CurrentPhase(), Phase::Crash);
+    ASSERT_GE(crashSeenAt, 0);
+    EXPECT_NEAR(Time::GameTime() - crashSeenAt, gameplay->BonusAutoTriggerTimeout, 0.05) << "fired at the time-out, not before";
   } else {
     EXPECT_GE(firedAtX, center->GetTransform().Position().x) << "not before the frame the ball passes the centre";
     EXPECT_LT(ball->GetTransform().Position().x, center->GetTransform().Position().x);
