@@ -41,6 +41,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "replay/Recorder.h"
+#include "services/AdsManager.h"
 #include "ui/ButtonIdentity.h"
 #include "ui/KeyboardFocus.h"
 
@@ -103,8 +104,11 @@ void Connect(Window& window, Engine& engine, DebugOverlay* overlay) {
   window.OnKey = [&engine, overlay](const KeyInput& key) {
     if (key.Repeat) return;
     KeyCode code = KeyFromName(key.Name);
-    // F3 shows and hides the debug overlay.
-    if (overlay && code == KeyCode::F3 && key.Down) overlay->Visible = !overlay->Visible;
+    // F3 shows and hides the debug overlay; the advertisement debug keys work only while it shows.
+    if (overlay && code == KeyCode::F3 && key.Down) {
+      overlay->Visible = !overlay->Visible;
+      Kelo::AdsManager::DebugKeys = overlay->Visible;
+    }
     if (code != KeyCode::None) engine.Require<InputSystem>().FeedKey(code, key.Down);
   };
   window.OnFocusChanged = [&engine](bool focused) {

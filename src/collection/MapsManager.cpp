@@ -55,6 +55,7 @@ void MapsManager::ShowUI(bool show) {
   _shown = show;
   if (show) {
     if (MapsBg) Tween::Fade(*MapsBg, _mapsBgColorA, UITransitionDuration);
+    if (MapsWindow) TweenUtils::StopHide(MapsWindow->GetTransform());
     if (MapsWindow) Tween::Scale(MapsWindow->GetTransform(), _mapsWindowScale, UITransitionDuration).SetEase(Ease::OutBack);
     UpdatePage();
     if (MapsRoot) MapsRoot->GetSceneObject().SetActive(true);

@@ -233,6 +233,7 @@ void Shop::Show(bool show) {
   if (show) {
     ShowProducts3D(true);
     if (ShopBackground) Tween::Fade(*ShopBackground, _shopBgColorA, UITransitionDuration);
+    if (ShopWindow) TweenUtils::StopHide(ShopWindow->GetTransform());
     if (ShopWindow) Tween::Scale(ShopWindow->GetTransform(), _shopWindowScale, UITransitionDuration).SetEase(Ease::OutBack);
     if (ShopGroup) ShopGroup->GetSceneObject().SetActive(true);
     return;

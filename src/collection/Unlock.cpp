@@ -53,6 +53,7 @@ void Unlock::Show(const SceneObject* obj, const std::string& title, const std::s
   if (UnlockGroup) UnlockGroup->GetSceneObject().SetActive(true);
   if (!_shown) {
     if (UnlockBackground) Tween::Fade(*UnlockBackground, _bgColorA, UIShowTransitionDuration);
+    if (UnlockWindow) TweenUtils::StopHide(UnlockWindow->GetTransform());
     if (UnlockWindow) Tween::Scale(UnlockWindow->GetTransform(), _windowScale, UIShowTransitionDuration).SetEase(Ease::OutBack);
   }
   _shown = true;

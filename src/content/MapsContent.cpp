@@ -48,7 +48,7 @@ Text* Label(Engine& engine, Transform& parent, const char* name, const std::stri
   return text;
 }
 
-// Every press in the panel answers with a short pulse.
+// A press in the panel that does something answers with a short pulse.
 void Pulse(Button& button) {
   button.AddListener([] { Vibrations::Vibrate(VibrationMode::Tiny); });
 }
@@ -61,7 +61,8 @@ MapsManager::MapDesc BuildCard(Engine& engine, Transform& row, const MapCatalogu
   SceneObject* card = UiKit::Element(engine, row, "Map " + map.Title, {0.5f, 0.5f}, kCardSize, {x, 0});
   UiKit::AddImage(*card, SpritePainter::RoundedRect(static_cast<int>(kCardSize.x), static_cast<int>(kCardSize.y), 28), map.Colour);
   Button* button = card->AddComponent<Button>();
-  Pulse(*button);
+  // Choosing the map being played does nothing, so it gives no pulse either.
+  if (!playing) Pulse(*button);
 
   SceneObject* stage = engine.CreateObject("Preview Stage " + map.Title);
   stage->GetTransform().SetPosition(kStagesAt + Vector3(kStageSpacing * static_cast<float>(index), 0, 0));
@@ -103,8 +104,8 @@ MapsManager::MapDesc BuildCard(Engine& engine, Transform& row, const MapCatalogu
 RectTransform* BuildMapsButton(Engine& engine, Transform& canvas, const json& panel) {
   SceneObject* holder = UiKit::Element(engine, canvas, "Maps Button", {1, 0}, {120, 120}, {-100, 470});
   UiKit::AddImage(*holder, SpritePainter::RoundedRect(120, 120, 30), ToColor(panel.at("buttonColour")));
-  Pulse(*holder->AddComponent<Button>());
-  holder->GetComponent<Button>()->AddListener([] {
+  // Opening the panel gives its own pulse.
+  holder->AddComponent<Button>()->AddListener([] {
     if (MapsManager::Instance) MapsManager::Instance->OnButtonShow();
   });
   SceneObject* pin = UiKit::Element(engine, holder->GetTransform(), "Pin", {0.5f, 0.5f}, {44, 44}, {0, 18});

@@ -68,10 +68,13 @@ void Ball::OnPointerUp(const PointerEvent& event) {
 }
 
 void Ball::OnContactBegin(const Collision& collision) {
-  if (!Gameplay::Instance) return;
-  if (collision.Other && collision.Other->CompareTag(Tags::Finish)) Gameplay::Instance->BumpOnFinish();
+  Gameplay* gameplay = Gameplay::Instance.Get();
+  // The multiply bonus's extra balls are copies of this object, this component included: only the
+  // player's own ball reports its contacts.
+  if (!gameplay || gameplay->WreckingBall.Get() != &GetSceneObject()) return;
+  if (collision.Other && collision.Other->CompareTag(Tags::Finish)) gameplay->BumpOnFinish();
   if (!_hitGround) {
     _hitGround = true;
-    Gameplay::Instance->BallHitGround();
+    gameplay->BallHitGround();
   }
 }

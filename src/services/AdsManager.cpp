@@ -9,6 +9,7 @@
 
 namespace Kelo {
 Ref<AdsManager> AdsManager::Instance;
+bool AdsManager::DebugKeys = false;
 
 void AdsManager::Awake() {
   if (!AdoptSurvivingInstance(*this, Instance)) return;
@@ -32,6 +33,7 @@ void AdsManager::OnDestroy() {
 }
 
 void AdsManager::Update() {
+  if (!DebugKeys || _showing) return;
   if (Input::KeyDown(KeyCode::P)) PlayAd(VideoAd, {}, {});
   if (Input::KeyDown(KeyCode::M)) PlayAd(RewardedAd, {}, {});
 }
@@ -41,6 +43,7 @@ bool AdsManager::PlayAd(const std::string& placementId, OnAdCompleted callback, 
   if (!sdk || !sdk->IsReady(placementId)) return false;
   _currentCallback = std::move(callback);
   _currentCallbackFinish = std::move(callbackFinish);
+  _showing = true;
   sdk->Show(placementId);
   return true;
 }
@@ -69,6 +72,7 @@ bool AdsManager::ConsumeForcedAd() {
 
 void AdsManager::OnAdsFinish(const std::string& placementId, ShowResult result) {
   Log::Info("placementId={} ended with showResult={}", placementId, ShowResultName(result));
+  _showing = false;
   // Both are taken before either runs: a callback that starts another advertisement stores that
   // one's callbacks, which must survive this end.
   OnAdCompleted completed = std::exchange(_currentCallback, nullptr);

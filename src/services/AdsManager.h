@@ -21,6 +21,8 @@ class AdsManager : public Component<AdsManager>, public AdsListener {
   using OnAdFinished = std::function<void()>;
 
   static Ref<AdsManager> Instance;
+  // Debug keys P and M, off in normal play; the app turns them on while its debug overlay is shown.
+  static bool DebugKeys;
 
   // Settings, from assets/services/Services.json.
   std::string AppStoreId;
@@ -49,7 +51,8 @@ class AdsManager : public Component<AdsManager>, public AdsListener {
   void OnAdsFinish(const std::string& placementId, ShowResult result) override;
 
   void Awake() override;
-  // Debug keys: P plays the plain video, M the rewarded one, without callbacks.
+  // Debug keys, only with DebugKeys on and no advertisement showing (a key would replace the
+  // callbacks of the one showing): P plays the plain video, M the rewarded one, without callbacks.
   void Update() override;
   void OnDestroy() override;
 
@@ -60,6 +63,8 @@ class AdsManager : public Component<AdsManager>, public AdsListener {
   OnAdFinished _currentCallbackFinish;
   int32_t _gameCount = 0;
   bool _forcedAd = false;
+  // Between a started advertisement and the SDK's report of its end.
+  bool _showing = false;
   AdsSdk* _listeningTo = nullptr;
 };
 }  // namespace Kelo

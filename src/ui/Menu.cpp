@@ -7,6 +7,7 @@
 #include "platform/ui/UiTweens.h"
 #include "save/SaveManager.h"
 #include "services/Vibrations.h"
+#include "ui/TweenUtils.h"
 
 namespace {
 bool VibrationOn() { return SaveManager::Instance ? SaveManager::Instance->Vibration() : true; }
@@ -37,6 +38,7 @@ void Menu::ShowMenu(bool show) {
   if (!MenuRectTransform) return;
   if (show) {
     MenuRectTransform->GetSceneObject().SetActive(true);
+    TweenUtils::StopHide(*MenuRectTransform);
     Tween::AnchoredMove(*MenuRectTransform, _position, UITransitionDuration).SetEase(Ease::OutBack);
   } else {
     Ref<RectTransform> panel = MenuRectTransform;

@@ -1,6 +1,7 @@
 #include "ui/TweenUtils.h"
 
 #include "platform/core/Transform.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
@@ -21,3 +22,5 @@ Vector3 TweenUtils::GetPositionAndSetZero(RectTransform& rect, bool x, bool y, b
   rect.SetAnchoredPosition3D({x ? 0 : position.x, y ? 0 : position.y, z ? 0 : position.z});
   return position;
 }
+
+void TweenUtils::StopHide(Object& moved) { Tween::Cancel(moved); }

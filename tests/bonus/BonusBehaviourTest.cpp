@@ -59,13 +59,21 @@ TEST_F(BonusBehaviourTest, TheMagnetPullsVehiclesUpToItsReachOutOfTheTrafficUnti
   EXPECT_TRUE(late->IsDriving());
 }
 
+// A body under the vehicles' parent that is no vehicle is neither pulled nor does it stop the pull
+// of the vehicles after it.
 TEST_F(BonusBehaviourTest, AMagnetSkipsWhatIsNotAVehicle) {
   StartScene();
   SceneObject* ball = Tagged("Ball", "Ball", {0, 0, 0});
-  engine.CreateObject("Marker", &vehiclesParent->GetTransform())->GetTransform().SetPosition({1, 0, 0});
+  SceneObject* marker = engine.CreateObject("Marker", &vehiclesParent->GetTransform());
+  marker->GetTransform().SetPosition({1, 5, 0});
+  auto* markerBody = marker->AddComponent<Rigidbody>();
+  markerBody->SetUseGravity(false);
+  Vehicle* vehicle = WaitingAt({5, 0, 0});
   ball->AddComponent<BonusMagnet>()->Setup(vehiclesParent, 100, 20);
   ctx.StepPhysics(2);
-  SUCCEED();
+  EXPECT_EQ(markerBody->Velocity(), Vector3::Zero());
+  EXPECT_FALSE(vehicle->IsDriving());
+  EXPECT_LT(vehicle->GetComponent<Rigidbody>()->Velocity().x, 0) << "the vehicle after it is still pulled";
 }
 
 TEST_F(BonusBehaviourTest, APadBoostsTheBallOnceAndEveryVehicleEachTimeItCrosses) {

@@ -2,6 +2,7 @@
 // missing object; pages, equipping, buying, the random unlock, the locked look.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -163,6 +164,38 @@ TEST_F(CollectionTest, TheUnlockPopUpPlacesByPresetReplacesItsContentInPlaceAndI
   EXPECT_FALSE(unlock->UnlockGroup->GetSceneObject().ActiveSelf());
 }
 
+// Shown, hidden, and shown again before the hide has finished: the panel stays on screen.
+TEST_F(CollectionTest, ThePopUpAndTheShopShownAgainWhileHidingStayShown) {
+  BuildUnlock();
+  BuildShop(1, 1);
+  Start();
+  struct Panel {
+    const char* Name;
+    std::function<void(bool)> Show;
+    RectTransform* Group;
+    Transform* Window;
+  };
+  const Panel panels[] = {
+      {"unlock", [&](bool show) { show ? unlock->Show(Model("Car"), "Car", "new") : unlock->Hide(); },
+       unlock->UnlockGroup.Get(), &unlock->UnlockWindow->GetTransform()},
+      {"shop", [&](bool show) { shop->Show(show); }, shop->ShopGroup.Get(), &shop->ShopWindow->GetTransform()},
+  };
+  for (const Panel& panel : panels) {
+    SCOPED_TRACE(panel.Name);
+    panel.Show(true);
+    ctx.Simulate(1);
+    panel.Show(false);
+    ctx.Simulate(0.1);
+    panel.Show(true);
+    ctx.Simulate(1);
+    EXPECT_TRUE(panel.Group->GetSceneObject().ActiveSelf()) << "the interrupted hide must not switch it off";
+    EXPECT_EQ(panel.Window->LocalScale(), Vector3::One());
+    panel.Show(false);
+    ctx.Simulate(1);
+    EXPECT_FALSE(panel.Group->GetSceneObject().ActiveSelf()) << "a later hide still ends switched off";
+  }
+}
+
 TEST_F(CollectionTest, PagesRoundUpAndTheLastPageShowsOnlyWhatIsLeft) {
   struct Case {
     int Items, Slots, Pages, SlotsOnLast;
@@ -268,7 +301,9 @@ TEST_F(CollectionTest, TheRandomUnlockDrawsAmongMissingEntriesAndDoesNothingWhen
   Files::SetAfterTemporaryWrittenHook(CountWrite);
   shop->UnlockRandomSkinShowBoxAndEquip(true);
   EXPECT_EQ(gWrites, 0) << "nothing left: nothing unlocked, shown or saved";
-  shop->NextPage();  // a page drawn with every catalogue skin owned
+  // The page rebuilt with every skin owned: three skins against four catalogue entries.
+  shop->ButtonBuyWithAds->Interactable = true;
+  shop->NextPage();
   EXPECT_FALSE(shop->ButtonBuyWithAds->Interactable)
       << "nothing is missing, although the catalogue holds more entries than the record skins";
 }

@@ -30,6 +30,7 @@ class MapsManagerTest : public ::testing::Test {
     SceneObject* root = engine.CreateObject("Maps");
     maps = root->AddComponent<MapsManager>();
     maps->MapsRoot = root->AddComponent<RectTransform>();
+    maps->MapsWindow = engine.CreateObject("Window", &root->GetTransform())->AddComponent<RectTransform>();
     for (uint8_t id = 0; id < 3; ++id) {
       SceneObject* button = engine.CreateObject("Map Button", &root->GetTransform());
       button->AddComponent<RectTransform>();
@@ -63,6 +64,22 @@ TEST_F(MapsManagerTest, ThePanelShowsOnlyUnlockedMapsPressable) {
     EXPECT_FALSE(Pressable(i));
     EXPECT_TRUE(Locked(i));
   }
+}
+
+TEST_F(MapsManagerTest, ThePanelShownAgainWhileHidingStaysShown) {
+  ctx.Frame();
+  SceneObject& root = maps->MapsRoot->GetSceneObject();
+  maps->ShowUI(true);
+  ctx.Simulate(1);
+  maps->ShowUI(false);
+  ctx.Simulate(0.1);
+  maps->ShowUI(true);
+  ctx.Simulate(1);
+  EXPECT_TRUE(root.ActiveSelf()) << "the interrupted hide must not switch it off";
+  EXPECT_EQ(maps->MapsWindow->GetTransform().LocalScale(), Vector3::One());
+  maps->ShowUI(false);
+  ctx.Simulate(1);
+  EXPECT_FALSE(root.ActiveSelf());
 }
 
 TEST_F(MapsManagerTest, MapsUnlockInOrderSkippingUnlockedOnesAndNoneLeftGives255WithoutWriting) {

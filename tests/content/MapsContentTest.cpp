@@ -1,5 +1,6 @@
 // The three maps as scenes: each built from its own files and played to its crossroads, boot opening
-// the saved map, and the maps panel switching maps through pointer events.
+// the saved map, and the maps panel switching maps through pointer events, with one pulse for each
+// tap that does something.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -96,23 +98,28 @@ TEST_F(MapsContentTest, ThePanelLocksWhatIsLockedAndTappingAnUnlockedMapLoadsIts
   SaveManager::Instance->UnlockMap(1);
   ctx.Simulate(1.0);
   MapsManager& maps = *MapsManager::Instance;
+  ScopedRecordingHaptics haptics;
   Tap(*maps.MapsButton);
   ctx.Simulate(maps.UITransitionDuration + 0.2);
   ASSERT_TRUE(maps.IsShown());
+  EXPECT_EQ(haptics.Recorder().Calls, (std::vector<std::string>{"pulse 15"})) << "one tap, one pulse";
   EXPECT_FALSE(maps.GetMapDesc(0)->LockedObj->GetSceneObject().ActiveSelf());
   EXPECT_FALSE(maps.GetMapDesc(1)->LockedObj->GetSceneObject().ActiveSelf());
   EXPECT_TRUE(maps.GetMapDesc(2)->LockedObj->GetSceneObject().ActiveSelf());
   EXPECT_FALSE(maps.GetMapDesc(2)->ButtonObj->Interactable);
 
-  // The map being played and a locked one: nothing happens.
+  // The map being played and a locked one: nothing happens, not even a pulse.
+  haptics.Recorder().Calls.clear();
   Tap(Card(0));
   Tap(Card(2));
   ctx.Simulate(1.5);
   EXPECT_EQ(engine().ActiveScene(), GameScenes::DowntownScene);
   EXPECT_EQ(SaveManager::Instance->Map(), 0);
+  EXPECT_TRUE(haptics.Recorder().Calls.empty());
 
   Tap(Card(1));
   EXPECT_EQ(SaveManager::Instance->Map(), 1);
+  EXPECT_EQ(haptics.Recorder().Calls, (std::vector<std::string>{"pulse 15"}));
   ASSERT_TRUE(ctx.RunUntil([&] { return engine().ActiveScene() == GameScenes::HarbourScene; }, 3)) << "through the curtain";
 }
 }  // namespace

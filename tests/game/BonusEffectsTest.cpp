@@ -134,6 +134,30 @@ TEST_F(BonusEffectsTest, MagnetPutsAPullOfHundredReachingTwentyOnTheBallAndItsFi
   EXPECT_TRUE(magnet->Stopped()) << "the magnet stops pulling once the game has ended";
 }
 
+// The extra balls are copies of the ball, its contact handler included: a copy that runs into the
+// "Finish" must not use up the player's one bounce.
+TEST_F(BonusEffectsTest, AnExtraBallHittingTheFinishLeavesTheBounceToThePlayersBall) {
+  center->GetTransform().SetPosition({-30, 0, 0});
+  gameplay->MultiplyPos = {{-90, 1.2f, 20}};  // far from the player's lane at z = 0
+  SceneObject* finish = ctx.GetEngine().CreateObject("Finish");
+  finish->Tag = "Finish";
+  finish->GetTransform().SetPosition({-96, 1, 20});
+  finish->AddComponent<BoxCollider>(Vector3(1, 4, 10));
+  Step();
+  gameplay->TriggerBonus(BonusType::Multiply, BonusRarity::Common);
+  Launch(1);
+  SceneObject* copy = nullptr;
+  ASSERT_TRUE(ctx.RunUntil([&] {
+    for (Transform* root : ctx.GetEngine().RootTransforms()) {
+      if (root->GetSceneObject().Name == "Ball" && &root->GetSceneObject() != ball) copy = &root->GetSceneObject();
+    }
+    return copy != nullptr;
+  }, 5));
+  Step(50);
+  EXPECT_GT(copy->GetTransform().Position().x, -95.0f) << "the copy has run into the finish";
+  EXPECT_FALSE(gameplay->BumpedOnFinish()) << "only the player's ball bounces off it";
+}
+
 // Spikes and multiply armed before the launch, then fired: at the centre or at the time-out.
 class ArmedBonusTest : public BonusEffectsTest, public ::testing::WithParamInterface<bool> {};
 
@@ -148,18 +172,24 @@ TEST_P(ArmedBonusTest, ArmedSpikesAndMultiplyFireOnceAtTheCentreOrAtTheTimeOut) 
   gameplay->TriggerBonus(BonusType::Spikes, BonusRarity::Common);
   gameplay->TriggerBonus(BonusType::Multiply, BonusRarity::Common);
   gameplay->TriggerBonus(BonusType::Magnet, BonusRarity::Common);
+  gameplay->TriggerBonus(BonusType::Size, BonusRarity::Common);  // the copies must not take this size
   EXPECT_EQ(ChildrenNamed(BallEffects(), "Spikes Feedback"), 1);
   EXPECT_EQ(ChildrenNamed(BallEffects(), "Multiply Feedback"), 1);
   Launch(1);
 
   float firedAtX = 0;
+  double crashSeenAt = -1;
   while (RootsNamed("Spikes Burst") == 0 && !gameplay->IsEnded()) {
     firedAtX = ball->GetTransform().Position().x;
     Step();
+    if (crashSeenAt < 0 && gameplay->CurrentPhase() == Phase::Crash) crashSeenAt = Time::GameTime();
   }
   ASSERT_EQ(RootsNamed("Spikes Burst"), 1);
+  EXPECT_EQ(ball->GetTransform().LocalScale(), (Vector3{5, 5, 5})) << "the ball was enlarged when they fired";
   if (byTimeOut) {
     EXPECT_EQ(gameplay->CurrentPhase(), Phase::Crash);
+    ASSERT_GE(crashSeenAt, 0);
+    EXPECT_NEAR(Time::GameTime() - crashSeenAt, gameplay->BonusAutoTriggerTimeout, 0.05) << "fired at the time-out, not before";
   } else {
     EXPECT_GE(firedAtX, center->GetTransform().Position().x) << "not before the frame the ball passes the centre";
     EXPECT_LT(ball->GetTransform().Position().x, center->GetTransform().Position().x);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -138,28 +140,179 @@ TEST_F(LocalisationTest, ASecondTableInALaterSceneRemovesItselfAndStaticTextsAre
   EXPECT_EQ(text->GetText(), "First");
 }
 
-// The keys the game asks for: fixed ones, every upgrade's name and description, and every key named
-// in the sources through Localisation::Get or a LocalisationStatic.
+// --- The keys the game asks for, found wherever they are written ---
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The end of the string literal that opens at `at` (just past its closing quote).
+size_t SkipLiteral(const std::string& source, size_t at) {
+  char quote = source[at];
+  for (size_t i = at + 1; i < source.size(); ++i) {
+    if (source[i] == '\\') ++i;
+    else if (source[i] == quote) return i + 1;
+  }
+  return source.size();
+}
+
+// The top-level, comma-separated arguments of the call whose '(' is at `open`.
+std::vector<std::string> ArgumentsAt(const std::string& source, size_t open) {
+  std::vector<std::string> arguments(1);
+  int depth = 1;
+  for (size_t i = open + 1; i < source.size() && depth > 0;) {
+    char c = source[i];
+    if (c == '"' || c == '\'') {
+      size_t end = SkipLiteral(source, i);
+      arguments.back() += source.substr(i, end - i);
+      i = end;
+      continue;
+    }
+    if (c == '(' || c == '{' || c == '[') ++depth;
+    if (c == ')' || c == '}' || c == ']') --depth;
+    if (depth == 1 && c == ',') {
+      arguments.emplace_back();
+    } else if (depth > 0) {
+      arguments.back() += c;
+    }
+    ++i;
+  }
+  return arguments;
+}
+
+// The keys an argument names: a literal, or a choice between two literals; nothing for any other
+// expression (a key held in a variable is counted where it is written).
+std::vector<std::string> KeysIn(const std::string& argument) {
+  static const std::regex literal(R"re(^\s*"([^"\\]+)"\s*$)re");
+  static const std::regex choice(R"re(^[^"]*\?\s*"([^"\\]+)"\s*:\s*"([^"\\]+)"\s*$)re");
+  std::smatch m;
+  if (std::regex_match(argument, m, literal)) return {m[1].str()};
+  if (std::regex_match(argument, m, choice)) return {m[1].str(), m[2].str()};
+  return {};
+}
+
+// The arguments of every call of `function` in `source`.
+std::vector<std::vector<std::string>> CallsOf(const std::string& source, const std::string& function) {
+  auto partOfName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '.' || c == '>'; };
+  std::vector<std::vector<std::string>> calls;
+  for (size_t at = source.find(function); at != std::string::npos; at = source.find(function, at + 1)) {
+    if (at > 0 && partOfName(source[at - 1])) continue;
+    size_t open = at + function.size();
+    while (open < source.size() && source[open] == ' ') ++open;
+    if (open < source.size() && source[open] == '(') calls.push_back(ArgumentsAt(source, open));
+  }
+  return calls;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \n");
+  return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \n") - first + 1);
+}
+
+struct Helper {
+  std::vector<std::string> Parameters;
+  std::string Body;
+};
+
+// The functions defined in `source` with plain parameters, by name.
+std::map<std::string, Helper> HelpersIn(const std::string& source) {
+  std::map<std::string, Helper> helpers;
+  const std::regex definition(R"re(\b(\w+)\s*\(([^()]*)\)\s*(const\s*)?\{)re");
+  const std::regex parameterName(R"re((\w+)\s*(=.*)?$)re");
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), definition); it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[1].str();
+    if (name == "if" || name == "for" || name == "while" || name == "switch" || name == "catch") continue;
+    Helper helper;
+    std::stringstream parameters((*it)[2].str());
+    for (std::string parameter; std::getline(parameters, parameter, ',');) {
+      std::smatch m;
+      helper.Parameters.push_back(std::regex_search(parameter, m, parameterName) ? m[1].str() : "");
+    }
+    size_t open = static_cast<size_t>(it->position() + it->length() - 1);
+    int depth = 0;
+    size_t i = open;
+    for (; i < source.size(); ++i) {
+      if (source[i] == '"' || source[i] == '\'') {
+        i = SkipLiteral(source, i) - 1;
+      } else if (source[i] == '{') {
+        ++depth;
+      } else if (source[i] == '}' && --depth == 0) {
+        break;
+      }
+    }
+    helper.Body = source.substr(open, i - open);
+    helpers[name] = std::move(helper);
+  }
+  return helpers;
+}
+
+// The keys one source file asks for: literals given to Localisation::Get or put in a
+// LocalisationStatic's Key, and literals given to a helper of the file that passes that parameter on
+// to either (directly or through another such helper).
+void AddKeysOfSource(const std::string& source, std::set<std::string>& keys) {
+  // Function name → the positions of its arguments that are keys.
+  std::map<std::string, std::set<size_t>> forwarders = {{"Localisation::Get", {0}}};
+  const std::map<std::string, Helper> helpers = HelpersIn(source);
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const auto& [name, helper] : helpers) {
+      for (size_t i = 0; i < helper.Parameters.size(); ++i) {
+        const std::string& parameter = helper.Parameters[i];
+        if (parameter.empty() || forwarders[name].count(i)) continue;
+        bool forwards = helper.Body.find("->Key = " + parameter + ";") != std::string::npos;
+        for (const auto& [callee, positions] : forwarders) {
+          if (callee == name) continue;
+          for (const std::vector<std::string>& arguments : CallsOf(helper.Body, callee)) {
+            for (size_t position : positions) forwards |= position < arguments.size() && Trimmed(arguments[position]) == parameter;
+          }
+        }
+        if (forwards) grown = forwarders[name].insert(i).second || grown;
+      }
+    }
+  }
+  for (const auto& [function, positions] : forwarders) {
+    for (const std::vector<std::string>& arguments : CallsOf(source, function)) {
+      for (size_t position : positions) {
+        if (position >= arguments.size()) continue;
+        for (const std::string& key : KeysIn(arguments[position])) keys.insert(key);
+      }
+    }
+  }
+  const std::regex staticKey(R"re(->Key = "([^"\\]+)")re");
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), staticKey); it != std::sregex_iterator(); ++it) {
+    keys.insert((*it)[1].str());
+  }
+}
+
+// Every "text" of an object marked "localised": true, anywhere in `value`.
+void AddLocalisedTexts(const nlohmann::json& value, std::set<std::string>& keys) {
+  if (value.is_object() && value.value("localised", false)) keys.insert(value.at("text").get<std::string>());
+  if (value.is_structured()) {
+    for (const auto& item : value) AddLocalisedTexts(item, keys);
+  }
+}
+
+// The keys the game asks for: those written in the sources, and those the data files name (the
+// upgrades' names and descriptions, the maps' titles, the texts marked "localised").
 std::set<std::string> KeysTheGameAsksFor() {
-  std::set<std::string> keys = {"unlock.title.skin",    "unlock.desc.skin", "map.unlock.title", "map.unlock.desc",
-                                "unlock.title.vehicle", "unlock.desc.vehicle", "ad.bonus.title", "ad.bonus.desc"};
-  std::ifstream upgrades(std::string(RC_SOURCE_DIR) + "/assets/upgrades/Upgrades.json");
-  const nlohmann::json settings = nlohmann::json::parse(upgrades);
-  for (const auto& desc : settings.at("UpgradeDescs")) {
+  std::set<std::string> keys;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(RC_SOURCE_DIR) + "/src")) {
+    if (entry.is_regular_file()) AddKeysOfSource(ReadText(entry.path()), keys);
+  }
+  const std::string assets = std::string(RC_SOURCE_DIR) + "/assets/";
+  const nlohmann::json upgrades = nlohmann::json::parse(ReadText(assets + "upgrades/Upgrades.json"));
+  for (const auto& desc : upgrades.at("UpgradeDescs")) {
     keys.insert(desc.at("Name").get<std::string>());
     keys.insert(desc.at("Desc").get<std::string>());
   }
-  const std::regex asked(R"re(Localisation::Get\("([^"]+)"\)|->Key = "([^"]+)")re");
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(RC_SOURCE_DIR) + "/src")) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string source = text.str();
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), asked); it != std::sregex_iterator(); ++it) {
-      for (size_t group = 1; group < it->size(); ++group) {
-        if ((*it)[group].matched) keys.insert((*it)[group].str());
-      }
+  const nlohmann::json maps = nlohmann::json::parse(ReadText(assets + "maps/Maps.json"));
+  for (const auto& map : maps.at("maps")) keys.insert(map.at("title").get<std::string>());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
+    if (entry.path().extension() == ".json" && entry.path().parent_path().filename() != "schemas") {
+      AddLocalisedTexts(nlohmann::json::parse(ReadText(entry.path())), keys);
     }
   }
   return keys;
@@ -171,6 +324,7 @@ TEST_F(LocalisationTest, TheShippedTableHasEveryKeyTheGameAsksForInEveryLanguage
   table << in.rdbuf();
   ASSERT_FALSE(table.str().empty());
   EXPECT_EQ(table.str().find('"'), std::string::npos) << "the format has no quoting";
+  const std::set<std::string> asked = KeysTheGameAsksFor();
   for (const char* lang : {"en", "fr", "es"}) {
     GameTestContext fresh;
     {
@@ -179,9 +333,17 @@ TEST_F(LocalisationTest, TheShippedTableHasEveryKeyTheGameAsksForInEveryLanguage
       localisation->DB = table.str();
       localisation->DefaultLang = lang;
     }
-    for (const std::string& key : KeysTheGameAsksFor()) {
+    for (const std::string& key : asked) {
       std::string text = Localisation::Get(key);
       EXPECT_TRUE(text.rfind("ERROR", 0) != 0 && !text.empty()) << key << " in " << lang << ": " << text;
+    }
+    if (std::string(lang) == "en") {
+      // The other way round, which shows the search knows every way a key is written: each row is
+      // asked for somewhere.
+      for (const std::string& key : Localisation::Current()->Keys()) {
+        if (key.empty()) continue;  // the empty line at the end of the file
+        EXPECT_TRUE(asked.count(key)) << key << " has a row but the search does not find it asked for";
+      }
     }
   }
 }

@@ -1,5 +1,6 @@
 // Kelo::AdsManager over a hand-driven SDK: initialisation by store, the forced-video cadence, the
-// forced-ad flag, callbacks by result and their replacement by a second request, the debug keys.
+// forced-ad flag, callbacks by result and their replacement by a second request, the debug keys
+// (off in normal play, and never over a video that is playing).
 #include "services/AdsManager.h"
 
 #include <gmock/gmock.h>
@@ -126,15 +127,36 @@ TEST_F(AdsManagerTest, ASecondRequestsCallbacksReplaceTheFirstsAndANotReadyOneCh
   EXPECT_THAT(sdk->Shown, ElementsAre("video", "rewardedVideo"));
 }
 
-TEST_F(AdsManagerTest, KeysPAndMPlayThePlacementsAndALaterCopyRemovesItself) {
+// The debug keys are on for the scope (the app turns them on with its debug overlay).
+class ScopedDebugKeys {
+ public:
+  ScopedDebugKeys() { Kelo::AdsManager::DebugKeys = true; }
+  ~ScopedDebugKeys() { Kelo::AdsManager::DebugKeys = false; }
+};
+
+void Press(GameTestContext& ctx, KeyCode key) {
+  InputSystem& input = ctx.GetEngine().Require<InputSystem>();
+  input.FeedKey(key, true);
+  ctx.Frame();
+  input.FeedKey(key, false);
+  ctx.Frame();
+}
+
+TEST_F(AdsManagerTest, KeysPAndMDoNothingInNormalPlay) {
+  Make();
+  ctx.Frame();
+  Press(ctx, KeyCode::P);
+  Press(ctx, KeyCode::M);
+  EXPECT_TRUE(sdk->Shown.empty());
+}
+
+TEST_F(AdsManagerTest, InDebugModeKeysPAndMPlayThePlacementsAndALaterCopyRemovesItself) {
+  ScopedDebugKeys debug;
   Kelo::AdsManager& manager = Make();
   ctx.Frame();
-  InputSystem& input = ctx.GetEngine().Require<InputSystem>();
-  input.FeedKey(KeyCode::P, true);
-  ctx.Frame();
-  input.FeedKey(KeyCode::P, false);
-  input.FeedKey(KeyCode::M, true);
-  ctx.Frame();
+  Press(ctx, KeyCode::P);
+  sdk->End(ShowResult::Finished);
+  Press(ctx, KeyCode::M);
   EXPECT_THAT(sdk->Shown, ElementsAre("video", "rewardedVideo"));
 
   { DeferredCreation batch(ctx.GetEngine()); ctx.GetEngine().CreateObject("Ads 2")->AddComponent<Kelo::AdsManager>(); }
@@ -142,5 +164,23 @@ TEST_F(AdsManagerTest, KeysPAndMPlayThePlacementsAndALaterCopyRemovesItself) {
   EXPECT_EQ(Kelo::AdsManager::Instance.Get(), &manager);
   EXPECT_EQ(ctx.GetEngine().FindComponents<Kelo::AdsManager>().size(), 1u);
   EXPECT_EQ(sdk->Listener, &manager);
+}
+
+// The reward screen's rewarded video is playing: a debug key neither starts another video nor takes
+// its callbacks, so the reward is paid and the scene reloads when it ends.
+TEST_F(AdsManagerTest, ADebugKeyWhileAVideoPlaysLeavesItAndItsCallbacksAlone) {
+  ScopedDebugKeys debug;
+  Kelo::AdsManager& manager = Make();
+  ctx.Frame();
+  std::vector<std::string> heard;
+  ASSERT_TRUE(manager.PlayRewardedAd([&](bool success) { heard.push_back(success ? "paid double" : "paid"); },
+                                     [&] { heard.push_back("reload"); }));
+  Press(ctx, KeyCode::P);
+  Press(ctx, KeyCode::M);
+  EXPECT_THAT(sdk->Shown, ElementsAre("rewardedVideo"));
+  sdk->End(ShowResult::Finished);
+  EXPECT_THAT(heard, ElementsAre("paid double", "reload"));
+  Press(ctx, KeyCode::P);
+  EXPECT_THAT(sdk->Shown, ElementsAre("rewardedVideo", "video")) << "once it has ended the keys work again";
 }
 }  // namespace

@@ -1,5 +1,5 @@
 // Kelo::GameServices over a hand-driven package: the three start cases and their memory across
-// runs, the leaderboard button before and during a sign-in, notifications heard once however many
+// runs (the first attempt saved before it starts), the leaderboard button before and during a sign-in, notifications heard once however many
 // attempts, and scores dropped unless signed in.
 #include "services/GameServices.h"
 
@@ -10,7 +10,9 @@
 
 #include "economy/Economy.h"
 #include "platform/log/Log.h"
+#include "platform/device/Device.h"
 #include "save/SaveManager.h"
+#include "save/Serialization.h"
 #include "support/FakeSdks.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
@@ -70,6 +72,18 @@ TEST_F(GameServicesTest, AtStartTheSavedFlagsDecideWhetherToSignIn) {
     EXPECT_EQ(run->services->InProgress(), c.SignsIn);
     EXPECT_TRUE(run->save->TriedSignIn()) << "a first start marks the attempt";
   }
+}
+
+// A run that ends during the sign-in (the player quits, the package crashes the program) must not
+// ask again as if it were the first start: the attempt is on disk before the sign-in begins.
+TEST_F(GameServicesTest, TheFirstStartSavesTheAttemptBeforeTheSignInStarts) {
+  std::vector<std::string> onDisk;
+  package->OnInitialize = [&] {
+    std::optional<std::vector<uint8_t>> bytes = Files::ReadAll(SaveManager::Path());
+    onDisk.push_back(!bytes ? "no file" : Serialization::ByteArrayToObject<Save>(*bytes)->Settings.TriedSignIn ? "tried" : "not tried");
+  };
+  auto run = Start();
+  EXPECT_EQ(onDisk, std::vector<std::string>{"tried"});
 }
 
 TEST_F(GameServicesTest, ARefusalIsRememberedSoTheNextRunDoesNotAsk) {

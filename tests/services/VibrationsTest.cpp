@@ -65,14 +65,6 @@ TEST_F(VibrationsTest, WithoutAVibratorNothingHappensAndNothingFails) {
   Vibration::SetBackend(std::move(recorder));
 }
 
-TEST_F(VibrationsTest, TheMenuToggleWritesTheSettingBeforeTheBigPulse) {
-  _manager->SetVibration(false);
-  _manager->SetVibration(true);  // switched on: a strong pulse
-  EXPECT_EQ(CallsOf(VibrationMode::Big), Calls{"standard"});
-  _manager->SetVibration(false);  // switched off: none
-  EXPECT_EQ(CallsOf(VibrationMode::Big), Calls{});
-}
-
 TEST_F(VibrationsTest, AGamepadRumblesAtThreeStrengthsAndNotWhileVibrationIsOff) {
   std::vector<PlayedRumble> played;
   auto recorder = Vibration::SetBackend(std::make_unique<GamepadRumble>(std::make_unique<FakeRumble>(played)));

@@ -2,6 +2,7 @@
 // Stand-ins for the advertising SDK and the game-services package that tests drive by hand: they
 // record every call and report an end or a sign-in only when the test says so. Each installs itself
 // for its lifetime and puts the previous one back afterwards.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,6 +54,8 @@ class FakeGameServices : public GameServicesPackage {
   std::vector<std::pair<std::string, int64_t>> Submitted;
   std::vector<std::string> Overlays;
   int NextToken = 1;
+  // Runs as the sign-in starts, before Initialize returns.
+  std::function<void()> OnInitialize;
 
   int SubscribeSignInChanged(SignInChanged handler) override {
     Changed.emplace_back(NextToken, std::move(handler));
@@ -66,7 +69,10 @@ class FakeGameServices : public GameServicesPackage {
     std::erase_if(Changed, [&](const auto& entry) { return entry.first == token; });
     std::erase_if(Failed, [&](const auto& entry) { return entry.first == token; });
   }
-  void Initialize(bool, bool, bool) override { ++Initializations; }
+  void Initialize(bool, bool, bool) override {
+    ++Initializations;
+    if (OnInitialize) OnInitialize();
+  }
   void SubmitScore(const std::string& leaderboardId, int64_t score) override { Submitted.emplace_back(leaderboardId, score); }
   void ShowLeaderboard(const std::string& leaderboardId) override { Overlays.push_back(leaderboardId); }
 

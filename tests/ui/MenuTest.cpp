@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "economy/Economy.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/ui/RectTransform.h"
@@ -71,6 +73,20 @@ TEST_F(MenuTest, TheToggleOpensAndClosesThePanel) {
   EXPECT_FALSE(Panel().GetSceneObject().ActiveSelf());
 }
 
+TEST_F(MenuTest, ReopeningThePanelWhileItClosesLeavesItOpenAndItStillClosesLater) {
+  _menu->ShowMenu(true);
+  _context.Simulate(0.5);
+  _menu->ShowMenu(false);
+  _context.Simulate(0.1);
+  _menu->ShowMenu(true);
+  _context.Simulate(0.5);
+  EXPECT_TRUE(Panel().GetSceneObject().ActiveSelf()) << "the interrupted close must not switch it off";
+  EXPECT_EQ(Panel().AnchoredPosition3D(), Vector3(-408, -40, 0));
+  _menu->ShowMenu(false);
+  _context.Simulate(0.5);
+  EXPECT_FALSE(Panel().GetSceneObject().ActiveSelf());
+}
+
 TEST_F(MenuTest, LaunchingWithThePanelOpenClosesItAndBringsTheScoreIn) {
   _menu->ShowMenu(true);
   _context.Simulate(0.5);
@@ -82,6 +98,30 @@ TEST_F(MenuTest, LaunchingWithThePanelOpenClosesItAndBringsTheScoreIn) {
   EXPECT_EQ(_menu->TextScore->AnchoredPosition3D(), Vector3(0, -160, 0));
   EXPECT_EQ(_menu->MenuToggleButton->AnchoredPosition3D(), Vector3(0, -40, 0));
   EXPECT_FALSE(_menu->MenuToggleButton->GetSceneObject().ActiveSelf());
+}
+
+// Notes what the save file says about vibration at each strong pulse.
+class SavedAtPulse : public HapticsBackend {
+ public:
+  std::vector<std::string> Saved;
+
+  bool HasVibrator() const override { return true; }
+  void Pulse(int) override {}
+  void StandardVibration() override {
+    std::optional<std::vector<uint8_t>> bytes = Files::ReadAll(SaveManager::Path());
+    Saved.push_back(!bytes ? "no file" : Serialization::ByteArrayToObject<Save>(*bytes)->Settings.Vibration ? "on" : "off");
+  }
+};
+
+TEST_F(MenuTest, TheMenuToggleWritesTheSettingBeforeTheBigPulse) {
+  auto backend = std::make_unique<SavedAtPulse>();
+  SavedAtPulse& pulses = *backend;
+  std::unique_ptr<HapticsBackend> previous = Vibration::SetBackend(std::move(backend));
+  _menu->ToggleVibration();
+  EXPECT_EQ(pulses.Saved, std::vector<std::string>{}) << "switched off: no pulse";
+  _menu->ToggleVibration();
+  EXPECT_EQ(pulses.Saved, std::vector<std::string>{"on"}) << "switched on: the pulse comes once the setting is saved";
+  Vibration::SetBackend(std::move(previous));
 }
 
 TEST_F(MenuTest, TheVibrationSwitchSavesAtOnceAndPulsesOnlyWhenSwitchedOn) {
