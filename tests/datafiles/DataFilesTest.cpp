@@ -2,10 +2,13 @@
 // the file, the field and the value; and the program exits 2 with that line instead of aborting.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -268,6 +271,40 @@ TEST(DataFilesTest, TextThatIsNotJsonIsRefusedWithItsPlace) {
   }
 }
 
+TEST(DataFilesTest, MessagesShowBytesThatAreNotPrintableUtf8Escaped) {
+  struct Case {
+    std::string File;
+    std::string Text;
+    const char* Shown;
+  };
+  const Case cases[] = {
+      // The parser quotes what it last read, raw.
+      {"save/DefaultSave.json", "{\"XP\": \xff\xfe}", "\\xFF"},
+      {"save/DefaultSave.json", "{\"XP\": tr\x7fue}", "\\x7F"},
+      // A path from the command line may hold anything.
+      {"odd\ndir/DefaultSave.json", "{\"XP\": -1}", "odd\\x0Adir/DefaultSave.json: XP: "},
+  };
+  for (const Case& c : cases) {
+    std::optional<DataFileError> error;
+    try {
+      DataFiles::Validate(DataFiles::SchemaOf(DataKind::Save), DataKind::Save, c.File, c.Text);
+    } catch (const DataFileError& thrown) {
+      error.emplace(thrown);
+    }
+    ASSERT_TRUE(error) << c.Text;
+    std::string what = error->what();
+    EXPECT_THAT(what, HasSubstr(c.Shown));
+    EXPECT_TRUE(std::none_of(what.begin(), what.end(), [](char ch) {
+      auto byte = static_cast<unsigned char>(ch);
+      return byte < 0x20 || byte >= 0x7F;
+    })) << what;
+  }
+  // Printable UTF-8 stays as it is.
+  EXPECT_EQ(DataFiles::Printable("carte \xc3\xa0 d\xc3\xa9molir \xe2\x82\xac"), "carte \xc3\xa0 d\xc3\xa9molir \xe2\x82\xac");
+  EXPECT_EQ(DataFiles::Printable("\xc3"), "\\xC3");
+  EXPECT_EQ(DataFiles::Printable("\xed\xa0\x80"), "\\xED\\xA0\\x80") << "a surrogate is no character";
+}
+
 // ---------------------------------------------------------------------------------------------
 // The program, end to end: a broken file in --assets DIR is one line on stderr and exit 2.
 
@@ -295,7 +332,8 @@ class DataFilesProgramTest : public ::testing::Test {
   std::string AssetPath(DataKind kind) const { return (_root / "assets" / FileOf(kind)).string(); }
 
   ProgramRun Play(int scene) const {
-    std::string command = std::string("'") + RC_ROLLCRASH + "' --headless --frames 30 --scene " + std::to_string(scene) +
+    // The bound turns a run that hangs on a file into a failure.
+    std::string command = std::string("timeout 60 '") + RC_ROLLCRASH + "' --headless --frames 30 --scene " + std::to_string(scene) +
                           " --data-dir '" + (_root / "data").string() + "' --assets '" + (_root / "assets").string() +
                           "' 2>&1 >/dev/null";
     ProgramRun run{-1, {}};
@@ -374,6 +412,46 @@ TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
     EXPECT_THAT(run.Stderr, HasSubstr(c.Problem)) << run.Stderr;
     std::filesystem::remove(written);
   }
+}
+
+// Refused before a byte is read: a FIFO would wait for a writer while the run holds the data
+// directory's lock, a device never ends.
+TEST_F(DataFilesProgramTest, AnythingButARegularFileOfBoundedSizeIsRefusedBeforeItIsRead) {
+  struct Case {
+    const char* Name;
+    std::function<void(const std::filesystem::path&)> Make;
+    const char* Problem;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "cannot be read: not a regular file"},
+      {"a link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "cannot be read: not a regular file"},
+      {"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "cannot be read: not a regular file"},
+      {"a dangling link", [](const std::filesystem::path& p) { std::filesystem::create_symlink("nowhere.json", p); },
+       "cannot be read: No such file or directory"},
+      {"a file over the cap",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p).put('{');
+         std::filesystem::resize_file(p, 1u << 30);  // sparse: no gigabyte is written
+       },
+       "cannot be read: 1073741824 bytes, over the limit of 4194304"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::path path = AssetPath(DataKind::Maps);
+    std::filesystem::create_directories(path.parent_path());
+    c.Make(path);
+    ProgramRun run = Play(0);
+    EXPECT_EQ(run.ExitCode, 2) << c.Name << ": " << run.Stderr;
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << c.Name << ": " << run.Stderr;
+    EXPECT_THAT(run.Stderr, HasSubstr(path.string() + ": (top level): " + c.Problem)) << c.Name;
+    std::filesystem::remove(path);
+  }
+  // A link to a regular file is read through.
+  std::filesystem::path copy = _root / "Maps-copy.json";
+  std::ofstream(copy) << ShippedFile("maps/Maps.json");
+  std::filesystem::create_symlink(copy, AssetPath(DataKind::Maps));
+  ProgramRun run = Play(0);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
 }
 
 TEST_F(DataFilesProgramTest, ValidFilesInTheDirectoryArePlayed) {
