@@ -151,6 +151,8 @@ const Broken kBroken[] = {
     {DataKind::Map, "/blocks/0/material", "marble", "blocks[0].material", "names no entry of materials"},
     {DataKind::Map, "/look/fogEnd", 100, "look.fogEnd", "beyond look.fogStart"},
     {DataKind::Map, "/ui/controlsEase", "Wobbly", "ui.controlsEase", "expected one of \"Linear\""},
+    {DataKind::Map, "/blocks", json::parse(R"([{"name": "Sky Slab", "position": [0, 9, 0], "size": [4, 1, 4], "material": "roof"}])"),
+     "blocks", "no block is ground", std::string(R"([{"material":"roof","name":"Sky Slab","position":[0,9,0],...)")},
     // Map bonuses: an area with no spot, distances and times that cannot be.
     {DataKind::Map, "/bonus/spawnX", {-20, -60}, "bonus.spawnX", "lower bound must come first"},
     {DataKind::Map, "/bonus/spawnZ", {5, -5}, "bonus.spawnZ", "lower bound must come first"},
@@ -174,6 +176,7 @@ const Broken kBroken[] = {
     {DataKind::Progression, "/levels/maxLvl", 0, "levels.maxLvl", "greater than or equal to 1"},
     {DataKind::Progression, "/levels/xpPerLvlMaxValue", 2.5, "levels.xpPerLvlMaxValue", "expected an integer"},
     {DataKind::Progression, "/levels/invalidValue", 7, "levels.invalidValue", "no entry of rewardDescs"},
+    {DataKind::Progression, "/levels/xpPerLvlMinValue", 6001, "levels.xpPerLvlMinValue", "must not exceed levels.xpPerLvlMaxValue"},
     {DataKind::Progression, "/rewardDescs/4/position", 0, "rewardDescs[4].position", "period must be at least 1"},
     {DataKind::Progression, "/rewardDescs/0/icon", "Skull", "rewardDescs[0].icon", "expected one of"},
     {DataKind::Progression, "/rewardScreen/adsMultiplier", -3, "rewardScreen.adsMultiplier", "greater than or equal to 1"},
@@ -182,6 +185,7 @@ const Broken kBroken[] = {
     {DataKind::Upgrades, "/Settings/MaxLevel", 256, "Settings.MaxLevel", "less than or equal to 255"},
     {DataKind::Upgrades, "/UpgradeDescs", json::array(), "UpgradeDescs", "no fewer than 5"},
     {DataKind::Upgrades, "/Settings/PriceMinMax/0", -100, "Settings.PriceMinMax[0]", "greater than or equal to 0"},
+    {DataKind::Upgrades, "/Settings/PriceMinMax", {25000, 100}, "Settings.PriceMinMax", "lower bound must come first"},
     {DataKind::Upgrades, "/UpgradeDescs/4/ValueMinMax/1", -2, "UpgradeDescs[4].ValueMinMax[1]", "greater than or equal to 1"},
     {DataKind::Upgrades, "/UpgradeDescs/0/ValueMinMax/0", 0, "UpgradeDescs[0].ValueMinMax[0]", "greater than 0"},
     {DataKind::Upgrades, "/UpgradeDescs/2/Index", 3, "UpgradeDescs[2].Index", "the entry's position, 2"},
@@ -399,6 +403,8 @@ TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
       {"maps/Canyon.json", "/blocks/3/material", "marble", "maps/Canyon.json", "blocks[3].material", "names no entry"},
       {"maps/Maps.json", "/maps/2/map", "maps/Nowhere.json", "maps/Maps.json", "maps[2].map", "names no data file"},
       {"maps/Harbour.json", "/name", "Downtown", "maps/Harbour.json", "name", "another map has this name"},
+      // Five pick-ups 5 apart in 11 x 12: four can fall so that no room is left for the fifth.
+      {"maps/Canyon.json", "/bonus/minDistance", 5, "maps/Canyon.json", "bonus", "room for only 4 spots 10 apart"},
       {"save/DefaultSave.json", "/Maps", {0, 7}, "save/DefaultSave.json", "Maps[1]", "names no map of maps/Maps.json"},
   };
   for (const Case& c : cases) {
