@@ -11,6 +11,7 @@
 #include "content/ServicesContent.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
+#include "datafiles/DataFiles.h"
 #include "game/Boot.h"
 #include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
@@ -25,6 +26,23 @@
 #include "upgrades/Upgrades.h"
 
 namespace {
+// The text table (its --assets override, else the built-in one), checked on first use: it must hold
+// every key of the built-in table, each of which the game shows, and every upgrade's name and
+// description.
+const std::string& LocalisationTable() {
+  static const std::string table = [] {
+    DataFiles::SourceText source = DataFiles::ReadText("localisation/Localisation.csv", LocalisationCsv);
+    std::vector<std::string> keys = Localisation::TableKeys(LocalisationCsv);
+    for (const nlohmann::json& desc : Upgrades::DefaultSettings().at("UpgradeDescs")) {
+      keys.push_back(desc.at("Name").get<std::string>());
+      keys.push_back(desc.at("Desc").get<std::string>());
+    }
+    Localisation::CheckTable(source.Name, source.Text, keys);
+    return source.Text;
+  }();
+  return table;
+}
+
 // The managers that outlive every scene. The boot scene carries them, and so does every map scene,
 // so a run that starts in a map (--scene) has them too; where they exist already, the map's copies
 // remove themselves at creation.
@@ -32,7 +50,7 @@ void BuildSurvivingManagers(Engine& engine) {
   engine.CreateObject("Save Manager")->AddComponent<SaveManager>();
   engine.CreateObject("Main Manager")->AddComponent<MainManager>();
   auto* localisation = engine.CreateObject("Localisation")->AddComponent<Localisation>();
-  localisation->DB = LocalisationCsv;
+  localisation->DB = LocalisationTable();
   localisation->AutoDetectLang = true;
   ServicesContent::BuildServiceManagers(engine);
 }
@@ -90,6 +108,7 @@ void CheckAllData() {
   SaveJson::DefaultRecord();
   MenuContent::DefaultData();
   ServicesContent::Data();
+  LocalisationTable();
 }
 
 void AddAll(Engine& engine, bool vertexCuts) {

@@ -460,6 +460,31 @@ TEST_F(DataFilesProgramTest, AnythingButARegularFileOfBoundedSizeIsRefusedBefore
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
 }
 
+// The text table in the directory is read and checked like the JSON files.
+TEST_F(DataFilesProgramTest, TheTextTableInTheDirectoryIsCheckedAndUsed) {
+  const std::string shipped = ShippedFile("localisation/Localisation.csv");
+  std::filesystem::path path = _root / "assets" / "localisation" / "Localisation.csv";
+  std::filesystem::create_directories(path.parent_path());
+  struct Case {
+    std::string Table;
+    std::string Line;
+  };
+  const Case cases[] = {
+      {"localisation,en,fr,de" + shipped.substr(shipped.find('\n')), ": line 1: cell 4: not a language of the game"},
+      {shipped + "extra,row\n", ": line " + std::to_string(std::count(shipped.begin(), shipped.end(), '\n') + 1) + ": 2 cells"},
+      {shipped.substr(0, shipped.find("\nmap.unlock.title")) + "\n", ": (top level): no row for a key the game shows"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.Table;
+    ProgramRun run = Play(0);
+    EXPECT_EQ(run.ExitCode, 2) << run.Stderr;
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+    EXPECT_THAT(run.Stderr, HasSubstr(path.string() + c.Line)) << run.Stderr;
+  }
+  std::ofstream(path, std::ios::binary) << shipped;
+  EXPECT_EQ(Play(1).ExitCode, 0);
+}
+
 TEST_F(DataFilesProgramTest, ValidFilesInTheDirectoryArePlayed) {
   Write(DataKind::Traffic, Shipped(DataKind::Traffic));
   ProgramRun run = Play(1);
