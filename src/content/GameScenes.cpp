@@ -1,6 +1,9 @@
 #include "content/GameScenes.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 #include "assets/LocalisationCsv.h"
 #include "content/JsonValues.h"
@@ -87,6 +90,25 @@ void BuildMap(Engine& engine, const MapCatalogue::Entry& map, bool vertexCuts) {
   BuildSurvivingManagers(engine);
   MapScene::Build(engine, map, vertexCuts);
 }
+
+// `build`, with what its content code throws on data it cannot use turned into one SceneBuildError.
+std::function<void(Engine&)> Guarded(int32_t scene, const std::string& name, std::function<void(Engine&)> build) {
+  return [scene, name, build = std::move(build)](Engine& engine) {
+    auto fail = [&](const char* what) {
+      throw GameScenes::SceneBuildError(
+          DataFiles::Printable(fmt::format("scene {} ({}) could not be built: {}", scene, name, what)));
+    };
+    try {
+      build(engine);
+    } catch (const DataFileError&) {
+      throw;
+    } catch (const std::runtime_error& error) {
+      fail(error.what());
+    } catch (const nlohmann::json::exception& error) {
+      fail(error.what());
+    }
+  };
+}
 }  // namespace
 
 namespace GameScenes {
@@ -112,12 +134,12 @@ void CheckAllData() {
 }
 
 void AddAll(Engine& engine, bool vertexCuts) {
-  engine.AddScene("Boot", BuildBoot);
+  engine.AddScene("Boot", Guarded(BootScene, "Boot", BuildBoot));
   // The catalogue gives the maps build indices 1 to N, one each.
   for (int32_t scene = 1; scene <= static_cast<int32_t>(MapCatalogue::Maps().size()); ++scene) {
     const MapCatalogue::Entry& map = *MapCatalogue::ForScene(scene);
-    engine.AddScene(MapCatalogue::MapData(map).at("name").get<std::string>(),
-                    [&map, vertexCuts](Engine& e) { BuildMap(e, map, vertexCuts); });
+    std::string name = MapCatalogue::MapData(map).at("name").get<std::string>();
+    engine.AddScene(name, Guarded(scene, name, [&map, vertexCuts](Engine& e) { BuildMap(e, map, vertexCuts); }));
   }
 }
 }  // namespace GameScenes

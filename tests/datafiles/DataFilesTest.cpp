@@ -335,10 +335,13 @@ class DataFilesProgramTest : public ::testing::Test {
   }
   std::string AssetPath(DataKind kind) const { return (_root / "assets" / FileOf(kind)).string(); }
 
-  ProgramRun Play(int scene) const {
+  ProgramRun Play(int scene) const { return Run("--headless --frames 30 --scene " + std::to_string(scene)); }
+
+  // The program on the directory's files with `arguments`; no display needed.
+  ProgramRun Run(const std::string& arguments) const {
     // The bound turns a run that hangs on a file into a failure.
-    std::string command = std::string("timeout 60 '") + RC_ROLLCRASH + "' --headless --frames 30 --scene " + std::to_string(scene) +
-                          " --data-dir '" + (_root / "data").string() + "' --assets '" + (_root / "assets").string() +
+    std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '") + RC_ROLLCRASH + "' " +
+                          arguments + " --data-dir '" + (_root / "data").string() + "' --assets '" + (_root / "assets").string() +
                           "' 2>&1 >/dev/null";
     ProgramRun run{-1, {}};
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -483,6 +486,33 @@ TEST_F(DataFilesProgramTest, TheTextTableInTheDirectoryIsCheckedAndUsed) {
   }
   std::ofstream(path, std::ios::binary) << shipped;
   EXPECT_EQ(Play(1).ExitCode, 0);
+}
+
+// Two points a hair apart pass the traffic file's checks, which compare positions exactly, but not
+// the builder's, which needs a millimetre between a point and its successor: the scene cannot be
+// built. Whichever kind of run meets it ends with one line and exit 2.
+TEST_F(DataFilesProgramTest, ASceneWhoseBuilderFailsEndsTheRunWithOneLineAndExitTwo) {
+  json traffic = json::parse(Shipped(DataKind::Traffic));
+  json& points = traffic["network"]["points"];
+  const json& from = points[11];
+  for (json& point : points) {
+    if (point["name"] == from["next"][0]) point["position"] = {from["position"][0].get<double>() + 0.0005, from["position"][1], from["position"][2]};
+  }
+  Write(DataKind::Traffic, traffic.dump());
+  const std::string shot = (_root / "shot.png").string();
+  for (const std::string& arguments : {std::string("--headless --frames 30 --scene 1"),
+                                       std::string("--headless --frames 400 --scene 0"),  // the boot scene loads the map in a frame
+                                       "--screenshot '" + shot + "' --scene 1", std::string("--frames 30 --scene 1")}) {
+    ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.ExitCode, 2) << arguments << ": " << run.Stderr;
+    // Information lines (the audio, the window) may come first; the one error line ends the output.
+    std::string last = run.Stderr.substr(run.Stderr.rfind('\n', run.Stderr.size() - 2) + 1);
+    EXPECT_EQ(run.Stderr.find("[error]"), run.Stderr.rfind("[error]")) << arguments << ": " << run.Stderr;
+    EXPECT_THAT(last, HasSubstr("rollcrash: scene 1 (Downtown) could not be built: traffic data: \"" +
+                                      from["name"].get<std::string>() + "\" and its successor share a position"))
+        << arguments;
+  }
+  EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 TEST_F(DataFilesProgramTest, ValidFilesInTheDirectoryArePlayed) {
