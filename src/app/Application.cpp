@@ -179,7 +179,7 @@ bool PrepareReplay(const AppOptions& given, std::optional<Replay::File>& replay,
   std::error_code error;
   if (!head.AssetsDir.empty() && !std::filesystem::is_directory(head.AssetsDir, error)) {
     std::fprintf(stderr, "rollcrash: %s was recorded with --assets %s, which is no directory here\n", given.Replay.c_str(),
-                 head.AssetsDir.c_str());
+                 DataFiles::Printable(head.AssetsDir).c_str());
     return false;
   }
   if (!directory.Prepare(given.DataDir, head)) return false;
