@@ -50,7 +50,14 @@ const DataSchema& SchemaOf(DataKind kind) {
 SourceText ReadText(const std::string& file, std::string_view builtIn) {
   if (!OverrideHas(file)) return {file, std::string(builtIn)};
   std::string path = SourceOf(file);
-  // Bounded and non-blocking: a FIFO or a device in the directory is refused before any byte is read.
+  // Looked at before it is opened, since opening a device may already do something; the read then
+  // checks again what it opened (non-blocking, bounded), in case the file was swapped in between,
+  // and names the reason when it cannot be looked at (a dangling link).
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!error && !std::filesystem::is_regular_file(status)) {
+    throw DataFileError(path, "(top level)", "cannot be read: not a regular file");
+  }
   Files::ReadResult read = Files::ReadAtMost(path, MaxFileBytes);
   if (!read.Bytes) throw DataFileError(path, "(top level)", "cannot be read: " + read.Error);
   return {path, std::string(read.Bytes->begin(), read.Bytes->end())};
