@@ -339,8 +339,10 @@ class DataFilesProgramTest : public ::testing::Test {
 
   // The program on the directory's files with `arguments`; no display needed.
   ProgramRun Run(const std::string& arguments) const {
+    // The GL driver's own allocations at exit are no leak of ours (a sanitised build's window runs).
+    std::string windowed = arguments.find("--headless") == std::string::npos ? "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " : "";
     // The bound turns a run that hangs on a file into a failure.
-    std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '") + RC_ROLLCRASH + "' " +
+    std::string command = windowed + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '" + RC_ROLLCRASH + "' " +
                           arguments + " --data-dir '" + (_root / "data").string() + "' --assets '" + (_root / "assets").string() +
                           "' 2>&1 >/dev/null";
     ProgramRun run{-1, {}};
