@@ -34,9 +34,17 @@ constexpr int64_t kDefaultHeadlessFrames = 600;
 
 // Claims the data directory for this process before anything in it is opened: two processes on
 // one directory would each overwrite the other's progress. False (with one line on stderr) when it
-// is in use or cannot be locked.
+// cannot be created, is in use or cannot be locked.
 bool ClaimDataDirectory() {
   const std::string& directory = Device::PersistentDataPath();
+  // Made on first use; when that fails, the reason is what the user needs, not the lock file's.
+  std::error_code made;
+  std::filesystem::create_directories(directory, made);
+  if (made) {
+    std::fprintf(stderr, "rollcrash: cannot create the data directory %s: %s\n", DataFiles::Printable(directory).c_str(),
+                 made.message().c_str());
+    return false;
+  }
   Device::LockResult lock = Device::LockPersistentDataPath();
   if (lock.Status == Device::LockStatus::InUse) {
     std::fprintf(stderr, "rollcrash: another Rollcrash is using %s\n", directory.c_str());
@@ -171,7 +179,7 @@ bool PrepareReplay(const AppOptions& given, std::optional<Replay::File>& replay,
   std::error_code error;
   if (!head.AssetsDir.empty() && !std::filesystem::is_directory(head.AssetsDir, error)) {
     std::fprintf(stderr, "rollcrash: %s was recorded with --assets %s, which is no directory here\n", given.Replay.c_str(),
-                 head.AssetsDir.c_str());
+                 DataFiles::Printable(head.AssetsDir).c_str());
     return false;
   }
   if (!directory.Prepare(given.DataDir, head)) return false;
@@ -198,6 +206,9 @@ int RunApplication(const AppOptions& given) {
     if (options.Headless) return RunHeadless(options);
     return RunWindowed(options);
   } catch (const DataFileError& error) {
+    Log::Error("rollcrash: {}", error.what());
+    return 2;
+  } catch (const GameScenes::SceneBuildError& error) {
     Log::Error("rollcrash: {}", error.what());
     return 2;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bonus/Bonus.h"
+#include "bonus/BonusPlacement.h"
 #include "bonus/BonusSpeedBooster.h"
 #include "bonus/BonusSpikes.h"
 #include "bonus/BonusTween.h"
@@ -397,6 +398,25 @@ void CheckBonusCounts(const Repartition& mix, const Upgrades& upgrades, const st
     if (mix.GetRepartition(t).empty()) {
       throw DataFileError(file, field, "gives no pick-up count at a value the bonus upgrade takes", fmt::format("{}", t));
     }
+  }
+}
+
+void CheckBonusArea(const std::string& mapFile, const json& bonus, const std::string& trafficFile, const json& bonusMix) {
+  int most = 0;
+  for (const json& row : bonusMix.at("rows")) {
+    const json& counts = row.at("minMax");
+    if (std::max(counts[0].get<double>(), counts[1].get<double>()) > 0) most = std::max(most, row.at("value").get<int>());
+  }
+  most = std::min(most, static_cast<int>(std::size(kPickups)));
+  BonusArea area{ToVector2(bonus.at("spawnX")), ToVector2(bonus.at("spawnZ")), 0, bonus.at("minDistance").get<float>()};
+  size_t spots = BonusPlacement::ReserveSpots(area, most).size();
+  if (spots < static_cast<size_t>(most)) {
+    throw DataFileError(mapFile, "bonus",
+                        fmt::format("the pick-up area (spawnX {}, spawnZ {}) has room for only {} spots {} apart (twice minDistance), "
+                                    "too few to be sure of fitting the {} pick-ups the bonus mix of {} can give: widen the "
+                                    "area or lower minDistance",
+                                    bonus.at("spawnX").dump(), bonus.at("spawnZ").dump(), spots, 2 * area.MinDistance, most,
+                                    trafficFile));
   }
 }
 }  // namespace BonusContent

@@ -23,4 +23,11 @@ void Build(Engine& engine, Gameplay& gameplay, Transform& templates, const nlohm
 // level of `upgrades`. A check across two data files, so it runs once both are read.
 void CheckBonusCounts(const Repartition& mix, const Upgrades& upgrades, const std::string& file,
                       const std::string& field);
+
+// Refuses, with a DataFileError naming `mapFile`, a pick-up area without a reserve spot
+// (BonusPlacement::ReserveSpots) for each of the most pick-ups one game can get: the largest count
+// of `bonusMix` (from `trafficFile`) that some row can give (its minMax above 0), at most one per
+// kind. With that many reserve spots the placement never runs out of room.
+void CheckBonusArea(const std::string& mapFile, const nlohmann::json& bonus, const std::string& trafficFile,
+                    const nlohmann::json& bonusMix);
 }  // namespace BonusContent

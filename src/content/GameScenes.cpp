@@ -1,6 +1,9 @@
 #include "content/GameScenes.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 #include "assets/LocalisationCsv.h"
 #include "content/JsonValues.h"
@@ -11,6 +14,7 @@
 #include "content/ServicesContent.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
+#include "datafiles/DataFiles.h"
 #include "game/Boot.h"
 #include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
@@ -26,6 +30,23 @@
 #include "upgrades/Upgrades.h"
 
 namespace {
+// The text table (its --assets override, else the built-in one), checked on first use: it must hold
+// every key of the built-in table, each of which the game shows, and every upgrade's name and
+// description.
+const std::string& LocalisationTable() {
+  static const std::string table = [] {
+    DataFiles::SourceText source = DataFiles::ReadText("localisation/Localisation.csv", LocalisationCsv);
+    std::vector<std::string> keys = Localisation::TableKeys(LocalisationCsv);
+    for (const nlohmann::json& desc : Upgrades::DefaultSettings().at("UpgradeDescs")) {
+      keys.push_back(desc.at("Name").get<std::string>());
+      keys.push_back(desc.at("Desc").get<std::string>());
+    }
+    Localisation::CheckTable(source.Name, source.Text, keys);
+    return source.Text;
+  }();
+  return table;
+}
+
 // The managers that outlive every scene. The boot scene carries them, and so does every map scene,
 // so a run that starts in a map (--scene) has them too; where they exist already, the map's copies
 // remove themselves at creation. Each scene also gets its own economy, first, so the scene's panels
@@ -35,7 +56,7 @@ void BuildSurvivingManagers(Engine& engine) {
   engine.CreateObject("Save Manager")->AddComponent<SaveManager>();
   engine.CreateObject("Main Manager")->AddComponent<MainManager>();
   auto* localisation = engine.CreateObject("Localisation")->AddComponent<Localisation>();
-  localisation->DB = LocalisationCsv;
+  localisation->DB = LocalisationTable();
   localisation->AutoDetectLang = true;
   ServicesContent::BuildServiceManagers(engine);
 }
@@ -72,6 +93,25 @@ void BuildMap(Engine& engine, const MapCatalogue::Entry& map, bool vertexCuts) {
   BuildSurvivingManagers(engine);
   MapScene::Build(engine, map, vertexCuts);
 }
+
+// `build`, with what its content code throws on data it cannot use turned into one SceneBuildError.
+std::function<void(Engine&)> Guarded(int32_t scene, const std::string& name, std::function<void(Engine&)> build) {
+  return [scene, name, build = std::move(build)](Engine& engine) {
+    auto fail = [&](const char* what) {
+      throw GameScenes::SceneBuildError(
+          DataFiles::Printable(fmt::format("scene {} ({}) could not be built: {}", scene, name, what)));
+    };
+    try {
+      build(engine);
+    } catch (const DataFileError&) {
+      throw;
+    } catch (const std::runtime_error& error) {
+      fail(error.what());
+    } catch (const nlohmann::json::exception& error) {
+      fail(error.what());
+    }
+  };
+}
 }  // namespace
 
 namespace GameScenes {
@@ -93,15 +133,16 @@ void CheckAllData() {
   SaveJson::DefaultRecord();
   MenuContent::DefaultData();
   ServicesContent::Data();
+  LocalisationTable();
 }
 
 void AddAll(Engine& engine, bool vertexCuts) {
-  engine.AddScene("Boot", BuildBoot);
+  engine.AddScene("Boot", Guarded(BootScene, "Boot", BuildBoot));
   // The catalogue gives the maps build indices 1 to N, one each.
   for (int32_t scene = 1; scene <= static_cast<int32_t>(MapCatalogue::Maps().size()); ++scene) {
     const MapCatalogue::Entry& map = *MapCatalogue::ForScene(scene);
-    engine.AddScene(MapCatalogue::MapData(map).at("name").get<std::string>(),
-                    [&map, vertexCuts](Engine& e) { BuildMap(e, map, vertexCuts); });
+    std::string name = MapCatalogue::MapData(map).at("name").get<std::string>();
+    engine.AddScene(name, Guarded(scene, name, [&map, vertexCuts](Engine& e) { BuildMap(e, map, vertexCuts); }));
   }
 }
 }  // namespace GameScenes

@@ -14,6 +14,7 @@
 #include "assets/HarbourJson.h"
 #include "assets/HarbourTrafficJson.h"
 #include "assets/MapsJson.h"
+#include "content/BonusContent.h"
 #include "content/JsonValues.h"
 #include "datafiles/DataFiles.h"
 #include "save/SaveJson.h"
@@ -88,7 +89,8 @@ void CheckAll() {
   std::set<std::string> names;
   for (const Entry& map : Maps()) {
     const json& data = MapData(map);
-    TrafficData(map);
+    BonusContent::CheckBonusArea(DataFiles::SourceOf(map.MapFile), data.at("bonus"), DataFiles::SourceOf(map.TrafficFile),
+                                 TrafficData(map).at("bonusRepartition"));
     if (!names.insert(data.at("name").get<std::string>()).second) {
       throw DataFileError(DataFiles::SourceOf(map.MapFile), "name", "another map has this name", data.at("name").dump());
     }

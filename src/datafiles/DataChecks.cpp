@@ -120,6 +120,10 @@ void CheckMap(const Checker& c) {
       c.Fail(At("blocks", i) + ".material", "names no entry of materials", blocks[i]["material"]);
     }
   }
+  // The ball, the vehicles and the pick-ups all come to rest on ground: without any they fall for ever.
+  bool ground = std::any_of(blocks.begin(), blocks.end(),
+                            [](const json& block) { return block.value("tag", "") == "Floor" && block.value("collider", false); });
+  if (!ground) c.Fail("blocks", "no block is ground (tag \"Floor\" with a collider)", blocks);
   if (!(map["look"]["fogEnd"].get<double>() > map["look"]["fogStart"].get<double>())) {
     c.Fail("look.fogEnd", "must lie beyond look.fogStart", map["look"]["fogEnd"]);
   }
@@ -257,6 +261,10 @@ void CheckTraffic(const Checker& c) {
 
 void CheckProgression(const Checker& c) {
   c.CurveKeysAscend("/levels/xpPerLvlCurve");
+  const json& levels = c.Data()["levels"];
+  if (levels["xpPerLvlMinValue"].get<int64_t>() > levels["xpPerLvlMaxValue"].get<int64_t>()) {
+    c.Fail("levels.xpPerLvlMinValue", "must not exceed levels.xpPerLvlMaxValue", levels["xpPerLvlMinValue"]);
+  }
   c.CurveKeysAscend("/rewardScreen/upgradeIncreaseCurve");
   const json& descs = c.Data()["rewardDescs"];
   bool invalidDescribed = false;
@@ -274,6 +282,8 @@ void CheckProgression(const Checker& c) {
 void CheckUpgrades(const Checker& c) {
   const json& data = c.Data();
   c.CurveKeysAscend("/Settings/PriceProgression");
+  const json& prices = data["Settings"]["PriceMinMax"];
+  if (prices[0].get<double>() > prices[1].get<double>()) c.Fail("Settings.PriceMinMax", "the lower bound must come first", prices);
   const json& descs = data["UpgradeDescs"];
   for (size_t i = 0; i < descs.size(); ++i) {
     // Lookups go by position; a label that says otherwise misleads whoever edits the file.

@@ -30,7 +30,28 @@ std::string Message(const std::string& file, const std::string& field, const std
                     const std::string& value) {
   std::string text = file + ": " + field + ": " + problem;
   if (!value.empty()) text += ", got " + value;
-  return text;
+  return DataFiles::Printable(text);
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text` (1 to 4), 0 when there is none.
+size_t Utf8Length(std::string_view text) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  auto continues = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return continues(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (!continues(1) || !continues(2)) return 0;
+    // No overlong forms, no surrogates.
+    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F)) return 0;
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (!continues(1) || !continues(2) || !continues(3)) return 0;
+    if ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F)) return 0;
+    return 4;
+  }
+  return 0;
 }
 
 // A value as it would be written in the file, cut short so the message stays one readable line.
@@ -211,6 +232,23 @@ void DataSchema::Check(const std::string& file, const json& data) const {
 }
 
 namespace DataFiles {
+std::string Printable(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    size_t length = Utf8Length(text.substr(i));
+    if (length == 0 || c < 0x20 || c == 0x7F) {
+      result += fmt::format("\\x{:02X}", c);
+      ++i;
+    } else {
+      result.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return result;
+}
+
 std::string FieldName(const std::string& key) {
   bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](unsigned char c) {
     return std::isalnum(c) || c == '_' || c == '-' || c == ' ';

@@ -44,6 +44,9 @@ namespace DataFiles {
 // Deeper nesting than this is refused at parse time: no data file needs it, and the readers recurse.
 inline constexpr int MaxDepth = 32;
 
+// `text` with every byte that is not part of printable UTF-8 (control characters, DEL, malformed
+// sequences) written as \xNN, so a message is one readable line whatever a file holds.
+std::string Printable(std::string_view text);
 // A key of a document as a message shows it: as it is when plain, else quoted and escaped, so a
 // message stays one line whatever the file holds.
 std::string FieldName(const std::string& key);
@@ -54,11 +57,26 @@ void CheckBeyondSchema(DataKind kind, const std::string& file, const nlohmann::j
 // Parse, the schema, then the checks beyond it: the path of every data file that is loaded.
 nlohmann::json Validate(const DataSchema& schema, DataKind kind, const std::string& file, std::string_view text);
 
+// Bigger data files are refused before they are read: far above any shipped file (the largest is
+// about 110 KB), far below what would stall a start.
+inline constexpr size_t MaxFileBytes = 4u << 20;
+
 // The built-in schema of `kind`.
 const DataSchema& SchemaOf(DataKind kind);
 // The data file `file` (a path below assets/, e.g. "maps/Downtown.json"), validated: read from the
 // override directory when one is set and holds the file, otherwise `builtIn` (its embedded text).
+// An override that is not a regular file of at most MaxFileBytes (a FIFO, a device, a directory, a
+// dangling link) is refused with a DataFileError; a link to a regular file is followed.
 nlohmann::json Load(DataKind kind, const std::string& file, std::string_view builtIn);
+
+struct SourceText {
+  // The name messages give it (SourceOf).
+  std::string Name;
+  std::string Text;
+};
+// The text of a data file that is not JSON, from the override directory or `builtIn`, read as Load
+// reads; the caller checks it.
+SourceText ReadText(const std::string& file, std::string_view builtIn);
 // A directory laid out like assets/ whose files replace the built-in ones (--assets); empty for
 // none. Set it before the first scene is built: loaders keep what they have read.
 void SetOverrideDirectory(std::string directory);

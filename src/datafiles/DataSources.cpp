@@ -1,7 +1,5 @@
 // Where data files come from: the texts built into the program, or a directory that replaces them.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "assets/MapSchemaJson.h"
 #include "assets/MenuSchemaJson.h"
@@ -12,6 +10,7 @@
 #include "assets/TrafficSchemaJson.h"
 #include "assets/UpgradesSchemaJson.h"
 #include "datafiles/DataFiles.h"
+#include "platform/device/Device.h"
 
 namespace {
 // Set once from the command line before any scene is built.
@@ -48,24 +47,36 @@ const DataSchema& SchemaOf(DataKind kind) {
   return save;
 }
 
-nlohmann::json Load(DataKind kind, const std::string& file, std::string_view builtIn) {
-  const std::string& directory = OverrideDirectory();
-  std::filesystem::path path = std::filesystem::path(directory) / file;
+SourceText ReadText(const std::string& file, std::string_view builtIn) {
+  if (!OverrideHas(file)) return {file, std::string(builtIn)};
+  std::string path = SourceOf(file);
+  // Looked at before it is opened, since opening a device may already do something; the read then
+  // checks again what it opened (non-blocking, bounded), in case the file was swapped in between,
+  // and names the reason when it cannot be looked at (a dangling link).
   std::error_code error;
-  if (directory.empty() || !std::filesystem::exists(path, error)) return Validate(SchemaOf(kind), kind, file, builtIn);
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in || !text) throw DataFileError(path.string(), "(top level)", "cannot be read");
-  return Validate(SchemaOf(kind), kind, path.string(), text.str());
+  std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!error && !std::filesystem::is_regular_file(status)) {
+    throw DataFileError(path, "(top level)", "cannot be read: not a regular file");
+  }
+  Files::ReadResult read = Files::ReadAtMost(path, MaxFileBytes);
+  if (!read.Bytes) throw DataFileError(path, "(top level)", "cannot be read: " + read.Error);
+  return {path, std::string(read.Bytes->begin(), read.Bytes->end())};
+}
+
+nlohmann::json Load(DataKind kind, const std::string& file, std::string_view builtIn) {
+  SourceText source = ReadText(file, builtIn);
+  return Validate(SchemaOf(kind), kind, source.Name, source.Text);
 }
 
 void SetOverrideDirectory(std::string directory) { OverrideDirectory() = std::move(directory); }
 
 bool OverrideHas(const std::string& file) {
   const std::string& directory = OverrideDirectory();
+  if (directory.empty()) return false;
+  // Whatever stands there, a dangling link included, is the file: the reader says what is wrong with it.
   std::error_code error;
-  return !directory.empty() && std::filesystem::exists(std::filesystem::path(directory) / file, error);
+  return std::filesystem::symlink_status(std::filesystem::path(directory) / file, error).type() !=
+         std::filesystem::file_type::not_found;
 }
 }  // namespace DataFiles
 

@@ -1,5 +1,11 @@
 #include "localisation/Localisation.h"
 
+#include <algorithm>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "datafiles/DataFiles.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SurvivingInstance.h"
 #include "platform/device/Device.h"
@@ -91,6 +97,76 @@ void Localisation::AddRow(std::string_view line) {
   for (size_t j = 0; j < texts; ++j) row.values[_langs[j]] = Trim(cells[j + 1]);
   std::string key = row.key;
   (*_keys)[key] = std::move(row);
+}
+
+const std::vector<std::string>& Localisation::Languages() {
+  static const std::vector<std::string> languages = {"en", "fr", "es"};
+  return languages;
+}
+
+namespace {
+// A cell as a message quotes it.
+std::string Shown(std::string_view cell) { return fmt::format("\"{}\"", cell.substr(0, 40)); }
+
+bool IsEmptyLine(std::string_view line) { return line.find_first_not_of("\r") == std::string_view::npos; }
+}  // namespace
+
+void Localisation::CheckTable(const std::string& file, std::string_view table, const std::vector<std::string>& requiredKeys) {
+  std::vector<std::string_view> lines = SplitAt(table, '\n');
+  std::vector<std::string_view> header = SplitAt(lines[0], ',');
+  if (header[0] != "localisation") {
+    throw DataFileError(file, "line 1", "the header's first cell must be \"localisation\"", Shown(header[0]));
+  }
+  std::vector<std::string> langs;
+  for (size_t i = 1; i < header.size(); ++i) {
+    std::string lang = Trim(header[i]);
+    const std::vector<std::string>& known = Languages();
+    if (std::find(known.begin(), known.end(), lang) == known.end()) {
+      throw DataFileError(file, "line 1", fmt::format("cell {}: not a language of the game (en, fr, es)", i + 1), Shown(lang));
+    }
+    if (std::find(langs.begin(), langs.end(), lang) != langs.end()) {
+      throw DataFileError(file, "line 1", fmt::format("cell {}: a second column for this language", i + 1), Shown(lang));
+    }
+    langs.push_back(lang);
+  }
+  for (const std::string& lang : Languages()) {
+    if (std::find(langs.begin(), langs.end(), lang) == langs.end()) {
+      throw DataFileError(file, "line 1", fmt::format("no column for \"{}\"", lang));
+    }
+  }
+  // The last row of each key, as lookups see it.
+  std::map<std::string, std::pair<size_t, std::vector<std::string>>> rows;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (IsEmptyLine(lines[i])) continue;
+    std::vector<std::string_view> cells = SplitAt(lines[i], ',');
+    if (cells.size() != header.size()) {
+      throw DataFileError(file, fmt::format("line {}", i + 1),
+                          fmt::format("{} cells where the header has {} (no text may hold a comma)", cells.size(), header.size()),
+                          Shown(Trim(cells[0])));
+    }
+    std::vector<std::string> texts;
+    for (size_t j = 1; j < cells.size(); ++j) texts.push_back(Trim(cells[j]));
+    rows[Trim(cells[0])] = {i + 1, std::move(texts)};
+  }
+  for (const std::string& key : requiredKeys) {
+    auto row = rows.find(key);
+    if (row == rows.end()) throw DataFileError(file, "(top level)", "no row for a key the game shows", Shown(key));
+    for (size_t j = 0; j < langs.size(); ++j) {
+      if (row->second.second[j].empty()) {
+        throw DataFileError(file, fmt::format("line {}", row->second.first), fmt::format("no {} text for a key the game shows", langs[j]),
+                            Shown(key));
+      }
+    }
+  }
+}
+
+std::vector<std::string> Localisation::TableKeys(std::string_view table) {
+  std::vector<std::string> keys;
+  std::vector<std::string_view> lines = SplitAt(table, '\n');
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (!IsEmptyLine(lines[i])) keys.push_back(Trim(SplitAt(lines[i], ',')[0]));
+  }
+  return keys;
 }
 
 std::string Localisation::Get(const std::string& key) {

@@ -42,6 +42,16 @@ class Localisation : public Component<Localisation> {
 
   void Awake() override;
 
+  // The languages a table must have, one column each: those the automatic choice and --lang give.
+  static const std::vector<std::string>& Languages();
+  // Refuses, with a DataFileError naming `file`, a table that would give the game an error text: a
+  // header other than "localisation" followed by each of Languages() once, a row whose cell count
+  // differs from the header's, or a key of `requiredKeys` without a row or with an empty text.
+  // Empty lines (a final line feed) are allowed.
+  static void CheckTable(const std::string& file, std::string_view table, const std::vector<std::string>& requiredKeys);
+  // The keys of the rows of `table`, in order.
+  static std::vector<std::string> TableKeys(std::string_view table);
+
  private:
   void Init();
   bool Load();

@@ -30,6 +30,22 @@ struct LineError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A string from the file as a message quotes it: in JSON quotes, escaped, malformed UTF-8 replaced and
+// cut short, so the message stays one readable line whatever the file holds.
+std::string Quoted(const std::string& text) {
+  constexpr size_t kMaxQuoted = 40;
+  std::string shown = text.size() > kMaxQuoted ? text.substr(0, kMaxQuoted) : text;
+  std::string quoted = json(shown).dump(-1, ' ', false, json::error_handler_t::replace);
+  return text.size() > kMaxQuoted ? quoted + "..." : quoted;
+}
+
+// A version as it is when it reads like one ("0.4.1", "1.0-rc2"), else quoted.
+std::string VersionText(const std::string& text) {
+  bool plain = !text.empty() && text.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-+_") ==
+                                    std::string::npos;
+  return plain ? text : Quoted(text);
+}
+
 // --- base64 (RFC 4648, with padding) for the save record's bytes ---
 constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -144,7 +160,7 @@ std::string OneOf(const json& value, const char* name, std::initializer_list<std
   for (std::string_view choice : allowed) {
     if (text == choice) return text;
   }
-  throw LineError(fmt::format("\"{}\" \"{}\" is not one of the known values", name, text));
+  throw LineError(fmt::format("\"{}\" {} is not one of the known values", name, Quoted(text)));
 }
 
 Mode ModeOf(const std::string& name) {
@@ -185,7 +201,7 @@ Event ReadEvent(const json& item) {
   if (!item.is_array() || item.empty() || !item[0].is_string()) throw LineError("an event is not [\"kind\", ...]");
   std::string kind = item[0].get<std::string>();
   auto arity = [&](size_t size) {
-    if (item.size() != size) throw LineError(fmt::format("a \"{}\" event has {} values, not {}", kind, item.size() - 1, size - 1));
+    if (item.size() != size) throw LineError(fmt::format("a {} event has {} values, not {}", Quoted(kind), item.size() - 1, size - 1));
   };
   Event event;
   if (kind == "pointer") {
@@ -218,7 +234,7 @@ Event ReadEvent(const json& item) {
     event.Type = Event::Kind::Random;
     event.Draws = Whole<uint64_t>(item[1], "random draws", 1, kMaxDraws);
   } else {
-    throw LineError(fmt::format("unknown event \"{}\"", kind));
+    throw LineError(fmt::format("unknown event {}", Quoted(kind)));
   }
   return event;
 }
@@ -344,7 +360,7 @@ ReadResult Read(std::string_view text, std::string_view thisVersion) {
   try {
     file.Head.Version = Word(Field(first, "version"), "version");
     if (file.Head.Version != thisVersion) {
-      return Refuse(fmt::format("was recorded by Rollcrash {}; this is {}", file.Head.Version, thisVersion));
+      return Refuse(fmt::format("was recorded by Rollcrash {}; this is {}", VersionText(file.Head.Version), thisVersion));
     }
     Header head = ReadHeader(first);
     head.Version = file.Head.Version;

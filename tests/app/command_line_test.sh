@@ -100,6 +100,10 @@ run --headless --frames 0 --seed 18446744073709551615 --scene 0 --size 16x8192 -
 [ -d "$work/made-on-use" ] || fail "a missing data directory is made"
 [ -e "$work/xdg" ] && fail "a refused or --data-dir run touched the default data directory"
 
+# A data directory that cannot be made is refused naming why, for --data-dir and the default alike.
+refused_saying "cannot create the data directory $file/data: Not a directory" --headless --frames 1 --data-dir "$file/data"
+XDG_DATA_HOME=$file refused_saying "cannot create the data directory $file/rollcrash: Not a directory" --headless --frames 1
+
 # --- The data-directory lock ---------------------------------------------------------------------
 # True when some process holds an flock on FILE.
 lock_held() {

@@ -2,10 +2,13 @@
 // the file, the field and the value; and the program exits 2 with that line instead of aborting.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -148,6 +151,8 @@ const Broken kBroken[] = {
     {DataKind::Map, "/blocks/0/material", "marble", "blocks[0].material", "names no entry of materials"},
     {DataKind::Map, "/look/fogEnd", 100, "look.fogEnd", "beyond look.fogStart"},
     {DataKind::Map, "/ui/controlsEase", "Wobbly", "ui.controlsEase", "expected one of \"Linear\""},
+    {DataKind::Map, "/blocks", json::parse(R"([{"name": "Sky Slab", "position": [0, 9, 0], "size": [4, 1, 4], "material": "roof"}])"),
+     "blocks", "no block is ground", std::string(R"([{"material":"roof","name":"Sky Slab","position":[0,9,0],...)")},
     // Map bonuses: an area with no spot, distances and times that cannot be.
     {DataKind::Map, "/bonus/spawnX", {-20, -60}, "bonus.spawnX", "lower bound must come first"},
     {DataKind::Map, "/bonus/spawnZ", {5, -5}, "bonus.spawnZ", "lower bound must come first"},
@@ -171,6 +176,7 @@ const Broken kBroken[] = {
     {DataKind::Progression, "/levels/maxLvl", 0, "levels.maxLvl", "greater than or equal to 1"},
     {DataKind::Progression, "/levels/xpPerLvlMaxValue", 2.5, "levels.xpPerLvlMaxValue", "expected an integer"},
     {DataKind::Progression, "/levels/invalidValue", 7, "levels.invalidValue", "no entry of rewardDescs"},
+    {DataKind::Progression, "/levels/xpPerLvlMinValue", 6001, "levels.xpPerLvlMinValue", "must not exceed levels.xpPerLvlMaxValue"},
     {DataKind::Progression, "/rewardDescs/4/position", 0, "rewardDescs[4].position", "period must be at least 1"},
     {DataKind::Progression, "/rewardDescs/0/icon", "Skull", "rewardDescs[0].icon", "expected one of"},
     {DataKind::Progression, "/rewardScreen/adsMultiplier", -3, "rewardScreen.adsMultiplier", "greater than or equal to 1"},
@@ -179,6 +185,7 @@ const Broken kBroken[] = {
     {DataKind::Upgrades, "/Settings/MaxLevel", 256, "Settings.MaxLevel", "less than or equal to 255"},
     {DataKind::Upgrades, "/UpgradeDescs", json::array(), "UpgradeDescs", "no fewer than 5"},
     {DataKind::Upgrades, "/Settings/PriceMinMax/0", -100, "Settings.PriceMinMax[0]", "greater than or equal to 0"},
+    {DataKind::Upgrades, "/Settings/PriceMinMax", {25000, 100}, "Settings.PriceMinMax", "lower bound must come first"},
     {DataKind::Upgrades, "/UpgradeDescs/4/ValueMinMax/1", -2, "UpgradeDescs[4].ValueMinMax[1]", "greater than or equal to 1"},
     {DataKind::Upgrades, "/UpgradeDescs/0/ValueMinMax/0", 0, "UpgradeDescs[0].ValueMinMax[0]", "greater than 0"},
     {DataKind::Upgrades, "/UpgradeDescs/2/Index", 3, "UpgradeDescs[2].Index", "the entry's position, 2"},
@@ -268,6 +275,40 @@ TEST(DataFilesTest, TextThatIsNotJsonIsRefusedWithItsPlace) {
   }
 }
 
+TEST(DataFilesTest, MessagesShowBytesThatAreNotPrintableUtf8Escaped) {
+  struct Case {
+    std::string File;
+    std::string Text;
+    const char* Shown;
+  };
+  const Case cases[] = {
+      // The parser quotes what it last read, raw.
+      {"save/DefaultSave.json", "{\"XP\": \xff\xfe}", "\\xFF"},
+      {"save/DefaultSave.json", "{\"XP\": tr\x7fue}", "\\x7F"},
+      // A path from the command line may hold anything.
+      {"odd\ndir/DefaultSave.json", "{\"XP\": -1}", "odd\\x0Adir/DefaultSave.json: XP: "},
+  };
+  for (const Case& c : cases) {
+    std::optional<DataFileError> error;
+    try {
+      DataFiles::Validate(DataFiles::SchemaOf(DataKind::Save), DataKind::Save, c.File, c.Text);
+    } catch (const DataFileError& thrown) {
+      error.emplace(thrown);
+    }
+    ASSERT_TRUE(error) << c.Text;
+    std::string what = error->what();
+    EXPECT_THAT(what, HasSubstr(c.Shown));
+    EXPECT_TRUE(std::none_of(what.begin(), what.end(), [](char ch) {
+      auto byte = static_cast<unsigned char>(ch);
+      return byte < 0x20 || byte >= 0x7F;
+    })) << what;
+  }
+  // Printable UTF-8 stays as it is.
+  EXPECT_EQ(DataFiles::Printable("carte \xc3\xa0 d\xc3\xa9molir \xe2\x82\xac"), "carte \xc3\xa0 d\xc3\xa9molir \xe2\x82\xac");
+  EXPECT_EQ(DataFiles::Printable("\xc3"), "\\xC3");
+  EXPECT_EQ(DataFiles::Printable("\xed\xa0\x80"), "\\xED\\xA0\\x80") << "a surrogate is no character";
+}
+
 // ---------------------------------------------------------------------------------------------
 // The program, end to end: a broken file in --assets DIR is one line on stderr and exit 2.
 
@@ -294,9 +335,15 @@ class DataFilesProgramTest : public ::testing::Test {
   }
   std::string AssetPath(DataKind kind) const { return (_root / "assets" / FileOf(kind)).string(); }
 
-  ProgramRun Play(int scene) const {
-    std::string command = std::string("'") + RC_ROLLCRASH + "' --headless --frames 30 --scene " + std::to_string(scene) +
-                          " --data-dir '" + (_root / "data").string() + "' --assets '" + (_root / "assets").string() +
+  ProgramRun Play(int scene) const { return Run("--headless --frames 30 --scene " + std::to_string(scene)); }
+
+  // The program on the directory's files with `arguments`; no display needed.
+  ProgramRun Run(const std::string& arguments) const {
+    // The GL driver's own allocations at exit are no leak of ours (a sanitised build's window runs).
+    std::string windowed = arguments.find("--headless") == std::string::npos ? "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " : "";
+    // The bound turns a run that hangs on a file into a failure.
+    std::string command = windowed + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '" + RC_ROLLCRASH + "' " +
+                          arguments + " --data-dir '" + (_root / "data").string() + "' --assets '" + (_root / "assets").string() +
                           "' 2>&1 >/dev/null";
     ProgramRun run{-1, {}};
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -361,6 +408,8 @@ TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
       {"maps/Canyon.json", "/blocks/3/material", "marble", "maps/Canyon.json", "blocks[3].material", "names no entry"},
       {"maps/Maps.json", "/maps/2/map", "maps/Nowhere.json", "maps/Maps.json", "maps[2].map", "names no data file"},
       {"maps/Harbour.json", "/name", "Downtown", "maps/Harbour.json", "name", "another map has this name"},
+      // Five pick-ups 5 apart in 11 x 12: four can fall so that no room is left for the fifth.
+      {"maps/Canyon.json", "/bonus/minDistance", 5, "maps/Canyon.json", "bonus", "room for only 4 spots 10 apart"},
       {"save/DefaultSave.json", "/Maps", {0, 7}, "save/DefaultSave.json", "Maps[1]", "names no map of maps/Maps.json"},
   };
   for (const Case& c : cases) {
@@ -374,6 +423,98 @@ TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
     EXPECT_THAT(run.Stderr, HasSubstr(c.Problem)) << run.Stderr;
     std::filesystem::remove(written);
   }
+}
+
+// Refused before a byte is read: a FIFO would wait for a writer while the run holds the data
+// directory's lock, a device never ends.
+TEST_F(DataFilesProgramTest, AnythingButARegularFileOfBoundedSizeIsRefusedBeforeItIsRead) {
+  struct Case {
+    const char* Name;
+    std::function<void(const std::filesystem::path&)> Make;
+    const char* Problem;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "cannot be read: not a regular file"},
+      {"a link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "cannot be read: not a regular file"},
+      {"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "cannot be read: not a regular file"},
+      {"a dangling link", [](const std::filesystem::path& p) { std::filesystem::create_symlink("nowhere.json", p); },
+       "cannot be read: No such file or directory"},
+      {"a file over the cap",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p).put('{');
+         std::filesystem::resize_file(p, 1u << 30);  // sparse: no gigabyte is written
+       },
+       "cannot be read: 1073741824 bytes, over the limit of 4194304"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::path path = AssetPath(DataKind::Maps);
+    std::filesystem::create_directories(path.parent_path());
+    c.Make(path);
+    ProgramRun run = Play(0);
+    EXPECT_EQ(run.ExitCode, 2) << c.Name << ": " << run.Stderr;
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << c.Name << ": " << run.Stderr;
+    EXPECT_THAT(run.Stderr, HasSubstr(path.string() + ": (top level): " + c.Problem)) << c.Name;
+    std::filesystem::remove(path);
+  }
+  // A link to a regular file is read through.
+  std::filesystem::path copy = _root / "Maps-copy.json";
+  std::ofstream(copy) << ShippedFile("maps/Maps.json");
+  std::filesystem::create_symlink(copy, AssetPath(DataKind::Maps));
+  ProgramRun run = Play(0);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+}
+
+// The text table in the directory is read and checked like the JSON files.
+TEST_F(DataFilesProgramTest, TheTextTableInTheDirectoryIsCheckedAndUsed) {
+  const std::string shipped = ShippedFile("localisation/Localisation.csv");
+  std::filesystem::path path = _root / "assets" / "localisation" / "Localisation.csv";
+  std::filesystem::create_directories(path.parent_path());
+  struct Case {
+    std::string Table;
+    std::string Line;
+  };
+  const Case cases[] = {
+      {"localisation,en,fr,de" + shipped.substr(shipped.find('\n')), ": line 1: cell 4: not a language of the game"},
+      {shipped + "extra,row\n", ": line " + std::to_string(std::count(shipped.begin(), shipped.end(), '\n') + 1) + ": 2 cells"},
+      {shipped.substr(0, shipped.find("\nmap.unlock.title")) + "\n", ": (top level): no row for a key the game shows"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.Table;
+    ProgramRun run = Play(0);
+    EXPECT_EQ(run.ExitCode, 2) << run.Stderr;
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+    EXPECT_THAT(run.Stderr, HasSubstr(path.string() + c.Line)) << run.Stderr;
+  }
+  std::ofstream(path, std::ios::binary) << shipped;
+  EXPECT_EQ(Play(1).ExitCode, 0);
+}
+
+// Two points a hair apart pass the traffic file's checks, which compare positions exactly, but not
+// the builder's, which needs a millimetre between a point and its successor: the scene cannot be
+// built. Whichever kind of run meets it ends with one line and exit 2.
+TEST_F(DataFilesProgramTest, ASceneWhoseBuilderFailsEndsTheRunWithOneLineAndExitTwo) {
+  json traffic = json::parse(Shipped(DataKind::Traffic));
+  json& points = traffic["network"]["points"];
+  const json& from = points[11];
+  for (json& point : points) {
+    if (point["name"] == from["next"][0]) point["position"] = {from["position"][0].get<double>() + 0.0005, from["position"][1], from["position"][2]};
+  }
+  Write(DataKind::Traffic, traffic.dump());
+  const std::string shot = (_root / "shot.png").string();
+  for (const std::string& arguments : {std::string("--headless --frames 30 --scene 1"),
+                                       std::string("--headless --frames 400 --scene 0"),  // the boot scene loads the map in a frame
+                                       "--screenshot '" + shot + "' --scene 1", std::string("--frames 30 --scene 1")}) {
+    ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.ExitCode, 2) << arguments << ": " << run.Stderr;
+    // Information lines (the audio, the window) may come first; the one error line ends the output.
+    std::string last = run.Stderr.substr(run.Stderr.rfind('\n', run.Stderr.size() - 2) + 1);
+    EXPECT_EQ(run.Stderr.find("[error]"), run.Stderr.rfind("[error]")) << arguments << ": " << run.Stderr;
+    EXPECT_THAT(last, HasSubstr("rollcrash: scene 1 (Downtown) could not be built: traffic data: \"" +
+                                      from["name"].get<std::string>() + "\" and its successor share a position"))
+        << arguments;
+  }
+  EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 TEST_F(DataFilesProgramTest, ValidFilesInTheDirectoryArePlayed) {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "datafiles/DataFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
@@ -346,5 +347,51 @@ TEST_F(LocalisationTest, TheShippedTableHasEveryKeyTheGameAsksForInEveryLanguage
       }
     }
   }
+}
+
+// A table read from --assets is checked before the game uses it: whatever would make a lookup give
+// an error text is refused with one line naming the line and the cell.
+TEST(LocalisationTableTest, ATableThatWouldShowAnErrorTextIsRefusedNamingWhere) {
+  const std::vector<std::string> keys = {"title", "menu.play"};
+  struct Case {
+    const char* Table;
+    const char* Field;
+    const char* Problem;
+  };
+  const Case cases[] = {
+      {"Localisation,en,fr,es\ntitle,A,B,C\n", "line 1", "first cell must be \"localisation\""},
+      {"", "line 1", "first cell must be \"localisation\""},
+      {"localisation,en,fr,de\ntitle,A,B,C\n", "line 1", "cell 4: not a language of the game"},
+      {"localisation,en,fr,en\ntitle,A,B,C\n", "line 1", "cell 4: a second column"},
+      {"localisation,en,fr\ntitle,A,B\nmenu.play,P,J\n", "line 1", "no column for \"es\""},
+      {"localisation,en,fr,es\ntitle,A,B,C\nmenu.play,Play,Jouer\n", "line 3", "3 cells where the header has 4"},
+      {"localisation,en,fr,es\ntitle,A,B,C\nmenu.play,Play, now,Jouer,Jugar\n", "line 3", "5 cells where the header has 4"},
+      {"localisation,en,fr,es\ntitle,A,B,C\n", "(top level)", "no row for a key the game shows"},
+      {"localisation,en,fr,es\ntitle,A,B,C\nmenu.play,Play,'',Jugar\n", "line 3", "no fr text for a key the game shows"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Localisation::CheckTable("dir/Localisation.csv", c.Table, keys);
+      ADD_FAILURE() << "accepted: " << c.Table;
+    } catch (const DataFileError& error) {
+      EXPECT_EQ(error.Field, c.Field) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.Problem), std::string::npos) << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind("dir/Localisation.csv: ", 0), 0u) << error.what();
+    }
+  }
+  // Any order of the languages, carriage returns, empty lines, a repeated key whose last row is whole,
+  // and keys the game does not show are all fine.
+  EXPECT_NO_THROW(Localisation::CheckTable(
+      "t", "localisation, es ,en,fr\r\ntitle,A,B,C\r\n\r\nmenu.play,,,\nmenu.play,J,P,J\nspare,,,\n", keys));
+}
+
+TEST(LocalisationTableTest, TheShippedTableHoldsEveryKeyOfItsOwnAndEveryUpgradeText) {
+  std::ifstream in(std::string(RC_SOURCE_DIR) + "/assets/localisation/Localisation.csv");
+  std::stringstream table;
+  table << in.rdbuf();
+  std::vector<std::string> keys = Localisation::TableKeys(table.str());
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).count("unlock.title.skin"), 1u);
+  for (const std::string& key : KeysTheGameAsksFor()) keys.push_back(key);
+  EXPECT_NO_THROW(Localisation::CheckTable("Localisation.csv", table.str(), keys));
 }
 }  // namespace

@@ -126,6 +126,12 @@ TEST(ReplayFileTest, BrokenFilesAreRefusedNamingWhatIsWrong) {
       {"scene out of range", headerWith("\"scene\":3", "\"scene\":300"), "line 1: \"scene\" 300 is out of range"},
       {"unknown ads", headerWith("always-fail", "sometimes"), "line 1: \"ads\" \"sometimes\" is not one of the known values"},
       {"missing seed", headerWith("\"seed\":18446744073709551615,", ""), "line 1: no \"seed\""},
+
+      // Strings from the file are quoted escaped: a line break or a stray byte in one stays inside the line.
+      {"line break in a value", headerWith("always-fail", "al\\nways"), "line 1: \"ads\" \"al\\nways\" is not one of the known values"},
+      {"line break in an event", WithLine(good, 5, "{\"frame\":5,\"step\":0.1,\"events\":[[\"ju\\nmp\"]]}"),
+       "line 5: unknown event \"ju\\nmp\""},
+      {"line break in the version", headerWith("9.9.9", "9.9.9\\n"), "was recorded by Rollcrash \"9.9.9\\n\"; this is 9.9.9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
