@@ -8,6 +8,7 @@
 #include "game/Controls.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -148,6 +149,54 @@ TEST_F(DowntownGameTest, AScriptedGamePlaysFromPressToEndThroughPointerEvents) {
   EXPECT_TRUE(gameplay().EffectButton->ActiveSelf());
   ASSERT_TRUE(RunUntil(Phase::End, 20)) << "the time-out ends the game";
   EXPECT_FALSE(gameplay().EffectButton->ActiveSelf());
+}
+
+// The ball's height on screen as a share of the screen's, counting `reach` world units either
+// side of its centre.
+float ScreenShare(Vector3 centre, float reach) {
+  const Camera& camera = *Camera::Main();
+  Vector3 up = camera.GetTransform().Up() * reach;
+  float top = camera.WorldToScreenPoint(centre + up).y, bottom = camera.WorldToScreenPoint(centre - up).y;
+  return std::fabs(top - bottom) / static_cast<float>(camera.PixelHeight());
+}
+
+TEST_F(DowntownGameTest, TheRollCameraBacksAwaySmoothlyAsTheBallGrowsSoItStaysASmallPartOfTheScreen) {
+  const float radius = gameplay().WreckingBall->GetComponent<SphereCollider>()->Radius();
+  for (Device::ScreenSize size : {Device::ScreenSize{1280, 720}, Device::ScreenSize{720, 1280}}) {
+    SCOPED_TRACE(size.Width);
+    Device::SetScreen(size);
+    engine().LoadSceneNow(GameScenes::DowntownScene);
+    ctx.Simulate(1.0);
+    gameplay().BonusesParent->SetActive(false);  // only the pick-ups this test hands out
+    Vector2 press = BallOnScreen();
+    Pointer(PointerPhase::Down, press);
+    Pointer(PointerPhase::Move, press - Vector2(0, 40));
+    Pointer(PointerPhase::Up, press - Vector2(0, 40));
+    ASSERT_TRUE(RunUntil(Phase::Roll, 1));
+    ctx.Simulate(gameplay().RollCameraTransitionDuration + 0.5);
+    Transform& ball = gameplay().WreckingBall->GetTransform();
+    Transform& rig = *gameplay().GameCameraParent;
+    float before = Vector3::Distance(rig.Position(), ball.Position());
+    EXPECT_LT(ScreenShare(ball.Position(), radius), 0.15f);
+
+    gameplay().TriggerBonus(BonusType::Size, BonusRarity::Common);
+    gameplay().TriggerBonus(BonusType::Spikes, BonusRarity::Common);
+    float largestStep = 0, last = before;
+    for (int i = 0; i < 150; ++i) {
+      ctx.Frame();
+      float now = Vector3::Distance(rig.Position(), ball.Position());
+      largestStep = std::max(largestStep, std::fabs(now - last));
+      last = now;
+    }
+    ASSERT_EQ(gameplay().CurrentPhase(), Phase::Roll);
+    float grown = ball.LocalScale().x;
+    ASSERT_GT(grown, 4);
+    EXPECT_GT(last, before * 2.5f) << "backed away along its offset";
+    EXPECT_LT(largestStep, before * 0.05f) << "no jump from one frame to the next";
+    EXPECT_LT(ScreenShare(ball.Position(), grown * radius), 0.25f) << "the grown ball";
+    EXPECT_LT(ScreenShare(ball.Position(), grown * radius * gameplay().SpikesViewScale), 0.3f) << "with its spikes";
+  }
+  Device::SetScreen({});
 }
 }  // namespace
 
