@@ -178,8 +178,6 @@ class Gameplay : public Component<Gameplay> {
 
   // --- State, for tools, tests and the built-in player ---
   Phase CurrentPhase() const { return _currentPhase; }
-  // The factor the roll camera's offset to the ball has now (1 at the ball's start size).
-  float RollCameraZoom() const { return _cameraZoom; }
   float LaunchTime() const { return _launchTime; }
   // The ball has bounced off "Finish" in this game (it does so once at most).
   bool BumpedOnFinish() const { return _bumpOnFinishDone; }
