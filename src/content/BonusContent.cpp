@@ -310,7 +310,9 @@ SceneObject* BuildMagnetField(Engine& engine, Transform& templates) {
 // Spikes armed on the ball: white spikes all round it, slowly turning.
 SceneObject* BuildSpikesFeedback(Engine& engine, Transform& templates) {
   SceneObject* root = engine.CreateObject("Spikes Feedback", &templates);
-  AddSpikes(engine, root->GetTransform(), SpreadDirections(18), 0.9f, 0.22f, 0.75f, Lit("Spikes Feedback", 0xF4F6FA));
+  constexpr float kBase = 0.9f;
+  AddSpikes(engine, root->GetTransform(), SpreadDirections(18), kBase, 0.22f, BonusContent::kSpikesFeedbackReach - kBase,
+            Lit("Spikes Feedback", 0xF4F6FA));
   SimpleRotation* turn = root->AddComponent<SimpleRotation>();
   turn->Axis = Vector3::Up();
   turn->Speed = 60;

@@ -15,6 +15,9 @@ class Transform;
 class Upgrades;
 
 namespace BonusContent {
+// How far the armed spikes reach from the ball's centre, in world units.
+constexpr float kSpikesFeedbackReach = 1.65f;
+
 // The templates go under `templates` (inactive).
 void Build(Engine& engine, Gameplay& gameplay, Transform& templates, const nlohmann::json& bonus);
 

@@ -21,6 +21,7 @@
 #include "content/TrafficContent.h"
 #include "content/PauseContent.h"
 #include "content/ProgressionContent.h"
+#include "content/PullContent.h"
 #include "content/SceneryBatch.h"
 #include "content/SceneryCut.h"
 #include "content/UiKit.h"
@@ -173,6 +174,7 @@ BallParts BuildBall(Engine& engine, Transform& templates, const json& data) {
   component->MaxDrag = data.at("maxDrag").get<float>();
 
   SceneObject* render = engine.CreateObject("Ball Render", &ball->GetTransform());
+  component->RenderTransform = &render->GetTransform();
   // The bonus visuals stay upright while the ball rolls.
   SceneObject* effects = engine.CreateObject("Ball Effects", &ball->GetTransform());
   effects->AddComponent<FreezeRotation>()->InitIdentity = true;
@@ -216,6 +218,9 @@ void ApplyTuning(Gameplay& g, const json& t) {
   g.RollCameraSpeed = t.at("RollCameraSpeed").get<float>();
   g.RollMaxCameraOffset = t.at("RollMaxCameraOffset").get<float>();
   g.RollCameraSpeedCurve = ToCurve(t.at("RollCameraSpeedCurve"));
+  // The same on every map: a grown ball keeps to about a fifth of the screen's height.
+  g.RollCameraGrowth = 0.4f;
+  g.RollCameraGrowthTime = 0.8f;
   g.FollowCrashSpeed = t.at("FollowCrashSpeed").get<float>();
   g.FollowCrashMinDistance = t.at("FollowCrashMinDistance").get<float>();
   g.TimeAfterLaunchDuration = t.at("TimeAfterLaunchDuration").get<float>();
@@ -360,6 +365,7 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
   gameplay->GameCameraParent = rig;
   gameplay->TrafficCenter = &center->GetTransform();
   BonusContent::Build(engine, *gameplay, templates->GetTransform(), map.at("bonus"));
+  gameplay->SpikesViewScale = BonusContent::kSpikesFeedbackReach / map.at("ball").at("radius").get<float>();
 
   const json& ui = map.at("ui");
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Game Canvas", ToVector2(ui.at("referenceResolution")), 0);
@@ -369,6 +375,7 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
   gameplay->RegionControl = BuildSteeringRegion(engine, canvas->GetTransform(), ui);
   gameplay->EffectButton = BuildEffectButton(engine, canvas->GetTransform(), *gameplay);
   ball.Ball->GetComponent<Ball>()->FingerAnimator = BuildFingerHint(engine, canvas->GetTransform());
+  PullContent::Build(engine, *ball.Ball->GetComponent<Ball>(), map.at("ball").at("radius").get<float>(), canvas->GetTransform());
   ProgressionContent::BuildProgression(engine, *gameplay, canvas->GetTransform(), ProgressionContent::DefaultData());
   BuildMenu(engine, *gameplay, *upgrades, canvas->GetTransform(), traffic);
   LeaderboardContent::BuildButton(engine, canvas->GetTransform());

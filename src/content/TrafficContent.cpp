@@ -1,5 +1,6 @@
 #include "content/TrafficContent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scoring/Scoring.h"
@@ -495,10 +497,18 @@ Scoring* BuildScoring(Engine& engine, const Gameplay& gameplay, Transform& templ
   value->Alignment = TextAnchor::MiddleCenter;
   value->Style = FontStyle::Bold;
   value->Wrap = false;
+  // A dark rim keeps the digits readable over the sky, the road and the yellow cabs alike.
+  Outline* rim = points->AddComponent<Outline>();
+  rim->EffectColor = Color(0.16f, 0.08f, 0, 0.9f);
+  float rimWidth = std::max(2.0f, value->FontSize * 0.05f);
+  rim->EffectDistance = {rimWidth, -rimWidth};
   auto* anim = points->AddComponent<UIPointsAnim>();
   anim->AnimDuration = popup.at("duration").get<float>();
   anim->PositionOffset = ToVector3(popup.at("rise"));
+  anim->PopInDuration = 0.18f;
+  anim->PopInScale = 0.5f;
   scoring->PointsPrefab = points;
+  scoring->PointsPadding = {value->FontSize * 0.4f, 0};
   return scoring;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/Gameplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/Ball.h"
@@ -56,6 +57,9 @@ void Gameplay::Start() {
   _wreckingStartScale = ball.LocalScale();
   _cameraStartPos = GameCameraParent->Position();
   _cameraRollOffset = _cameraStartPos - _wreckingStartPos;
+  _cameraZoom = 1;
+  _cameraZoomVelocity = 0;
+  _cameraZoomShift = Vector3::Zero();
 
   _isInGameplay = _shouldLaunch = _ballHitGround = _bumpOnFinishDone = false;
   _currentPhase = Phase::Launch;
@@ -172,7 +176,7 @@ void Gameplay::UpdateRoll() {
     if (progress < 1) {
       next = Vector3::LerpUnclamped(_cameraStartPos, target, RollCameraTransition.Evaluate(progress));
     } else {
-      Vector3 current = rig.Position();
+      Vector3 current = rig.Position() - _cameraZoomShift;
       Vector3 lag{0, current.y - target.y, current.z - target.z};
       float distance = lag.Magnitude();
       if (distance > RollMaxCameraOffset) {
@@ -184,7 +188,8 @@ void Gameplay::UpdateRoll() {
         next = {target.x, moved.y, moved.z};
       }
     }
-    rig.SetPosition(next);
+    EaseCameraZoom();
+    rig.SetPosition(next + _cameraZoomShift);
   }
 
   if (ball.x <= PreCrashX) {
@@ -196,6 +201,28 @@ void Gameplay::UpdateRoll() {
     Tween::Move(*GameCameraParent, CrashCameraPos, CrashCameraTransitionDuration).SetEase(CrashCameraTransition);
     Tween::Rotate(*GameCameraParent, _cameraCrashRot, CrashCameraTransitionDuration).SetEase(CrashCameraTransition);
   }
+}
+
+void Gameplay::EaseCameraZoom() {
+  float start = _wreckingStartScale.x;
+  float size = start > 0 ? WreckingBall->GetTransform().LocalScale().x / start : 1.0f;
+  if (_spikesBonus) size *= SpikesViewScale;
+  float wanted = 1 + RollCameraGrowth * std::max(0.0f, size - 1);
+  if (!(RollCameraGrowthTime > 0)) {
+    _cameraZoom = wanted;
+    _cameraZoomVelocity = 0;
+  } else {
+    // A critically damped spring: the camera starts backing away from rest and settles without
+    // overshoot, whatever the size of the change.
+    float omega = 2 / RollCameraGrowthTime;
+    float dt = Time::DeltaTime();
+    float error = _cameraZoom - wanted;
+    float decay = std::exp(-omega * dt);
+    float carried = (_cameraZoomVelocity + omega * error) * dt;
+    _cameraZoomVelocity = (_cameraZoomVelocity - omega * carried) * decay;
+    _cameraZoom = wanted + (error + carried) * decay;
+  }
+  _cameraZoomShift = _cameraRollOffset * (_cameraZoom - 1);
 }
 
 void Gameplay::UpdatePreCrash() {

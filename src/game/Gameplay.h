@@ -97,6 +97,13 @@ class Gameplay : public Component<Gameplay> {
   float RollCameraSpeed = 0;
   float RollMaxCameraOffset = 0;
   Curve RollCameraSpeedCurve;
+  // The roll camera backs away along its offset as the ball's look grows: the offset is multiplied
+  // by 1 + RollCameraGrowth × (size − 1), size being the ball's scale over its start scale (times
+  // SpikesViewScale while spikes are armed), eased in by a spring settling in about
+  // 2 × RollCameraGrowthTime seconds.
+  float RollCameraGrowth = 0;
+  float RollCameraGrowthTime = 0;
+  float SpikesViewScale = 1;
 
   // --- Crash follow ---
   float FollowCrashSpeed = 0;
@@ -192,6 +199,7 @@ class Gameplay : public Component<Gameplay> {
   void UpdateCrash();
   void UpdateEnd();
   void SteerBall();
+  void EaseCameraZoom();
   void EquipSavedSkin();
   void WireCollection();
   void OnVehicleUnlocked(int vehicleIndex);
@@ -213,6 +221,10 @@ class Gameplay : public Component<Gameplay> {
   Quaternion _cameraCrashRot;
   Vector3 _cameraStartPos;
   Vector3 _cameraRollOffset;
+  float _cameraZoom = 1;
+  float _cameraZoomVelocity = 0;
+  // What the zoom adds to the rig's position; the follow's lag works on the position without it.
+  Vector3 _cameraZoomShift;
   float _rollTime = 0;
   bool _ballHitGround = false;
   float _crashTime = 0;

@@ -10,6 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/math/Vector.h"
 
+class RectTransform;
 class Text;
 
 class Scoring : public Component<Scoring> {
@@ -35,8 +36,10 @@ class Scoring : public Component<Scoring> {
   // Seconds of real time.
   float ScoreUpdateDuration = 0;
   Ref<SceneObject> CanvasWorld;
-  // A UI text with a UIPointsAnim.
+  // A UI text with a UIPointsAnim. Pop-ups on screen together are laid out apart (PopupLayout),
+  // each taking its text's width plus PointsPadding and its rectangle's height.
   Ref<SceneObject> PointsPrefab;
+  Vector2 PointsPadding;
 
   // Ignored after EndScoring.
   void RegisterHit(VehicleType vehicleType, HitType hitType, Vector3 position);
@@ -53,6 +56,9 @@ class Scoring : public Component<Scoring> {
 
  private:
   void ShowPoints(int32_t points, Vector3 position);
+  // Moves the new pop-up off those still shown, in its canvas's plane.
+  void LayOut(RectTransform& popup, const Text* text);
+  Vector2 LayoutSize(const RectTransform& popup, const Text* text) const;
 
   int32_t _currentScore = 0;
   int32_t _previousScore = 0;
@@ -60,4 +66,5 @@ class Scoring : public Component<Scoring> {
   float _lastScoreUpdateTime = 0;
   float _lastTime = 0;
   bool _canScore = false;
+  std::vector<Ref<RectTransform>> _shownPopups;
 };

@@ -10,6 +10,12 @@ void UIPointsAnim::Start() {
   if (Camera* camera = Camera::Main()) {
     GetTransform().SetRotation(Quaternion::LookRotation(camera->GetTransform().Forward()));
   }
+  if (PopInDuration > 0) {
+    Transform& t = GetTransform();
+    Vector3 full = t.LocalScale();
+    t.SetLocalScale(full * PopInScale);
+    Tween::Scale(t, full, PopInDuration).SetEase(Ease::OutBack);
+  }
   if (auto* rect = GetComponent<RectTransform>()) {
     Tween::AnchoredMove(*rect, rect->AnchoredPosition3D() + PositionOffset, AnimDuration).SetEase(Ease::Linear);
   }

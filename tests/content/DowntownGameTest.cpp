@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/GameScenes.h"
 #include "game/Ball.h"
 #include "game/Controls.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/StateHash.h"
 #include "platform/render/Camera.h"
 #include "platform/time/GameClock.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scoring/Scoring.h"
 #include "support/GameTestContext.h"
 #include "traffic/Traffic.h"
 #include "traffic/TrafficManager.h"
@@ -148,6 +153,109 @@ TEST_F(DowntownGameTest, AScriptedGamePlaysFromPressToEndThroughPointerEvents) {
   EXPECT_TRUE(gameplay().EffectButton->ActiveSelf());
   ASSERT_TRUE(RunUntil(Phase::End, 20)) << "the time-out ends the game";
   EXPECT_FALSE(gameplay().EffectButton->ActiveSelf());
+}
+
+// The ball's height on screen as a share of the screen's, counting `reach` world units either
+// side of its centre.
+float ScreenShare(Vector3 centre, float reach) {
+  const Camera& camera = *Camera::Main();
+  Vector3 up = camera.GetTransform().Up() * reach;
+  float top = camera.WorldToScreenPoint(centre + up).y, bottom = camera.WorldToScreenPoint(centre - up).y;
+  return std::fabs(top - bottom) / static_cast<float>(camera.PixelHeight());
+}
+
+TEST_F(DowntownGameTest, TheRollCameraBacksAwaySmoothlyAsTheBallGrowsSoItStaysASmallPartOfTheScreen) {
+  const float radius = gameplay().WreckingBall->GetComponent<SphereCollider>()->Radius();
+  for (Device::ScreenSize size : {Device::ScreenSize{1280, 720}, Device::ScreenSize{720, 1280}}) {
+    SCOPED_TRACE(size.Width);
+    Device::SetScreen(size);
+    engine().LoadSceneNow(GameScenes::DowntownScene);
+    ctx.Simulate(1.0);
+    gameplay().BonusesParent->SetActive(false);  // only the pick-ups this test hands out
+    Vector2 press = BallOnScreen();
+    Pointer(PointerPhase::Down, press);
+    Pointer(PointerPhase::Move, press - Vector2(0, 40));
+    Pointer(PointerPhase::Up, press - Vector2(0, 40));
+    ASSERT_TRUE(RunUntil(Phase::Roll, 1));
+    ctx.Simulate(gameplay().RollCameraTransitionDuration + 0.5);
+    Transform& ball = gameplay().WreckingBall->GetTransform();
+    Transform& rig = *gameplay().GameCameraParent;
+    float before = Vector3::Distance(rig.Position(), ball.Position());
+    EXPECT_LT(ScreenShare(ball.Position(), radius), 0.15f);
+
+    gameplay().TriggerBonus(BonusType::Size, BonusRarity::Common);
+    gameplay().TriggerBonus(BonusType::Spikes, BonusRarity::Common);
+    float largestStep = 0, last = before;
+    for (int i = 0; i < 150; ++i) {
+      ctx.Frame();
+      float now = Vector3::Distance(rig.Position(), ball.Position());
+      largestStep = std::max(largestStep, std::fabs(now - last));
+      last = now;
+    }
+    ASSERT_EQ(gameplay().CurrentPhase(), Phase::Roll);
+    float grown = ball.LocalScale().x;
+    ASSERT_GT(grown, 4);
+    EXPECT_GT(last, before * 2.5f) << "backed away along its offset";
+    EXPECT_LT(largestStep, before * 0.05f) << "no jump from one frame to the next";
+    EXPECT_LT(ScreenShare(ball.Position(), grown * radius), 0.25f) << "the grown ball";
+    EXPECT_LT(ScreenShare(ball.Position(), grown * radius * gameplay().SpikesViewScale), 0.3f) << "with its spikes";
+  }
+  Device::SetScreen({});
+}
+
+// The pop-ups are drawn flat in their canvas's plane: a point of a pop-up's rectangle, on screen.
+Vector2 PopupPointOnScreen(const Transform& canvas, const Transform& popup, Vector2 corner) {
+  Vector3 local = popup.LocalPosition();
+  Vector3 world = canvas.TransformPoint({local.x + corner.x, local.y + corner.y, 0});
+  Vector3 screen = Camera::Main()->WorldToScreenPoint(world);
+  return {screen.x, screen.y};
+}
+
+TEST_F(DowntownGameTest, PopUpsOfAPileOfHitsAreLargeOutlinedAndApartOnTheCrashView) {
+  for (Device::ScreenSize size : {Device::ScreenSize{1280, 720}, Device::ScreenSize{720, 1280}}) {
+    SCOPED_TRACE(size.Width);
+    Device::SetScreen(size);
+    engine().LoadSceneNow(GameScenes::DowntownScene);
+    ctx.Simulate(1.0);
+    TrafficManager::Instance->VehicleSpawners->SetActive(false);  // only the hits this test makes
+    Vector2 press = BallOnScreen();
+    Pointer(PointerPhase::Down, press);
+    Pointer(PointerPhase::Move, press - Vector2(0, 150));
+    Pointer(PointerPhase::Up, press - Vector2(0, 150));
+    ASSERT_TRUE(RunUntil(Phase::Crash, 15));
+
+    Scoring& scoring = *Scoring::Instance;
+    const Transform& canvas = scoring.CanvasWorld->GetTransform();
+    Vector3 spot = gameplay().TrafficCenter->Position();
+    for (int i = 0; i < 8; ++i) scoring.RegisterHit(static_cast<VehicleType>(i % 3), HitType::Vehicle, spot);
+    ctx.Frame();
+    std::vector<Transform*> popups = canvas.Children();
+    ASSERT_EQ(popups.size(), 8u);
+    struct ScreenBox {
+      Vector2 Min, Max;
+    };
+    std::vector<ScreenBox> boxes;
+    for (Transform* popup : popups) {
+      const Text& text = *popup->GetSceneObject().GetComponent<Text>();
+      const Outline* rim = popup->GetSceneObject().GetComponent<Outline>();
+      ASSERT_TRUE(rim && rim->Enabled()) << "outlined";
+      EXPECT_GE(rim->EffectColor.a, 0.8f);
+      EXPECT_GE(rim->EffectDistance.x, 2);
+      float half = text.PreferredSize().x * 0.5f, em = text.FontSize * 0.5f;
+      Vector2 a = PopupPointOnScreen(canvas, *popup, {-half, -em}), b = PopupPointOnScreen(canvas, *popup, {half, em});
+      boxes.push_back({{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}});
+      EXPECT_GE(boxes.back().Max.y - boxes.back().Min.y, static_cast<float>(size.Height) * 0.06f) << "a readable height";
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        float w = std::min(boxes[i].Max.x, boxes[j].Max.x) - std::max(boxes[i].Min.x, boxes[j].Min.x);
+        float h = std::min(boxes[i].Max.y, boxes[j].Max.y) - std::max(boxes[i].Min.y, boxes[j].Min.y);
+        float area = (boxes[i].Max.x - boxes[i].Min.x) * (boxes[i].Max.y - boxes[i].Min.y);
+        EXPECT_LE(w > 0 && h > 0 ? w * h : 0, 0.05f * area) << "pop-ups " << i << " and " << j << " apart on screen";
+      }
+    }
+  }
+  Device::SetScreen({});
 }
 }  // namespace
 

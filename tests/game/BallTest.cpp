@@ -2,6 +2,8 @@
 
 #include "SpineFixture.h"
 #include "platform/input/PointerEvent.h"
+#include "platform/math/Mathf.h"
+#include "platform/ui/UiImage.h"
 
 namespace {
 class BallTest : public SpineFixture {
@@ -91,5 +93,84 @@ TEST_F(BallTest, PointerEventsAfterTheReleaseChangeNothing) {
   MoveTo({400, 100});
   EXPECT_FALSE(ballComponent->IsDragging());
   EXPECT_LT(ball->GetTransform().Position().x, x) << "the ball rolls on; the drag does not pull it back";
+}
+
+// The sling's parts as a map scene gives them: a band standing 2 to the side of the ball's start,
+// an arrow, a gauge and the ball's render holder.
+class BallPullTest : public BallTest {
+ protected:
+  void SetUp() override {
+    BallTest::SetUp();
+    Engine& engine = ctx.GetEngine();
+    view = engine.CreateObject("Sling");
+    SceneObject* band = engine.CreateObject("Band", &view->GetTransform());
+    band->GetTransform().SetPosition({0, 1, 2});
+    arrow = engine.CreateObject("Arrow", &view->GetTransform());
+    gauge = engine.CreateObject("Gauge");
+    fill = engine.CreateObject("Fill", &gauge->GetTransform())->AddComponent<UiImage>();
+    render = engine.CreateObject("Render", &ball->GetTransform());
+    ballComponent->PullView = view;
+    ballComponent->PullBands = {&band->GetTransform()};
+    ballComponent->AimArrow = &arrow->GetTransform();
+    ballComponent->AimArrowScale = {1, 2};
+    ballComponent->AimArrowGap = 3;
+    ballComponent->PowerGauge = gauge;
+    ballComponent->PowerFill = fill;
+    ballComponent->RenderTransform = &render->GetTransform();
+    ballComponent->PullSquash = 0.2f;
+    ballComponent->PullReleaseDuration = 0.3f;
+    this->band = &band->GetTransform();
+  }
+  SceneObject* view = nullptr;
+  Transform* band = nullptr;
+  SceneObject* arrow = nullptr;
+  SceneObject* gauge = nullptr;
+  UiImage* fill = nullptr;
+  SceneObject* render = nullptr;
+};
+
+TEST_F(BallPullTest, TheSlingAndGaugeFollowTheDrawWhileHeldAndLeaveWithTheRelease) {
+  Step();
+  EXPECT_FALSE(view->ActiveSelf()) << "nothing before the press";
+  EXPECT_FALSE(gauge->ActiveSelf());
+  Press({400, 400});
+  struct Case {
+    float Pixels;  // down the screen; 40 pixels are one world unit on this 800-pixel screen
+    float Ratio;
+  };
+  for (Case c : {Case{0, 0}, Case{40, 0.25f}, Case{120, 0.75f}, Case{160, 1}, Case{600, 1}}) {
+    SCOPED_TRACE(c.Pixels);
+    MoveTo({400, 400 - c.Pixels});
+    float draw = 4 * c.Ratio;
+    EXPECT_TRUE(view->ActiveSelf());
+    EXPECT_TRUE(gauge->ActiveSelf());
+    EXPECT_NEAR(ballComponent->DrawRatio(), c.Ratio, 1e-4f);
+    EXPECT_NEAR(fill->FillAmount(), c.Ratio, 1e-4f);
+    EXPECT_NEAR(band->LocalScale().z, std::hypot(2.0f, draw), 1e-4f) << "from its post to the ball";
+    EXPECT_NEAR(arrow->GetTransform().LocalScale().z, 1 + c.Ratio, 1e-4f);
+    EXPECT_EQ(arrow->GetTransform().Position(), ball->GetTransform().Position() + ball->GetTransform().Forward() * 3);
+    EXPECT_NEAR(render->GetTransform().LocalScale().z, 1 - 0.2f * c.Ratio, 1e-4f) << "squashed along the pull";
+    EXPECT_EQ(ball->GetTransform().LocalScale(), Vector3::One()) << "the body keeps its scale";
+    EXPECT_EQ(ball->GetComponent<SphereCollider>()->Radius(), 1.0f);
+  }
+  Release();
+  Step();
+  EXPECT_TRUE(ballComponent->IsLaunched());
+  EXPECT_FALSE(view->ActiveSelf()) << "gone with the release";
+  EXPECT_FALSE(gauge->ActiveSelf());
+  Step(20);
+  EXPECT_EQ(render->GetTransform().LocalScale(), Vector3::One()) << "sprung back";
+  EXPECT_EQ(ball->GetTransform().LocalScale(), Vector3::One());
+}
+
+TEST_F(BallPullTest, APressAndReleaseBeforeAnyFrameSawItShowNoSling) {
+  Step();
+  PointerEvent event;
+  event.Position = {400, 400};
+  ballComponent->OnPointerDown(event);
+  Release();
+  Step();
+  EXPECT_FALSE(view->ActiveSelf());
+  EXPECT_FALSE(gauge->ActiveSelf());
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scoring/PopupLayout.h"
 #include "scoring/UIPointsAnim.h"
 #include "support/GameTestContext.h"
 
@@ -177,5 +178,52 @@ TEST_F(ScoringTest, APopUpRisesByItsOffsetWhileFadingAndIsGoneAfterItsDuration) 
   EXPECT_NEAR(shown->GetComponent<Text>()->Alpha(), 0.5f, 0.05f);
   ctx.Simulate(0.6);
   EXPECT_FALSE(shown) << "destroyed when the fade completes";
+}
+
+// Each pop-up's drawn extent in the canvas: its digits' width and the rectangle's height.
+std::vector<PopupBox> DrawnBoxes(const std::vector<Transform*>& popups) {
+  std::vector<PopupBox> boxes;
+  for (Transform* popup : popups) {
+    const auto* rect = popup->GetSceneObject().GetComponent<RectTransform>();
+    float width = popup->GetSceneObject().GetComponent<Text>()->PreferredSize().x;
+    boxes.push_back({popup->LocalPosition().XY(), {width, rect->SizeDelta.y}});
+  }
+  return boxes;
+}
+
+void ExpectApart(const std::vector<PopupBox>& boxes) {
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      float smaller = std::min(boxes[i].Size.x * boxes[i].Size.y, boxes[j].Size.x * boxes[j].Size.y);
+      EXPECT_LE(PopupLayout::OverlapArea(boxes[i], boxes[j]), 0.02f * smaller) << "pop-ups " << i << " and " << j;
+    }
+  }
+}
+
+TEST_F(ScoringTest, PopUpsOfHitsOnOneSpotFanOutAndStayApartWhileTheyRise) {
+  popup->GetComponent<RectTransform>()->SizeDelta = {120, 40};
+  popup->GetComponent<Text>()->FontSize = 32;
+  scoring->PointsPadding = {12, 0};
+  Start();
+  const int32_t base[] = {10, 100, 250};
+  for (int i = 0; i < 9; ++i) scoring->RegisterHit(static_cast<VehicleType>(i % 3), HitType::Building, {5, 2, -3});
+  ASSERT_EQ(Popups().size(), 9u);
+  ASSERT_GT(DrawnBoxes(Popups())[0].Size.x, 0) << "the digits have a width";
+  EXPECT_EQ(Popups()[0]->Position(), (Vector3{5, 2, -3})) << "the first keeps its hit's place";
+  ExpectApart(DrawnBoxes(Popups()));
+  ctx.Simulate(0.4);
+  ExpectApart(DrawnBoxes(Popups()));
+  Vector3 first = Popups()[0]->Position();
+  EXPECT_NEAR(first.x, 5, 1e-3f) << "still over its hit once laid out, rising";
+  EXPECT_GT(first.y, 2.5f);
+  EXPECT_NEAR(first.z, -3, 1e-3f);
+
+  // Hits on the same spot while the first ones rise find room beside them too.
+  for (int i = 0; i < 4; ++i) scoring->RegisterHit(VehicleType::Large, HitType::Ball, {5, 2, -3});
+  ASSERT_EQ(Popups().size(), 13u);
+  ExpectApart(DrawnBoxes(Popups()));
+  ctx.Simulate(0.3);
+  ExpectApart(DrawnBoxes(Popups()));
+  EXPECT_EQ(scoring->GetScore(), 3 * static_cast<int32_t>(1.5f * (base[0] + base[1] + base[2])) + 4 * base[1]);
 }
 }  // namespace
