@@ -9,9 +9,9 @@ constexpr float kFromInt16 = 1.0f / 32768.0f;
 // The effects sit well above the music. The effects gain makes up the pan law's 3 dB at the centre
 // and drives the crash into the limiter a little, which keeps the pile loud and dense.
 constexpr float kEffectsBus = 1.6f;
-constexpr float kMusicBus = 0.55f;
+constexpr float kMusicBus = 0.42f;
 // The looping effects (the roll) are a bed under the hits, not a hit themselves.
-constexpr float kLoopBus = 0.3f;
+constexpr float kLoopBus = 0.22f;
 // An impact's loudness for the voice cap: its volume, fading with this time constant (seconds).
 constexpr float kImpactFade = 0.2f;
 constexpr float kRampSeconds = 0.02f;
