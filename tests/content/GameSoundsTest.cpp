@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/Audio.h"
+#include "scoring/Scoring.h"
 #include "support/GameTestContext.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(GameSoundsTest, TheCrashIsHeardAndTheBlastBooms) {
   EXPECT_EQ(Count("effect blast "), 1u);
 }
 
-TEST_F(GameSoundsTest, ImpactsArePlacedAcrossTheScreenAndTheTicksAreCappedInRate) {
+TEST_F(GameSoundsTest, ImpactsArePlacedAcrossTheScreen) {
   Launch();
   ASSERT_TRUE(ctx.RunUntil([&] { return gameplay().CurrentPhase() == Phase::Crash; }, 20));
   audio.Recorder().Calls.clear();
@@ -77,9 +78,23 @@ TEST_F(GameSoundsTest, ImpactsArePlacedAcrossTheScreenAndTheTicksAreCappedInRate
     widest = std::max(widest, std::fabs(pan));
   }
   EXPECT_GT(widest, 0.05f);
-  size_t ticks = Count("effect tick ");
-  EXPECT_GT(ticks, 0u);
-  EXPECT_LE(static_cast<double>(ticks), seconds / GameSounds::TickInterval + 1);
+}
+
+TEST_F(GameSoundsTest, AScoreCountingUpEveryFrameTicksAtTheCappedRate) {
+  Launch();
+  ASSERT_TRUE(ctx.RunUntil([&] { return gameplay().CurrentPhase() == Phase::Crash; }, 20));
+  ASSERT_TRUE(Scoring::Instance && Scoring::Instance->CanScore());
+  audio.Recorder().Calls.clear();
+  const int frames = 180;
+  for (int frame = 0; frame < frames; ++frame) {
+    Scoring::Instance->RegisterHit(VehicleType::Simple, HitType::Ball, Vector3(0, 0, 0));
+    ctx.Frame();
+  }
+  // A tick waits for the first frame at least TickInterval after the last one.
+  double seconds = frames / 60.0;
+  auto ticks = static_cast<double>(Count("effect tick "));
+  EXPECT_LE(ticks, seconds / GameSounds::TickInterval + 1);
+  EXPECT_GE(ticks, seconds / (GameSounds::TickInterval + 1 / 60.0) - 1);
 }
 
 TEST_F(GameSoundsTest, NoFrameSoundsMoreThanAFewImpacts) {
