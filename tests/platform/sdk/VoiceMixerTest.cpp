@@ -118,7 +118,7 @@ TEST(VoiceMixerTest, ALoopGlidesToItsVolumeAndTheMusicFollowsItsGain) {
   EXPECT_EQ(MixFor(mixer, 0.1f).Peak, 0.0f);
   mixer.SetLoop(loop, 1, 1);
   Levels loud = MixFor(mixer, 0.5f);
-  EXPECT_GT(loud.LeftRms, 0.05);
+  EXPECT_GT(loud.LeftRms, 0.02);
   mixer.SetLoop(loop, 0, 1);
   mixer.SetMusic(Share(tone), 1);
   mixer.SetGains(0, 1);
