@@ -177,7 +177,7 @@ void GameSounds::UpdateRoll(const Gameplay& gameplay, float pitch) {
 
 void GameSounds::UpdatePickups(const Gameplay& gameplay, float pitch) {
   const std::vector<BonusType>& taken = gameplay.TakenBonuses();
-  for (size_t i = _pickups; i < taken.size(); ++i) Audio::PlayEffect(PickupSound(taken[i]), 1.0f, pitch);
+  for (size_t i = _pickups; i < taken.size(); ++i) Audio::PlayEffect(PickupSound(taken[i]), 0.7f, pitch);
   _pickups = taken.size();
 }
 

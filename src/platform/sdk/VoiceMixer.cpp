@@ -16,6 +16,7 @@ constexpr float kLoopBus = 0.22f;
 constexpr float kImpactFade = 0.2f;
 constexpr float kRampSeconds = 0.02f;
 constexpr float kReleaseSeconds = 0.12f;
+constexpr float kLookaheadSeconds = 0.002f;
 
 // The sample at a fractional frame position, linearly interpolated; `loops` wraps the next frame.
 float Sample(const std::vector<int16_t>& source, size_t frames, double position, int channel, bool loops) {
@@ -35,7 +36,12 @@ VoiceMixer::StereoGains VoiceMixer::PanGains(float pan) {
 VoiceMixer::VoiceMixer(int frequency)
     : _frequency(std::max(frequency, 1)),
       _ramp(1.0f / (kRampSeconds * static_cast<float>(_frequency))),
-      _release(1.0f - std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(_frequency)))) {
+      _release(1.0f - std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(_frequency)))),
+      _lookahead(std::max(1, static_cast<int>(kLookaheadSeconds * static_cast<float>(_frequency)))),
+      _delayed(static_cast<size_t>(_lookahead) * 2, 0.0f),
+      _needed(static_cast<size_t>(_lookahead) + 1, 1.0f),
+      _least(static_cast<size_t>(_lookahead), 1.0f),
+      _leastSum(_lookahead) {
   _voices.reserve(MaxVoices);
 }
 
@@ -142,13 +148,33 @@ void VoiceMixer::Mix(float* out, int frames) {
   AddLoop(_fadingMusic, mix, frames, _musicGain * kMusicBus);
   if (_fadingMusic.Applied == 0) _fadingMusic.Source.reset();
 
-  // Instant attack, so no sample passes the ceiling; a smooth release, so the gain does not flutter.
-  for (int i = 0; i < frames; ++i) {
-    float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
-    float limit = peak > Ceiling ? Ceiling / peak : 1.0f;
-    _limiterGain = std::min(_limiterGain + (1.0f - _limiterGain) * _release, limit);
-    out[2 * i] = std::clamp(mix[2 * i] * _limiterGain, -Ceiling, Ceiling);
-    out[2 * i + 1] = std::clamp(mix[2 * i + 1] * _limiterGain, -Ceiling, Ceiling);
-  }
+  for (int i = 0; i < frames; ++i) Limit(mix[2 * i], mix[2 * i + 1], out[2 * i], out[2 * i + 1]);
   _mixedFrames += frames;
+}
+
+// The frame leaving the delay line is scaled by the moving average (over the look-ahead) of the least
+// gain needed within the look-ahead. Every frame averaged is a minimum over a window that holds the
+// leaving frame, so the average never exceeds what that frame needs: no sample passes the ceiling,
+// and the gain reaches a peak's need along a ramp as long as the look-ahead.
+void VoiceMixer::Limit(float left, float right, float& outLeft, float& outRight) {
+  auto at = static_cast<size_t>(_cursor);
+  float leavingLeft = _delayed[2 * at], leavingRight = _delayed[2 * at + 1];
+  _delayed[2 * at] = left;
+  _delayed[2 * at + 1] = right;
+  float peak = std::max(std::fabs(left), std::fabs(right));
+  // The needs of the frames from the leaving one to the newest: one more than the delay holds.
+  _needed[static_cast<size_t>(_neededCursor)] = peak > Ceiling ? Ceiling / peak : 1.0f;
+  _neededCursor = (_neededCursor + 1) % static_cast<int>(_needed.size());
+  float least = *std::min_element(_needed.begin(), _needed.end());
+  _leastSum += static_cast<double>(least) - static_cast<double>(_least[at]);
+  _least[at] = least;
+  _cursor = (_cursor + 1) % _lookahead;
+  auto smooth = static_cast<float>(_leastSum / _lookahead);
+  if (smooth < _limiterGain) {
+    _limiterGain = smooth;
+  } else {
+    _limiterGain += (smooth - _limiterGain) * _release;
+  }
+  outLeft = std::clamp(leavingLeft * _limiterGain, -Ceiling, Ceiling);
+  outRight = std::clamp(leavingRight * _limiterGain, -Ceiling, Ceiling);
 }

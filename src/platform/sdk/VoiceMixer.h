@@ -1,7 +1,8 @@
 #pragma once
 // The whole mix in software: one-shot voices, looping voices whose rate and volume follow the game,
 // and the music, summed in floating point and passed through a peak limiter, so that no pile-up of
-// sounds ever clips. Plain maths, no SDL: MixerAudio feeds it from the game's thread and pulls the
+// sounds ever clips. The limiter looks a couple of milliseconds ahead (the mix comes out that much
+// late) so that its gain glides down to meet a peak instead of jumping at it, and lets go slowly. Plain maths, no SDL: MixerAudio feeds it from the game's thread and pulls the
 // mix on the mixer's thread, under a lock of its own.
 //
 // Impacts are a voice class of their own: at most MaxImpactVoices sound at once. A new impact takes
@@ -27,7 +28,7 @@ class VoiceMixer {
   // Constant-power pan law: -1 is hard left, 1 hard right, 0 the centre (0.707 on each side).
   static StereoGains PanGains(float pan);
 
-  // frequency: output frames per second (the limiter's release is set in seconds).
+  // frequency: output frames per second (the limiter's times are set in seconds).
   explicit VoiceMixer(int frequency);
 
   // A one-shot at `volume` (0..1, before the effects gain), panned, read `rate` source frames per
@@ -71,12 +72,20 @@ class VoiceMixer {
   // Adds the voice into `mix`; false once it has played to its end.
   bool AddVoice(Voice& voice, float* mix, int frames, float gain) const;
   void AddLoop(Loop& loop, float* mix, int frames, float gain) const;
+  // One frame through the limiter: the frame in, the frame the look-ahead's delay lets out.
+  void Limit(float left, float right, float& outLeft, float& outRight);
 
   int _frequency;
   float _ramp;
   float _release;
   float _musicGain = 1, _effectsGain = 1;
   float _limiterGain = 1;
+  // The limiter's look-ahead: the delayed mix (stereo), and per frame of it the gain its peak needs
+  // and the least of those over the look-ahead, summed for a moving average.
+  int _lookahead;
+  int _cursor = 0, _neededCursor = 0;
+  std::vector<float> _delayed, _needed, _least;
+  double _leastSum;
   long long _mixedFrames = 0;
   std::vector<Voice> _voices;
   std::vector<Loop> _loops;
