@@ -65,16 +65,22 @@ std::unique_ptr<MixerAudio> MixerAudio::Open() {
     Log::Info("Audio: no audio device ({}); playing without sound", SDL_GetError());
     return nullptr;
   }
+  // Synthesised before the device opens: the device mixes from the moment it opens, and the count of
+  // mixed seconds must start there, or the log's audio positions lag the mix by the synthesis time.
+  std::vector<SoundSynth::Sound> sounds = SoundSynth::RenderAll();
   if (Mix_OpenAudio(SoundSynth::SampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     Log::Info("Audio: cannot open the mixer ({}); playing without sound", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  g_mixedFrames = 0;
+  Mix_SetPostMix(CountMixed, nullptr);
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
   if (format != AUDIO_S16SYS || channels != 2 || frequency <= 0) {
     Log::Info("Audio: the device wants another sample format; playing without sound");
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -82,7 +88,7 @@ std::unique_ptr<MixerAudio> MixerAudio::Open() {
   std::unique_ptr<MixerAudio> audio(new MixerAudio());
   audio->_state = std::make_unique<State>(frequency);
   State& state = *audio->_state;
-  for (SoundSynth::Sound& sound : SoundSynth::RenderAll()) {
+  for (SoundSynth::Sound& sound : sounds) {
     state.Sounds.emplace(sound.Name, std::make_shared<const std::vector<int16_t>>(std::move(sound.Samples)));
   }
   Mix_AllocateChannels(1);
@@ -92,8 +98,6 @@ std::unique_ptr<MixerAudio> MixerAudio::Open() {
   Mix_RegisterEffect(kMixChannel, MixEffect, nullptr, &state);
   Mix_Volume(kMixChannel, MIX_MAX_VOLUME);
   Mix_PlayChannel(kMixChannel, state.Carrier, -1);
-  g_mixedFrames = 0;
-  Mix_SetPostMix(CountMixed, nullptr);
   Log::Info("Audio: {} Hz on the \"{}\" driver, {} sounds synthesised", frequency, SDL_GetCurrentAudioDriver(),
             state.Sounds.size());
   return audio;
