@@ -12,8 +12,8 @@
 //   by a generator of their own so the engine's random numbers do not move), the level bar's
 //   level-ups and the unlock pop-up.
 // - Slow motion pitches the effects down with the time scale (no lower than MinPitch).
-// Each phase change writes one information line with the audio position ("Sound: Roll at 3.42 s of
-// audio"), which places the game on the timeline of a recorded mix.
+// Each phase change and the blast write one information line with the audio position ("Sound: Roll
+// at 3.42 s of audio", "Sound: Blast at ..."), which places the game on the timeline of a recorded mix.
 #include <cstdint>
 #include <vector>
 
