@@ -11,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/sdk/Audio.h"
 #include "platform/time/GameClock.h"
 #include "platform/ui/Button.h"
@@ -19,8 +20,13 @@
 #include "scoring/Scoring.h"
 
 namespace {
-// Count-up ticks at most this often (real seconds), however fast the number runs.
-constexpr float kTickInterval = 0.05f;
+// A pause in the count longer than this (real seconds) starts the ticks' rise over.
+constexpr float kTickRunGap = 0.4f;
+constexpr int kTicksPerOctave = 24;
+// How far from the centre a sound at the screen's edge is placed, and how much the middle of the
+// screen is widened (the crash pile sits near the centre; a linear spread would leave it mono).
+constexpr float kPanWidth = 0.9f;
+constexpr float kPanCurve = 0.6f;
 // Impacts softer than this share of FullImpulse are not heard (resting bodies settling).
 constexpr float kQuietestImpact = 0.04f;
 
@@ -62,13 +68,42 @@ const char* PickupSound(BonusType type) {
 
 float GameSounds::PitchFor(float timeScale) { return std::clamp(timeScale, MinPitch, 1.0f); }
 
+float GameSounds::PanAt(float screenX, float width, float depth) {
+  if (!(width > 0) || !(depth > 0)) return 0;
+  float x = std::clamp(2.0f * screenX / width - 1.0f, -1.0f, 1.0f);
+  return std::copysign(std::pow(std::fabs(x), kPanCurve), x) * kPanWidth;
+}
+
+float GameSounds::TickPitch(int tick) {
+  return std::pow(2.0f, static_cast<float>(std::clamp(tick, 0, kTicksPerOctave)) / static_cast<float>(kTicksPerOctave));
+}
+
+float GameSounds::PanOf(Vector3 world) {
+  Camera* camera = Camera::Main();
+  if (!camera) return 0;
+  Vector3 screen = camera->WorldToScreenPoint(world);
+  return PanAt(screen.x, static_cast<float>(camera->PixelWidth()), screen.z);
+}
+
+float GameSounds::Vary(float low, float high) {
+  _variation ^= _variation << 13;
+  _variation ^= _variation >> 17;
+  _variation ^= _variation << 5;
+  return low + (high - low) * static_cast<float>(_variation >> 8) / 16777216.0f;
+}
+
 void GameSounds::Start() {
   PhysicsSystem::Of(GetEngine()).SetContactObserver([this](const PhysicsSystem::ContactReport& contact) {
-    if (contact.A && contact.B) OnContact(*contact.A, *contact.B, contact.Impulse);
+    if (contact.A && contact.B) OnContact(*contact.A, *contact.B, contact.Impulse, contact.Point);
   });
   _observing = true;
   if (Gameplay::Instance) {
-    Gameplay::Instance->EffectFired = [this] { Audio::PlayEffect("blast", 1.0f, PitchFor(Time::TimeScale())); };
+    Gameplay::Instance->EffectFired = [] {
+      float pan = 0;
+      if (Gameplay::Instance && Gameplay::Instance->WreckingBall) pan = PanOf(Gameplay::Instance->WreckingBall->GetTransform().Position());
+      Log::Info("Sound: Blast at {:.2f} s of audio", Audio::MixedSeconds());
+      Audio::PlayEffect("blast", 1.0f, PitchFor(Time::TimeScale()), pan);
+    };
   }
 }
 
@@ -77,7 +112,7 @@ void GameSounds::OnDestroy() {
   Audio::SetLoop("roll", 0, 1);
 }
 
-void GameSounds::OnContact(const SceneObject& a, const SceneObject& b, float impulse) {
+void GameSounds::OnContact(const SceneObject& a, const SceneObject& b, float impulse, Vector3 point) {
   auto has = [&](std::string_view tag) { return a.CompareTag(tag) || b.CompareTag(tag); };
   bool ball = has(Tags::Ball), vehicle = has(Tags::Vehicle), building = has(Tags::Building);
   const char* name = nullptr;
@@ -91,7 +126,7 @@ void GameSounds::OnContact(const SceneObject& a, const SceneObject& b, float imp
   if (!name || impulse < FullImpulse * kQuietestImpact) return;
   // Heavier hits sound lower.
   float pitch = std::clamp(1.25f - 0.5f * impulse / FullImpulse, 0.7f, 1.25f);
-  _impacts.push_back({name, impulse, pitch});
+  _impacts.push_back({name, impulse, pitch, point});
 }
 
 void GameSounds::Update() {
@@ -116,7 +151,9 @@ void GameSounds::PlayImpacts(float pitch) {
   std::sort(_impacts.begin(), _impacts.end(), [](const Impact& x, const Impact& y) { return x.Impulse > y.Impulse; });
   if (_impacts.size() > MaxImpactsPerFrame) _impacts.resize(MaxImpactsPerFrame);
   for (const Impact& impact : _impacts) {
-    Audio::PlayEffect(impact.Name, std::min(impact.Impulse / FullImpulse, 1.0f), impact.Pitch * pitch);
+    // Soft hits stay audible under the pile: the volume grows slower than the impulse.
+    float volume = 0.25f + 0.75f * std::pow(std::min(impact.Impulse / FullImpulse, 1.0f), 0.7f);
+    Audio::PlayEffect(impact.Name, volume, impact.Pitch * pitch, PanOf(impact.Point));
   }
   _impacts.clear();
 }
@@ -140,7 +177,7 @@ void GameSounds::UpdateRoll(const Gameplay& gameplay, float pitch) {
 
 void GameSounds::UpdatePickups(const Gameplay& gameplay, float pitch) {
   const std::vector<BonusType>& taken = gameplay.TakenBonuses();
-  for (size_t i = _pickups; i < taken.size(); ++i) Audio::PlayEffect(PickupSound(taken[i]), 1.0f, pitch);
+  for (size_t i = _pickups; i < taken.size(); ++i) Audio::PlayEffect(PickupSound(taken[i]), 0.7f, pitch);
   _pickups = taken.size();
 }
 
@@ -156,11 +193,11 @@ void GameSounds::UpdateCountUp(float pitch) {
   int shown = Scoring::Instance->DisplayedScore();
   if (shown == _shownScore) return;
   float now = Time::RealTime();
-  if (now - _lastTick < kTickInterval) return;
+  if (now - _lastTick < TickInterval) return;
+  _ticksInRun = now - _lastTick > kTickRunGap ? 0 : _ticksInRun + 1;
   _lastTick = now;
-  // The blip rises with the count, an octave over the first thousand points.
-  float rise = 1.0f + std::min(static_cast<float>(std::max(shown, 0)) / 1000.0f, 1.0f);
-  Audio::PlayEffect("tick", 0.5f, rise * pitch);
+  // A tiny blip a step higher with every tick of the run, never twice quite the same.
+  Audio::PlayEffect("tick", Vary(0.2f, 0.28f), TickPitch(_ticksInRun) * Vary(0.99f, 1.01f) * pitch);
   _shownScore = shown;
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The real mix of a game: SDL's disk audio driver writes what the mixer plays during a screenshot run
-# to the end of a game; neither the roll nor the crash is silence, and nothing clips. The game's
-# "Sound: PHASE at S s of audio" log lines place the phases on the file's timeline. The two levels are
-# printed: the audio thread writes on its own clock, so on a loaded machine the spans drift against
-# the game's frames and which of the two is louder is a measurement, not something to assert.
+# to the end of a game. The roll is heard, the loudest second of the game reaches into the crash
+# and is loud (at least -20 dBFS RMS), left and right differ during the crash (the impacts are panned
+# by where they are on the screen), and nothing clips. The game's "Sound: PHASE at S s of audio" log
+# lines place the phases on the file's timeline. The audio thread writes on its own clock, so on a
+# loaded machine the game's frames spread over more seconds of audio and a span's RMS falls: hence
+# the loudest second rather than the crash span's RMS, and thresholds with a wide margin under what
+# a game measures (about -15 dBFS for the loudest second, the side some 17 dB under the whole).
 set -euo pipefail
 rollcrash=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,15 +22,21 @@ at() { sed -n "s/.*Sound: $1 at \([0-9.]*\) s of audio.*/\1/p" "$work/data/rollc
 roll=$(at Roll) precrash=$(at PreCrash) crash=$(at Crash) end=$(at End)
 [ -n "$roll" ] && [ -n "$precrash" ] && [ -n "$crash" ] && [ -n "$end" ] || { echo "FAIL: phase lines missing"; exit 1; }
 
-levels=$(python3 "$here/../../scripts/audio-loudness.py" "$work/mix.raw" "$roll" "$precrash" "$crash" "$end")
+levels=$(python3 "$here/../../scripts/audio-loudness.py" "$work/mix.raw" "$roll" "$precrash" "$crash" "$end" --loudest)
 echo "$levels"
-python3 - "$levels" <<'PY'
+python3 - "$levels" "$crash" <<'PY'
 import re, sys
-rms = [float(x) for x in re.findall(r"rms ([0-9.]+)", sys.argv[1])]
-peaks = [float(x) for x in re.findall(r"peak ([0-9.]+)", sys.argv[1])]
-roll, crash = rms
+lines, crash_at = sys.argv[1].splitlines(), float(sys.argv[2])
+rms = [float(re.search(r"rms ([0-9.]+)", line).group(1)) for line in lines[:2]]
+peaks = [float(re.search(r"peak ([0-9.]+)", line).group(1)) for line in lines[:2]]
+side = re.search(r"side (-?[0-9.]+|-inf) dBFS", lines[1]).group(1)
+loudest = re.search(r"loudest second: ([0-9.]+)-[0-9.]+ s, rms (-?[0-9.]+) dBFS", lines[2])
+roll = rms[0]
 assert roll > 0.005, "the roll is silent: rms %.4f" % roll
-assert crash > 0.005, "the crash is silent: rms %.4f" % crash
+# The first hits may come a moment before the crash line: the window need only reach into the crash.
+assert float(loudest.group(1)) > crash_at - 0.9, "the loudest second (%s s) comes before the crash" % loudest.group(1)
+assert float(loudest.group(2)) >= -20, "the crash is quiet: its loudest second is %s dBFS" % loudest.group(2)
+assert side != "-inf" and float(side) > -60, "left and right are the same during the crash (side %s dBFS)" % side
 assert max(peaks) < 0.99, "the mix clips: peak %.3f" % max(peaks)
 PY
 echo "PASS"

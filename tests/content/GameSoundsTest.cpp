@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/GameScenes.h"
@@ -10,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/Audio.h"
+#include "scoring/Scoring.h"
 #include "support/GameTestContext.h"
 
 namespace {
@@ -63,6 +65,38 @@ TEST_F(GameSoundsTest, TheCrashIsHeardAndTheBlastBooms) {
   EXPECT_EQ(Count("effect blast "), 1u);
 }
 
+TEST_F(GameSoundsTest, ImpactsArePlacedAcrossTheScreen) {
+  Launch();
+  ASSERT_TRUE(ctx.RunUntil([&] { return gameplay().CurrentPhase() == Phase::Crash; }, 20));
+  audio.Recorder().Calls.clear();
+  const double seconds = 3.0;
+  ctx.Simulate(seconds);
+  float widest = 0;
+  for (const std::string& call : audio.Recorder().CallsStartingWith("effect impact_")) {
+    float pan = std::stof(call.substr(call.rfind(' ') + 1));
+    EXPECT_LE(std::fabs(pan), 1.0f) << call;
+    widest = std::max(widest, std::fabs(pan));
+  }
+  EXPECT_GT(widest, 0.05f);
+}
+
+TEST_F(GameSoundsTest, AScoreCountingUpEveryFrameTicksAtTheCappedRate) {
+  Launch();
+  ASSERT_TRUE(ctx.RunUntil([&] { return gameplay().CurrentPhase() == Phase::Crash; }, 20));
+  ASSERT_TRUE(Scoring::Instance && Scoring::Instance->CanScore());
+  audio.Recorder().Calls.clear();
+  const int frames = 180;
+  for (int frame = 0; frame < frames; ++frame) {
+    Scoring::Instance->RegisterHit(VehicleType::Simple, HitType::Ball, Vector3(0, 0, 0));
+    ctx.Frame();
+  }
+  // A tick waits for the first frame at least TickInterval after the last one.
+  double seconds = frames / 60.0;
+  auto ticks = static_cast<double>(Count("effect tick "));
+  EXPECT_LE(ticks, seconds / GameSounds::TickInterval + 1);
+  EXPECT_GE(ticks, seconds / (GameSounds::TickInterval + 1 / 60.0) - 1);
+}
+
 TEST_F(GameSoundsTest, NoFrameSoundsMoreThanAFewImpacts) {
   Launch();
   ASSERT_TRUE(ctx.RunUntil([&] { return gameplay().CurrentPhase() == Phase::Crash; }, 20));
@@ -79,4 +113,24 @@ TEST(GameSoundsPitchTest, SlowMotionPitchesDownWithTheTimeScaleToAFloor) {
   EXPECT_FLOAT_EQ(GameSounds::PitchFor(0.5f), 0.5f);
   EXPECT_FLOAT_EQ(GameSounds::PitchFor(0.01f), GameSounds::MinPitch);
   EXPECT_FLOAT_EQ(GameSounds::PitchFor(3.0f), 1.0f);
+}
+
+TEST(GameSoundsPanTest, TheScreenSpreadsFromLeftToRightAndBehindIsCentral) {
+  struct Case {
+    float X, Width, Depth, Pan;
+  };
+  // Halfway to the edge sounds more than halfway out, so the middle of the screen is not mono.
+  for (Case c : {Case{640, 1280, 10, 0}, Case{0, 1280, 10, -0.9f}, Case{1280, 1280, 10, 0.9f}, Case{320, 1280, 10, -0.5937f},
+                 Case{960, 1280, 10, 0.5937f}, Case{-900, 1280, 10, -0.9f}, Case{3000, 1280, 10, 0.9f}, Case{0, 1280, -4, 0},
+                 Case{100, 0, 10, 0}}) {
+    SCOPED_TRACE(c.X);
+    EXPECT_NEAR(GameSounds::PanAt(c.X, c.Width, c.Depth), c.Pan, 1e-3);
+  }
+}
+
+TEST(GameSoundsTickTest, TheTickRisesWithTheCountUpToAnOctave) {
+  EXPECT_FLOAT_EQ(GameSounds::TickPitch(0), 1.0f);
+  for (int tick = 1; tick < 24; ++tick) EXPECT_GT(GameSounds::TickPitch(tick), GameSounds::TickPitch(tick - 1));
+  EXPECT_FLOAT_EQ(GameSounds::TickPitch(24), 2.0f);
+  EXPECT_FLOAT_EQ(GameSounds::TickPitch(500), 2.0f);
 }

@@ -16,8 +16,8 @@ std::string Number(float value) {
 }  // namespace
 
 namespace Audio {
-void PlayEffect(std::string_view name, float volume, float pitch) {
-  if (Installed()) Installed()->PlayEffect(name, volume, pitch);
+void PlayEffect(std::string_view name, float volume, float pitch, float pan) {
+  if (Installed()) Installed()->PlayEffect(name, volume, pitch, pan);
 }
 void SetLoop(std::string_view name, float volume, float pitch) {
   if (Installed()) Installed()->SetLoop(name, volume, pitch);
@@ -37,8 +37,8 @@ std::unique_ptr<AudioBackend> SetBackend(std::unique_ptr<AudioBackend> backend) 
 AudioBackend* Backend() { return Installed().get(); }
 }  // namespace Audio
 
-void RecordingAudio::PlayEffect(std::string_view name, float volume, float pitch) {
-  Calls.push_back("effect " + std::string(name) + " " + Number(volume) + " " + Number(pitch));
+void RecordingAudio::PlayEffect(std::string_view name, float volume, float pitch, float pan) {
+  Calls.push_back("effect " + std::string(name) + " " + Number(volume) + " " + Number(pitch) + " " + Number(pan));
 }
 void RecordingAudio::SetLoop(std::string_view name, float volume, float pitch) {
   Calls.push_back("loop " + std::string(name) + " " + Number(volume) + " " + Number(pitch));

@@ -4,7 +4,8 @@
 // With no backend installed (no audio device, a test that does not care) every call does nothing.
 // The window, screenshot and headless runs install a MixerAudio (SDL_mixer; headless runs on SDL's
 // dummy driver); tests install a RecordingAudio. Volumes and pitches are plain factors: volume 0..1
-// before the music or effects volume, pitch 1 = as synthesised, 0.5 = an octave down.
+// before the music or effects volume, pitch 1 = as synthesised, 0.5 = an octave down; pan -1 = hard
+// left, 0 = centre, 1 = hard right (the game places a sound by where it is on the screen).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   // A one-shot effect.
-  virtual void PlayEffect(std::string_view name, float volume, float pitch) = 0;
+  virtual void PlayEffect(std::string_view name, float volume, float pitch, float pan) = 0;
   // The one looping effect of that name: starts it on the first call, then follows the volume and
   // pitch given; volume 0 silences it (it keeps its place in the loop).
   virtual void SetLoop(std::string_view name, float volume, float pitch) = 0;
@@ -28,7 +29,7 @@ class AudioBackend {
 };
 
 namespace Audio {
-void PlayEffect(std::string_view name, float volume = 1, float pitch = 1);
+void PlayEffect(std::string_view name, float volume = 1, float pitch = 1, float pan = 0);
 void SetLoop(std::string_view name, float volume, float pitch);
 void PlayMusic(std::string_view name);
 void SetVolumes(float music, float effects);
@@ -39,13 +40,13 @@ std::unique_ptr<AudioBackend> SetBackend(std::unique_ptr<AudioBackend> backend);
 AudioBackend* Backend();
 }  // namespace Audio
 
-// A backend that records every call, for tests: "effect NAME VOLUME PITCH", "loop NAME VOLUME PITCH",
+// A backend that records every call, for tests: "effect NAME VOLUME PITCH PAN", "loop NAME VOLUME PITCH",
 // "music NAME", "volumes MUSIC EFFECTS" (numbers with two decimals).
 class RecordingAudio : public AudioBackend {
  public:
   std::vector<std::string> Calls;
 
-  void PlayEffect(std::string_view name, float volume, float pitch) override;
+  void PlayEffect(std::string_view name, float volume, float pitch, float pan) override;
   void SetLoop(std::string_view name, float volume, float pitch) override;
   void PlayMusic(std::string_view name) override;
   void SetVolumes(float music, float effects) override;

@@ -1,12 +1,11 @@
 #pragma once
-// The audio backend over SDL_mixer: every sound synthesised once at start (SoundSynth), effects on a
-// pool of channels, the music loop on a channel of its own, and the looping effects (the roll) on
-// channels whose pitch changes while they play.
+// The audio backend over SDL_mixer: every sound synthesised once at start (SoundSynth), and the whole
+// mix (effects, the looping roll, the music) made by a VoiceMixer, which one SDL_mixer channel plays
+// through a channel effect on the mixer's thread. The VoiceMixer's limiter keeps the mix from
+// clipping however many sounds pile up.
 //
-// Pitch: a one-shot is resampled when played (cached per pitch step of a twelfth of an octave); a
-// loop is read at a fractional rate by a channel effect on the mixer's thread. Gains are set so that
-// the loudest pile-up of effects stays below full scale; at most EffectChannels effects sound at once
-// (a new one takes the channel of the oldest).
+// Impacts are composed afresh for every hit from an ImpactBank with a generator of its own (never
+// the engine's), and placed in stereo by the pan the game gives; pitch is a playback rate.
 #include <memory>
 #include <string>
 
@@ -14,8 +13,6 @@
 
 class MixerAudio final : public AudioBackend {
  public:
-  static constexpr int EffectChannels = 12;
-
   // Opens the audio device (SDL_AUDIODRIVER picks the driver) and synthesises the sounds; nullptr
   // with an information line when there is no audio device.
   static std::unique_ptr<MixerAudio> Open();
@@ -23,7 +20,7 @@ class MixerAudio final : public AudioBackend {
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;
 
-  void PlayEffect(std::string_view name, float volume, float pitch) override;
+  void PlayEffect(std::string_view name, float volume, float pitch, float pan) override;
   void SetLoop(std::string_view name, float volume, float pitch) override;
   void PlayMusic(std::string_view name) override;
   void SetVolumes(float music, float effects) override;
