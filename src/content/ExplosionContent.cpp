@@ -36,7 +36,7 @@ BlastLooks MakeLooks(Color core, Color flame, float reach) {
   l.Fireball.LifetimeMin = 0.55f;
   l.Fireball.LifetimeMax = 1.0f;
   l.Fireball.Sizes = {5.0f, 8.0f, 6.5f, 0};
-  l.Fireball.Colors = {core, flame, ember.WithAlpha(0.7f), ember.WithAlpha(0)};
+  l.Fireball.Colors = {core.WithAlpha(0.8f), flame.WithAlpha(0.75f), ember.WithAlpha(0.5f), ember.WithAlpha(0)};
   l.Fireball.Gravity = 5;
   l.Fireball.Drag = 2.2f;
 
@@ -96,7 +96,7 @@ BlastLooks MakeLooks(Color core, Color flame, float reach) {
   l.GroundFlash.Sizes = {3.0f, 2.4f, 0.8f};
   l.GroundFlash.SizeJitter = 0.2f;
   l.GroundFlash.Stretch = {1, 0.12f, 1};
-  l.GroundFlash.Colors = {Color::White(), core.WithAlpha(0.9f), flame.WithAlpha(0)};
+  l.GroundFlash.Colors = {core, flame.WithAlpha(0.8f), ember.WithAlpha(0)};
 
   l.Dust.Count = 30;
   l.Dust.Shape = ParticleShape::Ball;
@@ -121,7 +121,7 @@ class BlastBurst : public Component<BlastBurst> {
   float GrowDuration = 0.25f;
   float FadeDuration = 0.45f;
   float Reach = 10;
-  float RingDuration = 0.5f;
+  float RingDuration = 0.9f;
   BlastLooks Looks;
   MeshPtr RingMesh;
   MaterialPtr RingMaterial;
@@ -180,7 +180,7 @@ class BlastBurst : public Component<BlastBurst> {
     Tween::Value(*ring, 0, 1, RingDuration, [place, material, colour, radius](float k) {
                   float r = std::max(radius * k, 0.1f);
                   place->SetLocalScale({r, 1 + 2 * k, r});
-                  material->SetColor(colour.WithAlpha(colour.a * (1 - k) * (1 - k)));
+                  material->SetColor(colour.WithAlpha(colour.a * (1 - k)));
                 })
         .SetEase(Ease::OutCubic)
         .OnComplete([owner, handle] {
