@@ -34,6 +34,8 @@ def check_game(number, text):
         raise Bad(f"{where} is game {game['game']}, {number} expected")
     if game["score"] <= 0:
         raise Bad(f"game {number} scored {game['score']}")
+    if not isinstance(game.get("blast"), bool):
+        raise Bad(f"{where} has no true or false \"blast\": {text}")
     if game.get("saved") is not True:
         raise Bad(f"game {number} was not saved: \"saved\": {json.dumps(game.get('saved'))}")
     return game

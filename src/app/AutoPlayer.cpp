@@ -16,12 +16,14 @@
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/LocalAdPlayer.h"
+#include "platform/time/GameClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
 #include "save/SaveManager.h"
+#include "traffic/TrafficManager.h"
 #include "ui/ButtonIdentity.h"
 #include "upgrades/Upgrades.h"
 
@@ -82,6 +84,28 @@ constexpr int kServiceLookFrames = 30;
 constexpr int kAdStartFrames = 20;
 // Every this many games the player takes the multiplied reward.
 constexpr int kAdsRewardEvery = 3;
+// The blast ends the game, so the player lets the crash play out first: it presses the blast once
+// the countdown is three-quarters through and at least kDensePile vehicles lie within its reach,
+// or, in the last moments, for whatever is in reach. Never with nothing in reach.
+constexpr int kDensePile = 4;
+constexpr float kLateCountdown = 0.75f;
+constexpr float kLastChance = 0.93f;
+// The "blast" stage: game seconds after the blast fired.
+constexpr float kBlastStageDelay = 0.3f;
+
+// Vehicles (moving or knocked out) within the blast's reach of the ball.
+int VehiclesInReach(const Gameplay& gameplay) {
+  const TrafficManager* traffic = TrafficManager::Instance.Get();
+  if (!traffic || !traffic->VehiclesParent || !gameplay.WreckingBall) return 0;
+  float u = Upgrades::Instance ? Upgrades::Instance->GetUpgradeValue(Upgrade::BlastSize) : 1.0f;
+  float reach = u * gameplay.EffectRadius;
+  Vector3 ball = gameplay.WreckingBall->GetTransform().Position();
+  int count = 0;
+  for (const Transform* vehicle : traffic->VehiclesParent->GetTransform().Children()) {
+    if (Vector3::Distance(vehicle->Position(), ball) <= reach) ++count;
+  }
+  return count;
+}
 
 LocalAdPlayer* AdPlayer() { return dynamic_cast<LocalAdPlayer*>(Advertisement::Sdk()); }
 
@@ -116,6 +140,8 @@ void AutoPlayer::Reset() {
   _buy = false;
   _holding = 0;
   _bonusSeen = false;
+  _blastPressed = false;
+  _blastTime = -1;
   _shopStep = ShopStep::Decide;
   _shopFrames = 0;
   _skinItem = -1;
@@ -329,10 +355,12 @@ void AutoPlayer::Steer() {
       return;
     case Phase::Crash:
       _stage = "crash";
+      ConsiderBlast(*gameplay);
       return;
     case Phase::End:
     case Phase::Count:
       _stage = "end";
+      if (gameplay->EffectTriggered()) _blastTime = Time::GameTime();
       _step = Step::Reward;
       return;
   }
@@ -392,6 +420,20 @@ void AutoPlayer::SteerRoll(const Gameplay& gameplay) {
   }
 }
 
+bool AutoPlayer::BlastGame() const { return _gamesDone % 2 == 1 || (_goal == "blast" && _gamesDone == 0); }
+
+void AutoPlayer::ConsiderBlast(const Gameplay& gameplay) {
+  if (_blastPressed || !BlastGame()) return;
+  const RectTransform* button = ButtonRect(ButtonId::Blast);
+  if (!button) return;
+  float progress = gameplay.GetCrashCurrentProgressRatio();
+  int pile = VehiclesInReach(gameplay);
+  if ((progress >= kLateCountdown && pile >= kDensePile) || (progress >= kLastChance && pile >= 1)) {
+    TapOver(*button);
+    _blastPressed = true;
+  }
+}
+
 void AutoPlayer::Hold(bool touched, float screenX) {
   InputSystem& input = _engine.Require<InputSystem>();
   constexpr int64_t kFinger = 1;
@@ -404,6 +446,8 @@ void AutoPlayer::Hold(bool touched, float screenX) {
 }
 
 void AutoPlayer::TakeReward() {
+  // The thrown vehicles in the air, before the reward screen covers them.
+  if (_blastTime >= 0 && Time::GameTime() - _blastTime >= kBlastStageDelay && _stage == "end") _stage = "blast";
   Rewards* rewards = Rewards::Instance.Get();
   const RectTransform* plain = ButtonRect(ButtonId::RewardPlain);
   if (!rewards || !rewards->IsShown() || !plain) return;

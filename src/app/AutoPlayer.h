@@ -34,7 +34,9 @@ class AutoPlayer {
   // "upgrades" (an upgrade is selected and its details window is up), "shop" (the shop open on the page
   // of a skin just bought and worn, before it is closed), "unlock" (the pop-up announces a bought skin), "launch" (ball drawn back,
   // about to be let go), "roll", "bonus" (the frame after the game's first pick-up was taken, while
-  // rolling), "precrash", "crash", "end",
+  // rolling), "precrash", "crash", "end", "blast" (0.3 s of game time after the player fired the
+  // blast; it does so in every other game, the second, fourth and so on, or in the first when that
+  // is the goal, late in the crash's countdown with a dense pile within its reach),
   // "reward" (the reward screen is up), "ad" (an advertisement's card is up), "leaderboard" (the
   // leaderboard overlay is up), "maps" (the maps panel has opened, before a map is tapped); "" before
   // the game's scene is ready.
@@ -74,6 +76,9 @@ class AutoPlayer {
   bool DismissUnlock();
   void PressBall();
   void Steer();
+  // In a game where it means to, presses the blast button once enough vehicles lie within its reach.
+  void ConsiderBlast(const Gameplay& gameplay);
+  bool BlastGame() const;
   void TakeReward();
   void Hold(bool touched, float screenX);
   Stage RollStage(const Gameplay& gameplay);
@@ -114,6 +119,9 @@ class AutoPlayer {
   int _holding = 0;
   // The game's first pick-up has been reported as the "bonus" stage.
   bool _bonusSeen = false;
+  bool _blastPressed = false;
+  // Game time at which the blast fired; negative before.
+  float _blastTime = -1;
   ShopStep _shopStep = ShopStep::Decide;
   int _shopFrames = 0;
   // The catalogue entry being bought.

@@ -136,7 +136,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   auto* screenshot = cli.add_option("--screenshot", options.Screenshot, "Render frames and write the last one as PNG")
                          ->check(kFileToWrite);
   cli.add_option("--at", options.At, "With --screenshot: the first frame the built-in player reaches this state")
-      ->check(CLI::IsMember({"launch", "roll", "bonus", "precrash", "crash", "end", "reward", "levelbar", "menu", "upgrades",
+      ->check(CLI::IsMember({"launch", "roll", "bonus", "precrash", "crash", "end", "blast", "reward", "levelbar", "menu", "upgrades",
                              "shop", "unlock", "maps", "ad", "leaderboard", "focus"}))
       ->needs(screenshot);
   auto* scene =

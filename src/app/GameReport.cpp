@@ -68,11 +68,11 @@ std::string GameLine(Engine& engine, int game, const Gameplay& gameplay, const R
   return fmt::format(
       "{{\"game\":{},\"map\":\"{}\",\"score\":{},\"reward\":{},\"money\":{},\"xp\":{},\"level\":{},"
       "\"vehicles_hit\":{},\"frames\":{},\"finish_bounce\":{},\"saved\":{},\"bonuses\":{},\"upgrades\":{},"
-      "\"spent\":{},\"skin\":{},\"reward_kind\":\"{}\",\"forced_ad\":{}}}\n",
+      "\"spent\":{},\"skin\":{},\"reward_kind\":\"{}\",\"forced_ad\":{},\"blast\":{}}}\n",
       game, engine.Scene(engine.ActiveScene()).Name, rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
       xp, level, gameplay.HitVehicles().size(), frames, gameplay.BumpedOnFinish() ? "true" : "false",
       saved ? "true" : "false", BonusList(gameplay), UpgradeLevelsJson(), spent, save ? save->Skin() : 255,
-      RewardKindName(rewards), ForcedAdDue() ? "true" : "false");
+      RewardKindName(rewards), ForcedAdDue() ? "true" : "false", gameplay.EffectTriggered() ? "true" : "false");
 }
 
 

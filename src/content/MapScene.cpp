@@ -30,6 +30,7 @@
 #include "game/CameraEffects.h"
 #include "game/Controls.h"
 #include "game/GameSounds.h"
+#include "game/HitEffects.h"
 #include "game/Gameplay.h"
 #include "game/KeyboardControls.h"
 #include "game/SceneChange.h"
@@ -390,6 +391,7 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
   keyboard->AddComponent<KeyboardControls>();
   keyboard->AddComponent<KeyboardFocus>();
   engine.CreateObject("Sounds")->AddComponent<GameSounds>();
+  engine.CreateObject("Hit Effects")->AddComponent<HitEffects>();
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);

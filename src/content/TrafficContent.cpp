@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Layers.h"
+#include "content/ExplosionContent.h"
 #include "content/JsonValues.h"
 #include "content/UiKit.h"
 #include "game/Gameplay.h"
@@ -18,7 +19,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
@@ -38,28 +38,6 @@ using nlohmann::json;
 using namespace JsonValues;
 
 namespace {
-// The blast's visual: grows to its full size (the scale the blast gave it) and shrinks away.
-class BlastBurst : public Component<BlastBurst> {
- public:
-  float GrowDuration = 0.25f;
-  float FadeDuration = 0.45f;
-
-  void Start() override {
-    Transform& t = GetTransform();
-    Vector3 full = t.LocalScale();
-    t.SetLocalScale(full * 0.2f);
-    Engine* engine = &GetEngine();
-    Ref<SceneObject> self = &GetSceneObject();
-    float fade = FadeDuration;
-    Tween::Scale(t, full, GrowDuration).SetEase(Ease::OutQuad).OnComplete([engine, self, fade] {
-      if (!self) return;
-      Tween::Scale(self->GetTransform(), Vector3::Zero(), fade).SetEase(Ease::InQuad).OnComplete([engine, self] {
-        if (self) engine->Destroy(self.Get());
-      });
-    });
-  }
-};
-
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("traffic data: " + what); }
 
 VehicleType ToVehicleType(const std::string& name) {
@@ -423,25 +401,6 @@ Repartition* BuildRepartition(Engine& engine, Transform& parent, const char* nam
   return repartition;
 }
 
-SceneObject* BuildExplosion(Engine& engine, Transform& templates, const json& data) {
-  SceneObject* root = engine.CreateObject("Explosion", &templates);
-  auto* burst = root->AddComponent<BlastBurst>();
-  burst->GrowDuration = data.at("growDuration").get<float>();
-  burst->FadeDuration = data.at("fadeDuration").get<float>();
-  float radius = data.at("radius").get<float>();
-  auto unlit = [](const json& colour) {
-    auto material = std::make_shared<Material>("Explosion", ToColor(colour));
-    material->Unlit = true;
-    return material;
-  };
-  SceneObject* flame = engine.CreateObject("Flame", &root->GetTransform());
-  AddMeshRenderer(*flame, Primitives::Sphere(radius, 16, 10), unlit(data.at("flame")))->CastShadows = false;
-  SceneObject* core = engine.CreateObject("Core", &root->GetTransform());
-  AddMeshRenderer(*core, Primitives::Sphere(radius * 0.6f, 12, 8), unlit(data.at("core")))->CastShadows = false;
-  core->GetTransform().SetLocalPosition({0, radius * 0.15f, 0});
-  return root;
-}
-
 Scoring* BuildScoring(Engine& engine, const Gameplay& gameplay, Transform& templates, Transform& screenCanvas,
                       const json& data) {
   Scoring* scoring = engine.CreateObject("Scoring")->AddComponent<Scoring>();
@@ -580,7 +539,8 @@ CrossroadsTraffic BuildCrossroadsTraffic(Engine& engine, Gameplay& gameplay, Tra
   manager->CollisionForce = tuning.at("CollisionForce").get<float>();
   gameplay.EffectRadius = tuning.at("EffectRadius").get<float>();
   gameplay.EffectForce = tuning.at("EffectForce").get<float>();
-  gameplay.EffectExplosion = BuildExplosion(engine, kept, data.at("explosion"));
+  gameplay.EffectSpin = tuning.value("EffectSpin", 0.0f);
+  gameplay.EffectExplosion = ExplosionContent::BuildExplosion(engine, kept, data.at("explosion"), gameplay.EffectRadius);
 
   built.ScoringRef = BuildScoring(engine, gameplay, kept, screenCanvas, data.at("scoring"));
   return built;

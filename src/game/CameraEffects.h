@@ -1,7 +1,7 @@
 #pragma once
 // Sits on the game camera below its rig and owns the camera's local position: a short vertical shake
-// (after the blast) and a slow circling once the game ends. Both run on real time, so they keep
-// their pace during the closing slow motion.
+// (after the blast), a shorter knock on heavy hits and a slow circling once the game ends. All run
+// on real time, so they keep their pace during the closing slow motion.
 #include <cstdint>
 #include <limits>
 
@@ -22,10 +22,16 @@ class CameraEffects : public Component<CameraEffects> {
   float CircleRadius = 0;
   // Radians per real second.
   float CircleSpeed = 0;
+  // A hit's knock: a dip that rebounds and dies away over ImpulseDuration real seconds, at most
+  // ImpulseForce world units; kept well under the blast's shake.
+  float ImpulseDuration = 0.22f;
+  float ImpulseForce = 0.3f;
 
   // Starts a shake now; restarts a running one.
   void Shake();
   void EnableCircle(bool enabled);
+  // A knock of `strength` (0-1) now; a weaker one does not cut a stronger one short.
+  void Impulse(float strength);
 
   void Awake() override;
   void Start() override;
@@ -35,6 +41,8 @@ class CameraEffects : public Component<CameraEffects> {
   static constexpr float NoShake = std::numeric_limits<float>::lowest();
   float _shakeStartTime = NoShake;
   int32_t _shakePeriod = 0;
+  float _impulseStartTime = NoShake;
+  float _impulseStrength = 0;
   bool _circleEnabled = false;
   float _circleTime = 0;
 };

@@ -58,6 +58,8 @@ class Gameplay : public Component<Gameplay> {
   // --- Blast ---
   float EffectRadius = 0;
   float EffectForce = 0;
+  // Radians per second of tumble given to a thrown vehicle per unit of its throw speed (0: none).
+  float EffectSpin = 0;
 
   // --- Traffic (its tuning and vehicles belong to TrafficManager) ---
   uint32_t PhysicLayer = Layers::Mask(Layers::Vehicle);
@@ -181,6 +183,8 @@ class Gameplay : public Component<Gameplay> {
   float LaunchTime() const { return _launchTime; }
   // The ball has bounced off "Finish" in this game (it does so once at most).
   bool BumpedOnFinish() const { return _bumpOnFinishDone; }
+  // The blast fired in this game.
+  bool EffectTriggered() const { return _effectTriggered; }
   // The vehicles knocked out this game (empty without a TrafficManager).
   const std::vector<Ref<Transform>>& HitVehicles() const;
   int VehiclePhysicLayer() const { return _vehiclePhysicLayer; }
@@ -246,6 +250,7 @@ class Gameplay : public Component<Gameplay> {
   Vector3 _rightSteering;
   float _steeringSpeedRad = 0;
   bool _bumpOnFinishDone = false;
+  bool _effectTriggered = false;
   bool _spikesBonus = false;
   Ref<SceneObject> _spikesFeedback;
   bool _multiplyBonus = false;

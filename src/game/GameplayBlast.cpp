@@ -21,6 +21,7 @@ void Gameplay::TriggerEffect() {
   }
 
   Vector3 center = ball.Position();
+  float reach = u * EffectRadius;
   SceneObject* vehicles = TrafficManager::Instance ? TrafficManager::Instance->VehiclesParent.Get() : nullptr;
   if (vehicles) {
     // A copy of the child list: EffectHit changes nothing in the hierarchy, but stay safe.
@@ -28,12 +29,16 @@ void Gameplay::TriggerEffect() {
     for (Transform* child : children) {
       Vector3 position = child->Position();
       float d = Vector3::Distance(position, center);
-      if (d > u * EffectRadius) continue;
+      if (d > reach) continue;
       Vector3 dir = (position - center).Normalized();
-      // The fall-off divides by EffectRadius, not by the upgraded reach: past EffectRadius the factor
-      // turns negative and the vehicle is pulled towards the ball and down.
-      float factor = (1 - d / EffectRadius) * EffectForce * 0.5f;
-      if (auto* body = child->GetSceneObject().GetComponent<Rigidbody>()) body->SetVelocity((Vector3::Up() + dir) * factor);
+      // The fall-off runs over the upgraded reach: a vehicle at its edge is barely nudged, and none
+      // within it is ever pulled towards the ball.
+      float factor = (1 - d / reach) * EffectForce * 0.5f;
+      if (auto* body = child->GetSceneObject().GetComponent<Rigidbody>()) {
+        body->SetVelocity((Vector3::Up() + dir) * factor);
+        // Tumbling outwards, top first, as fast as it was thrown.
+        if (EffectSpin > 0) body->SetAngularVelocity(Vector3::Cross(Vector3::Up(), dir) * (factor * EffectSpin));
+      }
       if (auto* vehicle = child->GetSceneObject().GetComponent<Vehicle>()) vehicle->EffectHit();
     }
   }
@@ -41,6 +46,7 @@ void Gameplay::TriggerEffect() {
   if (Rigidbody* body = WreckingBall->GetComponent<Rigidbody>()) body->SetVelocity(Vector3::Up() * EffectForce * 0.5f);
   Vibrations::Vibrate(VibrationMode::Tiny);
   if (CameraEffects::Instance) CameraEffects::Instance->Shake();
+  _effectTriggered = true;
   if (EffectFired) EffectFired();
   EndGame();
 }

@@ -39,6 +39,7 @@ void Scoring::RegisterHit(VehicleType vehicleType, HitType hitType, Vector3 posi
   _currentScore = SaturatingAdd(_currentScore, points);
   _lastScoreUpdateTime = Time::RealTime();
   ShowPoints(points, position);
+  if (HitScored) HitScored(vehicleType, hitType, position, points);
 }
 
 void Scoring::ShowPoints(int32_t points, Vector3 position) {

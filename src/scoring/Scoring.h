@@ -3,6 +3,7 @@
 // times the factor of what it hit, truncated. The total counts up on screen over a short real-time
 // window after each hit, and a pop-up with the hit's points rises and fades in a world canvas.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "common/Common.h"
@@ -40,6 +41,8 @@ class Scoring : public Component<Scoring> {
   // each taking its text's width plus PointsPadding and its rectangle's height.
   Ref<SceneObject> PointsPrefab;
   Vector2 PointsPadding;
+  // Told of every hit that scored, with its place and points (the effects shown there).
+  std::function<void(VehicleType, HitType, Vector3, int32_t)> HitScored;
 
   // Ignored after EndScoring.
   void RegisterHit(VehicleType vehicleType, HitType hitType, Vector3 position);

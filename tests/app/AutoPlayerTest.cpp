@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/sdk/LocalAdPlayer.h"
 #include "platform/sdk/LocalGameServices.h"
 #include "platform/sdk/SdkCallbacks.h"
+#include "platform/time/GameClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "save/SaveManager.h"
@@ -110,5 +112,52 @@ TEST_F(AutoPlayerTest, WithEveryButtonRenamedAndRelabelledThePlayerStillReachesE
   int levels = 0;
   for (int i = 0; i < save.GetUpgradeCount(); ++i) levels += save.GetUpgradeLvl(i);
   EXPECT_GT(levels, 0) << "an upgrade was bought";
+}
+// The player fires the blast with the button, like a person, late in the crash's countdown and with
+// vehicles in reach; "blast" follows "end" once 0.3 s of game time have passed. Without the goal
+// the first game ends without it (the player blasts in every other game, from the second). The
+// reward screen comes 2 to 3 real seconds after the blast.
+TEST_F(AutoPlayerTest, TheBlastIsPressedLateInTheCrashAndItsStageFollowsTheEnd) {
+  for (bool goal : {true, false}) {
+    SCOPED_TRACE(goal ? "goal blast" : "no goal");
+    if (!goal) {
+      engine().LoadSceneNow(GameScenes::DowntownScene);
+    }
+    AutoPlayer player(engine(), goal ? "blast" : "");
+    Ref<Gameplay> game = Gameplay::Instance;
+    player.Reset();
+    float progressAtEnd = 0;
+    std::vector<std::string> order;
+    float endTime = -1;
+    float blastStageTime = -1;
+    float endRealTime = -1, rewardRealTime = -1;
+    for (int frame = 0; frame < 120 * 60 && player.CurrentStage() != "reward"; ++frame) {
+      player.BeforeFrame();
+      if (game->CurrentPhase() == Phase::Crash) progressAtEnd = game->GetCrashCurrentProgressRatio();
+      ctx.Frame();
+      if (order.empty() || order.back() != player.CurrentStage()) order.push_back(player.CurrentStage());
+      if (player.CurrentStage() == "end" && endTime < 0) endTime = Time::GameTime();
+      if (player.CurrentStage() == "blast" && blastStageTime < 0) blastStageTime = Time::GameTime();
+      if (player.CurrentStage() == "end" && endRealTime < 0) endRealTime = Time::RealTime();
+      if (player.CurrentStage() == "reward") rewardRealTime = Time::RealTime();
+    }
+    ASSERT_EQ(game.Get(), Gameplay::Instance.Get());
+    EXPECT_EQ(game->EffectTriggered(), goal);
+    if (!goal) {
+      EXPECT_LT(blastStageTime, 0);
+      continue;
+    }
+    EXPECT_GE(progressAtEnd, 0.75f) << "the crash played out first";
+    EXPECT_LT(progressAtEnd, 1.0f) << "the blast, not the countdown, ended the game";
+    EXPECT_FALSE(game->HitVehicles().empty());
+    auto at = [&](const char* stage) { return std::find(order.begin(), order.end(), stage) - order.begin(); };
+    EXPECT_LT(at("crash"), at("end"));
+    EXPECT_LT(at("end"), at("blast"));
+    EXPECT_LT(at("blast"), at("reward"));
+    EXPECT_NEAR(blastStageTime - endTime, 0.3f, 0.02f);
+    // The thrown vehicles stay in view before the reward screen comes up.
+    EXPECT_GE(rewardRealTime - endRealTime, 2.0f);
+    EXPECT_LE(rewardRealTime - endRealTime, 3.0f);
+  }
 }
 }  // namespace

@@ -60,4 +60,32 @@ TEST_F(CameraEffectsTest, CircleStartsInPlaceAndReachesTheSideAfterAQuarterTurn)
   for (int i = 0; i < 5; ++i) ctx.Frame(3.14159265 / 10);
   EXPECT_EQ(Offset(), Vector3(3, 3, 0));
 }
+TEST_F(CameraEffectsTest, AKnockDipsFirstAndDiesAwayInItsRealDurationWhateverTheTimeScale) {
+  effects->ImpulseDuration = 0.2f;
+  effects->ImpulseForce = 0.5f;
+  ctx.Frame();
+  Time::SetTimeScale(0.1f);
+  effects->Impulse(1);
+  ctx.Frame(0);
+  EXPECT_NEAR(Offset().y, -0.5f, 1e-5) << "down first, at full strength";
+  ctx.Frame(0.1);
+  EXPECT_GT(std::fabs(Offset().y), 0.0f);
+  EXPECT_LT(std::fabs(Offset().y), 0.5f * 0.25f + 1e-5f) << "the envelope at half way";
+  ctx.Frame(0.11);
+  EXPECT_EQ(Offset(), Vector3::Zero()) << "over after 0.2 real seconds";
+}
+
+TEST_F(CameraEffectsTest, AWeakKnockDoesNotCutAStrongOneShortAndNeitherStopsTheShake) {
+  effects->ImpulseDuration = 0.2f;
+  effects->ImpulseForce = 0.5f;
+  ctx.Frame();
+  effects->Impulse(1);
+  ctx.Frame(0.02);
+  float strong = Offset().y;
+  effects->Impulse(0.1f);
+  effects->Shake();
+  ctx.Frame(0);
+  // The shake's first frame is +2 up; the strong knock goes on under it.
+  EXPECT_NEAR(Offset().y, 2.0f + strong, 1e-5);
+}
 }  // namespace

@@ -44,6 +44,8 @@ struct DrawBatch {
   // Distance from the camera to the far side of the nearest instance's bounds: opaque batches are
   // drawn by it, nearest first, so the depth test spares the shading of what they hide.
   float NearestFar = 0;
+  // Into FramePlan::Tints: each instance's colour multiplies the material's (particles); -1: none.
+  int32_t FirstTint = -1;
 };
 
 // Transient: the pointers are valid only until the scene changes (use within the frame).
@@ -74,6 +76,10 @@ struct FramePlan {
   // Back to front, never instanced (their order matters).
   std::vector<DrawBatch> Transparent;
   std::vector<DrawBatch> ShadowCasters;
+  // Glowing particles: drawn last, added to what is behind them, writing no depth.
+  std::vector<DrawBatch> Particles;
+  // Per-instance colours of the batches that have them.
+  std::vector<glm::vec4> Tints;
   RenderStats Stats;
 };
 

@@ -15,7 +15,7 @@
 
 namespace {
 // Attribute locations shared by the mesh programs.
-enum Attribute : GLuint { APosition = 0, ANormal = 1, AUv = 2, AColor = 3, AModel = 4 /* 4..7 */ };
+enum Attribute : GLuint { APosition = 0, ANormal = 1, AUv = 2, AColor = 3, AModel = 4 /* 4..7 */, ATint = 8 };
 constexpr int kVertexFloats = 12;  // position 3, normal 3, uv 2, colour 4
 // Cached GPU data that no frame has used for this long is freed.
 constexpr int64_t kEvictAfterFrames = 600;
@@ -42,6 +42,7 @@ layout(location = 4) in vec4 aModel0;
 layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec4 aTint;  // per instance for particles, else white
 uniform mat4 uViewProjection;
 uniform mat4 uShadowProjection;  // world to the shadow map's texture coordinates and depth (0..1)
 uniform vec4 uUvTransform;
@@ -67,7 +68,7 @@ void main() {
   mat3 m = mat3(model);
   mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   vec3 n = normalize(cofactor * aNormal * sign(dot(m[0], cross(m[1], m[2]))));
-  vec4 base = uColor * aColor;
+  vec4 base = uColor * aColor * aTint;
   float direct = max(dot(n, uToLight), 0.0);
   vec3 shade = base.rgb * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 sun = shade + base.rgb * uLightColor * direct;
@@ -360,6 +361,20 @@ void SetConstantModel(const glm::mat4& model) {
   }
 }
 
+// Instances without a colour of their own are white: the tint changes nothing.
+void SetTintAttribute(GLuint buffer, int32_t firstTint) {
+  if (firstTint < 0) {
+    glDisableVertexAttribArray(ATint);
+    glVertexAttrib4f(ATint, 1, 1, 1, 1);
+    return;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glEnableVertexAttribArray(ATint);
+  glVertexAttribPointer(ATint, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4),
+                        reinterpret_cast<const void*>(static_cast<GLsizeiptr>(firstTint) * static_cast<GLsizeiptr>(sizeof(glm::vec4))));
+  glVertexAttribDivisor(ATint, 1);
+}
+
 void Uniform(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 }  // namespace
 
@@ -372,6 +387,7 @@ struct GlDevice::State {
   GLuint EmptyVao = 0;
   GLuint InstanceBuffer = 0;
   GLsizeiptr InstanceCapacity = 0;
+  GLuint TintBuffer = 0;
   GLuint ShadowFbo = 0, ShadowMap = 0;
   int ShadowSize = 0;
   bool ShadowSharp = false;  // the map's filter: one tap (GL_NEAREST) or 2x2 (GL_LINEAR)
@@ -527,11 +543,18 @@ struct GlDevice::State {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
   }
 
+  void UploadTints(const std::vector<glm::vec4>& tints) {
+    if (tints.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, TintBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tints.size() * sizeof(glm::vec4)), tints.data(), GL_STREAM_DRAW);
+  }
+
   // Binds the batch's mesh (its positions-only copy for the depth pass) and instance data and
   // issues its draw call.
   void DrawBatchGeometry(const DrawBatch& batch, const std::vector<glm::mat4>& instances, bool depthOnly = false) {
     GpuMesh& gpu = MeshFor(*batch.MeshData);
     glBindVertexArray(depthOnly ? gpu.DepthVao : gpu.Vao);
+    if (!depthOnly) SetTintAttribute(TintBuffer, batch.FirstTint);
     auto [first, count] = (depthOnly ? gpu.DepthSubMeshes : gpu.SubMeshes)[static_cast<size_t>(batch.SubMesh)];
     const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t));
     if (batch.Instanced) {
@@ -586,6 +609,7 @@ GlDevice::GlDevice() : _state(std::make_unique<State>()) {
   s.UiSampler = glGetUniformLocation(s.Ui, "uTexture");
   glGenVertexArrays(1, &s.EmptyVao);
   glGenBuffers(1, &s.InstanceBuffer);
+  glGenBuffers(1, &s.TintBuffer);
   glGenTextures(1, &s.WhiteTexture);
   glBindTexture(GL_TEXTURE_2D, s.WhiteTexture);
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -621,6 +645,7 @@ GlDevice::~GlDevice() {
   glDeleteBuffers(1, &s.UiVbo);
   glDeleteBuffers(1, &s.UiIbo);
   glDeleteBuffers(1, &s.InstanceBuffer);
+  glDeleteBuffers(1, &s.TintBuffer);
   glDeleteTextures(1, &s.WhiteTexture);
   if (s.ShadowFbo) {
     glDeleteFramebuffers(1, &s.ShadowFbo);
@@ -667,6 +692,7 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
   glm::mat4 viewProjection = plan.Projection * plan.View;
 
   s.UploadInstances(plan.Instances);
+  s.UploadTints(plan.Tints);
   bool shadows = plan.HasCamera && plan.Shadows && !plan.ShadowCasters.empty();
   if (shadows) DrawShadowMap(plan, settings);
 
@@ -832,6 +858,17 @@ void GlDevice::DrawMeshes(const FramePlan& plan, const RenderSettings& settings,
     glDepthMask(GL_FALSE);
     drawPass(plan.Transparent);
     glDepthMask(GL_TRUE);
+  }
+  if (!plan.Particles.empty()) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    drawPass(plan.Particles);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
   }
 }
 

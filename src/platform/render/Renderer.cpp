@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderMath.h"
 
 namespace {
@@ -151,6 +152,7 @@ FramePlan Renderer::PlanFrame(const Camera* camera, const std::vector<const Tran
     });
   }
   FramePlan plan = PlanView(view, renderers, true);
+  if (const ParticleSystem* particles = camera->GetEngine().Find<ParticleSystem>()) particles->AppendTo(plan);
   plan.Background = camera->BackgroundColor;
   plan.ClearWithSky = camera->ClearWithSky;
   return plan;
