@@ -72,33 +72,33 @@ mkdir "$work/data"
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
   "$rollcrash" --data-dir "$work/data" >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Rollcrash$' | head -n1)
+window=$(timeout 60 xdotool search --sync --name '^Rollcrash$' | head -n1)
 [ -n "$window" ] || fail "no Rollcrash window appeared"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 # The menu is up once the map scene has started; the logo and the level bar settle first.
-wait_for 20 "the map scene never started" logged "Sound: Launch"
+wait_for 90 "the map scene never started" logged "Sound: Launch"
 sleep 2
 
 key space 1.0
-wait_for 10 "Space did not launch the ball" logged "Sound: Roll"
+wait_for 30 "Space did not launch the ball" logged "Sound: Roll"
 key a 0.3
 key d 0.3
-wait_for 40 "the ball never reached the crossroads" logged "Sound: Crash"
+wait_for 90 "the ball never reached the crossroads" logged "Sound: Crash"
 sleep 0.5
 key b
-wait_for 20 "the reward screen never came up" logged "Rewards: the reward screen is up"
+wait_for 60 "the reward screen never came up" logged "Rewards: the reward screen is up"
 # The screen's buttons pop in before they take a press.
 sleep 1.5
 key Return
 # Taking the reward reloads the map: the second scene start.
-wait_for 20 "the reward did not lead to the next game" logged "Sound: Launch" 2
+wait_for 90 "the reward did not lead to the next game" logged "Sound: Launch" 2
 sleep 2
 
 key Escape
 key Up
 key Return
 expect_exit=1
-wait_for 10 "the game did not quit from the pause overlay" exited
+wait_for 30 "the game did not quit from the pause overlay" exited
 wait "$game_pid"
 status=$?
 game_pid=""

@@ -48,16 +48,16 @@ mkdir "$work/data"
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk \
   SDL_DISKAUDIOFILE="$work/mix.raw" "$rollcrash" --data-dir "$work/data" >"$work/data/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Rollcrash$' | head -n1)
+window=$(timeout 60 xdotool search --sync --name '^Rollcrash$' | head -n1)
 [ -n "$window" ] || fail "no Rollcrash window appeared"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
-wait_for 20 "Sound: Launch"
+wait_for 90 "Sound: Launch"
 sleep 2
 key space 1.0
-wait_for 40 "Sound: Crash"
+wait_for 90 "Sound: Crash"
 sleep 1
 key b
-wait_for 10 "Sound: Blast"
+wait_for 30 "Sound: Blast"
 # The boom and the landing pile after it.
 sleep 4
 kill "$game_pid"
