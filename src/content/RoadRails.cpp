@@ -68,29 +68,35 @@ namespace RoadRails {
 std::vector<Vector3> RoundCorners(const std::vector<Vector3>& points, float radius, float maxTurnDegrees) {
   if (points.size() < 3) return points;
   std::vector<Vector3> line{points.front()};
+  // Two arcs that use up the whole segment between them meet in one point: kept once, so the bar
+  // has no piece of zero length.
+  auto add = [&line](Vector3 p) {
+    if ((p - line.back()).SqrMagnitude() > 1e-8f) line.push_back(p);
+  };
   for (size_t i = 1; i + 1 < points.size(); ++i) {
     Vector3 a = points[i - 1], corner = points[i], b = points[i + 1];
     Vector3 in = corner - a, out = b - corner;
     float lengthIn = in.Magnitude(), lengthOut = out.Magnitude();
     if (lengthIn <= 0 || lengthOut <= 0) continue;
     float turn = std::acos(std::clamp(Vector3::Dot(in / lengthIn, out / lengthOut), -1.0f, 1.0f));
-    if (turn * kDegrees < 0.01f) {
-      line.push_back(corner);
-      continue;
-    }
-    // A circular arc tangent to both sides, cut into pieces that each turn by the same angle.
+    // A circular arc tangent to both sides, cut into pieces that each turn by the same angle; a
+    // corner too slight or a radius too small for one is kept sharp.
     Vector3 along = in / lengthIn, towards = out / lengthOut;
     float reach = std::min({radius * std::tan(turn * 0.5f), lengthIn * 0.5f, lengthOut * 0.5f});
+    if (turn * kDegrees < 0.01f || reach < 1e-3f) {
+      add(corner);
+      continue;
+    }
     float arcRadius = reach / std::tan(turn * 0.5f);
     Vector3 inward = (towards - along * Vector3::Dot(along, towards)).Normalized();
     Vector3 centre = corner - along * reach + inward * arcRadius;
     int pieces = std::max(2, static_cast<int>(std::ceil(turn * kDegrees / maxTurnDegrees)));
     for (int k = 0; k <= pieces; ++k) {
       float angle = turn * static_cast<float>(k) / static_cast<float>(pieces);
-      line.push_back(centre - inward * (arcRadius * std::cos(angle)) + along * (arcRadius * std::sin(angle)));
+      add(centre - inward * (arcRadius * std::cos(angle)) + along * (arcRadius * std::sin(angle)));
     }
   }
-  line.push_back(points.back());
+  add(points.back());
   return line;
 }
 

@@ -140,8 +140,8 @@ TEST(TrackTest, TheRailsRunBesideTheWholeRoadAsOneSmoothUprightFace) {
   }
 }
 
-// The corners of a rail's line come out as curves of short pieces; the line still begins and ends
-// where it did.
+// The corners of a rail's line come out as curves of short pieces, none of them of no length; the
+// line still begins and ends where it did.
 TEST(TrackTest, RoundedCornersTurnInShortPiecesAndKeepTheEnds) {
   struct Case {
     const char* Name;
@@ -151,6 +151,7 @@ TEST(TrackTest, RoundedCornersTurnInShortPiecesAndKeepTheEnds) {
       {"a bend in plan", {{0, 0, 0}, {-20, 0, 0}, {-30, 0, -6}, {-50, 0, -6}}},
       {"the foot of a slope", {{0, 10, 0}, {-40, 0, 0}, {-60, 0, 0}}},
       {"a right angle", {{0, 0, 0}, {-10, 0, 0}, {-10, 0, 10}}},
+      {"two arcs sharing a short segment", {{0, 0, 0}, {-20, 0, 0}, {-22, 0, 2}, {-40, 0, 2}}},
   };
   for (const Case& c : cases) {
     std::vector<Vector3> line = RoadRails::RoundCorners(c.Points, 8, 4);
@@ -160,7 +161,10 @@ TEST(TrackTest, RoundedCornersTurnInShortPiecesAndKeepTheEnds) {
       Vector3 a = (line[i - 1] - line[i - 2]).Normalized(), b = (line[i] - line[i - 1]).Normalized();
       float turn = std::acos(std::clamp(Vector3::Dot(a, b), -1.0f, 1.0f)) * 57.29578f;
       EXPECT_LE(turn, 4.5f) << c.Name << " at piece " << i;
+      EXPECT_GT((line[i] - line[i - 1]).Magnitude(), 1e-3f) << c.Name << ": a piece of no length at " << i;
     }
+    // A radius of 0 keeps the corners sharp.
+    EXPECT_EQ(RoadRails::RoundCorners(c.Points, 0, 4), c.Points) << c.Name;
   }
 }
 
