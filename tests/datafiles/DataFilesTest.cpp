@@ -114,7 +114,7 @@ const Broken kBroken[] = {
     {DataKind::Traffic, "/network/points", json::array(), "network.points", "no fewer than 1"},
     {DataKind::Traffic, "/network/points/11/forward", {-1, 0, 1}, "network.points[11].forward", "along x or z"},
     {DataKind::Traffic, "/network/points/11/next", {"Nowhere"}, "network.points[11].next[0]", "names no point", "\"Nowhere\""},
-    {DataKind::Traffic, "/network/points/10/position", {-106.0, 0.25, 2.75}, "network.points[11].next[0]",
+    {DataKind::Traffic, "/network/points/9/position", {-106.0, 0.25, 2.75}, "network.points[10].next[0]",
      "must not share its point's position", "\"East.in.inner.approach\""},
     {DataKind::Traffic, "/network/points/12/name", "East.in.inner.straight", "network.points[12].name", "two points"},
     {DataKind::Traffic, "/spawners", json::array(), "spawners", "no fewer than 1"},
