@@ -37,7 +37,7 @@ class GameSoundsTest : public ::testing::Test {
     Pointer(PointerPhase::Up, press + Vector2(0, -200));
   }
   // The crossroads' traffic takes a few seconds to come in from its entries; launched once it has, the
-  // ball meets it as soon as it gets there.
+  // ball finds it there.
   void LaunchIntoTraffic() {
     ctx.Simulate(6.0);
     Launch();
