@@ -17,6 +17,7 @@
 #include "content/MapsContent.h"
 #include "content/MenuContent.h"
 #include "content/RoadPath.h"
+#include "content/RoadRails.h"
 #include "content/SceneryExtras.h"
 #include "content/TrafficContent.h"
 #include "content/PauseContent.h"
@@ -327,10 +328,17 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
 
   SceneObject* templates = engine.CreateObject("Templates");
   templates->SetActive(false);
-  SceneObject* scenery = engine.CreateObject("Scenery");
+  // The rails beside the blocks, not among them: a rail runs the whole road, so the cut boxes placed
+  // over props beside it would find it too. Both are drawn by the same batches.
+  SceneObject* statics = engine.CreateObject("Static Scenery");
+  SceneObject* scenery = engine.CreateObject("Scenery", &statics->GetTransform());
   for (const json& block : map.at("blocks")) BuildBlock(engine, scenery->GetTransform(), block, materials);
+  if (map.contains("rails")) {
+    SceneObject* rails = engine.CreateObject("Rails", &statics->GetTransform());
+    RoadRails::Build(engine, rails->GetTransform(), map.at("rails"), [&](const std::string& name) { return materials.at(name); });
+  }
   if (vertexCuts) SceneryCutContent::BuildVertexCuts(engine, *scenery, map.at("vertexCuts"));
-  engine.CreateObject("Scenery Batches")->AddComponent<SceneryBatch>()->Root = scenery;
+  engine.CreateObject("Scenery Batches")->AddComponent<SceneryBatch>()->Root = statics;
   CloudContent::BuildClouds(engine, templates->GetTransform(), map.at("clouds"));
 
   BallParts ball = BuildBall(engine, templates->GetTransform(), map.at("ball"));

@@ -108,6 +108,26 @@ void CheckVertexCuts(const Checker& c, const json& cuts) {
   }
 }
 
+// A rail names its materials, and its points run down the road (x falling), so consecutive ones
+// never meet and the road between two rails is one span across at every x.
+void CheckRails(const Checker& c, const json& map) {
+  if (!map.contains("rails")) return;
+  const json& rails = map["rails"];
+  for (size_t i = 0; i < rails.size(); ++i) {
+    for (const char* key : {"material", "top"}) {
+      if (rails[i].contains(key) && !map["materials"].contains(rails[i][key].get<std::string>())) {
+        c.Fail(At("rails", i) + "." + key, "names no entry of materials", rails[i][key]);
+      }
+    }
+    const json& points = rails[i]["points"];
+    for (size_t k = 1; k < points.size(); ++k) {
+      if (!(points[k][0].get<double>() < points[k - 1][0].get<double>())) {
+        c.Fail(At(At("rails", i) + ".points", k) + "[0]", "the points must run down the road (x falling)", points[k][0]);
+      }
+    }
+  }
+}
+
 void CheckMap(const Checker& c) {
   const json& map = c.Data();
   for (const char* curve : {"/camera/shakeAnimation", "/gameplay/CrashCameraTransition", "/gameplay/RollCameraTransition",
@@ -156,6 +176,7 @@ void CheckMap(const Checker& c) {
   }
   CheckClouds(c, map["clouds"]);
   CheckVertexCuts(c, map["vertexCuts"]);
+  CheckRails(c, map);
 }
 
 // ---------------------------------------------------------------------------------------------

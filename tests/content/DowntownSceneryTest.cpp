@@ -61,7 +61,8 @@ TEST_F(DowntownSceneryTest, BlocksAreDrawnByAFewBatchesOfTheCutMeshes) {
   int64_t batched = 0;
   for (MeshRenderer* batch : drawn) batched += batch->GetComponent<MeshFilter>()->SharedMesh->TriangleCount();
   int64_t blocks = 0;
-  SceneObject* scenery = ctx.GetEngine().FindComponents<VertexCutInstance>().front()->RootObjects.front().Get();
+  // The cut blocks and the rails beside them.
+  SceneObject* scenery = batches.front()->Root.Get();
   ASSERT_TRUE(scenery);
   for (MeshRenderer* block : scenery->GetComponentsInChildren<MeshRenderer>()) {
     EXPECT_FALSE(block->Enabled()) << block->Name() << " is drawn by its batch";

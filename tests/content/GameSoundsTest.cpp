@@ -36,6 +36,12 @@ class GameSoundsTest : public ::testing::Test {
     Pointer(PointerPhase::Move, press + Vector2(0, -200));
     Pointer(PointerPhase::Up, press + Vector2(0, -200));
   }
+  // The crossroads' traffic takes a few seconds to come in from its entries; launched once it has, the
+  // ball finds it there.
+  void LaunchIntoTraffic() {
+    ctx.Simulate(6.0);
+    Launch();
+  }
   size_t Count(std::string_view prefix) { return audio.Recorder().CallsStartingWith(prefix).size(); }
 
   ScopedRecordingAudio audio;
@@ -57,16 +63,16 @@ TEST_F(GameSoundsTest, TheRollIsSilentBeforeTheLaunchAndFollowsTheBallAfter) {
 }
 
 TEST_F(GameSoundsTest, TheCrashIsHeardAndTheBlastBooms) {
-  Launch();
+  LaunchIntoTraffic();
   ASSERT_TRUE(ctx.RunUntil([&] { return gameplay().CurrentPhase() == Phase::Crash; }, 20));
-  ctx.Simulate(1.0);
-  EXPECT_GT(Count("effect impact_"), 0u);
+  // Between the crossing flows the ball may wait a moment for a vehicle to run into it.
+  EXPECT_TRUE(ctx.RunUntil([&] { return Count("effect impact_") > 0; }, 5));
   gameplay().TriggerEffect();
   EXPECT_EQ(Count("effect blast "), 1u);
 }
 
 TEST_F(GameSoundsTest, ImpactsArePlacedAcrossTheScreen) {
-  Launch();
+  LaunchIntoTraffic();
   ASSERT_TRUE(ctx.RunUntil([&] { return gameplay().CurrentPhase() == Phase::Crash; }, 20));
   audio.Recorder().Calls.clear();
   const double seconds = 3.0;
@@ -98,7 +104,7 @@ TEST_F(GameSoundsTest, AScoreCountingUpEveryFrameTicksAtTheCappedRate) {
 }
 
 TEST_F(GameSoundsTest, NoFrameSoundsMoreThanAFewImpacts) {
-  Launch();
+  LaunchIntoTraffic();
   ASSERT_TRUE(ctx.RunUntil([&] { return gameplay().CurrentPhase() == Phase::Crash; }, 20));
   for (int frame = 0; frame < 120; ++frame) {
     audio.Recorder().Calls.clear();

@@ -92,17 +92,15 @@ TEST_F(CrossroadsTrafficTest, TheDataBuildsTheWholeCrossroads) {
   EXPECT_TRUE(traffic.BonusRepartition);
   EXPECT_TRUE(gameplay->EffectExplosion);
   EXPECT_TRUE(traffic.ScoringRef->TextScore);
-  // Straight, left and right routes: from every approach one exit keeps the heading and one turns.
-  int turnsLeft = 0, turnsRight = 0;
+  // Every route runs straight across: the crossing flows meet the junction at different moments
+  // of their spawn period instead of turning across each other.
+  int routed = 0;
   for (const Ref<TrafficPoint>& p : traffic.Network->TrafficPoints) {
-    if (p->NextPoints.size() != 2) continue;
-    Vector3 f = p->GetTransform().Forward();
-    Vector3 turn = p->NextPoints[1]->GetTransform().Forward();
-    EXPECT_EQ(p->NextPoints[0]->GetTransform().Forward(), f);
-    (Vector3::Cross(f, turn).y > 0 ? turnsRight : turnsLeft) += 1;
+    if (p->NextPoints.size() != 1 || p->GetSceneObject().Name.find(".approach") == std::string::npos) continue;
+    EXPECT_EQ(p->NextPoints[0]->GetTransform().Forward(), p->GetTransform().Forward()) << p->GetSceneObject().Name;
+    ++routed;
   }
-  EXPECT_EQ(turnsLeft, 4);
-  EXPECT_EQ(turnsRight, 4);
+  EXPECT_EQ(routed, 8);
 }
 
 TEST_F(CrossroadsTrafficTest, MalformedNetworksAreRefused) {
@@ -173,7 +171,7 @@ TEST_F(CrossroadsTrafficTest, TenMinutesOfTrafficStayBoundedOnTheirLanesAndLeave
   float oldest = ages.Oldest;
   std::cout << "soak: spawned " << spawned << ", most alive " << mostAlive << ", oldest " << oldest
             << " s, worst lane offset " << worstLane << ", worst height change " << worstHeight << "\n";
-  EXPECT_GT(spawned, 2000) << "about 4.5 vehicles a second from eight spawners";
+  EXPECT_GT(spawned, 1200) << "about 2.3 vehicles a second from eight spawners";
   EXPECT_LT(mostAlive, 90u);
   EXPECT_LT(oldest, 30.0f) << "every vehicle reaches a border volume";
   EXPECT_LT(worstLane, 0.5f);

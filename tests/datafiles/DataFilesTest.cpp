@@ -114,7 +114,7 @@ const Broken kBroken[] = {
     {DataKind::Traffic, "/network/points", json::array(), "network.points", "no fewer than 1"},
     {DataKind::Traffic, "/network/points/11/forward", {-1, 0, 1}, "network.points[11].forward", "along x or z"},
     {DataKind::Traffic, "/network/points/11/next", {"Nowhere"}, "network.points[11].next[0]", "names no point", "\"Nowhere\""},
-    {DataKind::Traffic, "/network/points/10/position", {-106.0, 0.25, 2.75}, "network.points[11].next[0]",
+    {DataKind::Traffic, "/network/points/9/position", {-106.0, 0.25, 2.75}, "network.points[10].next[0]",
      "must not share its point's position", "\"East.in.inner.approach\""},
     {DataKind::Traffic, "/network/points/12/name", "East.in.inner.straight", "network.points[12].name", "two points"},
     {DataKind::Traffic, "/spawners", json::array(), "spawners", "no fewer than 1"},
@@ -168,6 +168,14 @@ const Broken kBroken[] = {
     {DataKind::Map, "/clouds/SpawnPosXMin", 200, "clouds.SpawnPosXMin", "must not exceed clouds.SpawnPosXMax"},
     {DataKind::Map, "/clouds/MinSize/1", 50, "clouds.MinSize[1]", "must not exceed clouds.MaxSize"},
     {DataKind::Map, "/clouds/Speed", 5, "clouds.Speed", "not a field of this file"},
+    // Rails: what they are drawn with, their size, and a line that runs down the road.
+    {DataKind::Map, "/rails/0/material", "marble", "rails[0].material", "names no entry of materials"},
+    {DataKind::Map, "/rails/2/top", "chrome", "rails[2].top", "names no entry of materials"},
+    {DataKind::Map, "/rails/0/width", 0, "rails[0].width", "greater than 0"},
+    {DataKind::Map, "/rails/1/points", {{-108, 0, -11.6}}, "rails[1].points", "no fewer than 2", R"([[-108,0,-11.6]])"},
+    {DataKind::Map, "/rails/0/points/2/0", -90, "rails[0].points[2][0]", "must run down the road (x falling)"},
+    {DataKind::Map, "/rails/3/points/1/0", -108, "rails[3].points[1][0]", "must run down the road (x falling)"},
+    {DataKind::Map, "/rails/0/round", -2, "rails[0].round", "a corner radius from 0 to 1000"},
     {DataKind::Map, "/vertexCuts/0/normals/0", {0, -2, 0}, "vertexCuts[0].normals[0][1]", "greater than or equal to -1", "-2"},
     {DataKind::Map, "/vertexCuts/0/normals/0", {0.5, 0.5, 0}, "vertexCuts[0].normals[0]", "must be a unit vector"},
     {DataKind::Map, "/vertexCuts/1/boxes/0/size", {4, 0, 4}, "vertexCuts[1].boxes[0].size[1]", "greater than 0", "0"},
@@ -403,8 +411,8 @@ TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
     const char* Problem;
   };
   const Case cases[] = {
-      {"maps/HarbourTraffic.json", "/network/points/0/next", {"North.in.lane.left"}, "maps/HarbourTraffic.json",
-       "network.points[0].next", "never ends (cycle)"},
+      {"maps/HarbourTraffic.json", "/network/points/1/next", {"South.in.lane.approach"}, "maps/HarbourTraffic.json",
+       "network.points[1].next", "never ends (cycle)"},
       {"maps/Canyon.json", "/blocks/3/material", "marble", "maps/Canyon.json", "blocks[3].material", "names no entry"},
       {"maps/Maps.json", "/maps/2/map", "maps/Nowhere.json", "maps/Maps.json", "maps[2].map", "names no data file"},
       {"maps/Harbour.json", "/name", "Downtown", "maps/Harbour.json", "name", "another map has this name"},
