@@ -75,9 +75,10 @@ game_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Rollcrash$' | head -n1)
 [ -n "$window" ] || fail "no Rollcrash window appeared"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
-# The menu is up once the map scene has started; the logo and the level bar settle first.
+# The menu is up once the map scene has started; the logo and the level bar settle first, and the
+# crossroads' traffic gets under way (a ball launched at once finds it nearly empty).
 wait_for 90 "the map scene never started" logged "Sound: Launch"
-sleep 2
+sleep 6
 
 key space 1.0
 wait_for 30 "Space did not launch the ball" logged "Sound: Roll"

@@ -52,7 +52,7 @@ window=$(timeout 60 xdotool search --sync --name '^Rollcrash$' | head -n1)
 [ -n "$window" ] || fail "no Rollcrash window appeared"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 wait_for 90 "Sound: Launch"
-sleep 2
+sleep 6  # the crossroads fills before the launch
 key space 1.0
 wait_for 90 "Sound: Crash"
 sleep 1
