@@ -113,6 +113,8 @@ void Shop::ShowSlot(const ShopSlotUI& slot, const ShopItem& item) {
     Transform* preview = slot.RenderTransform->Children().back();
     if (locked && SkinLockedMaterial) Lock(preview->GetSceneObject(), SkinLockedMaterial);
   }
+  if (slot.NameText) slot.NameText->SetText(ItemName(item));
+  if (slot.PriceText) slot.PriceText->SetText(locked ? fmt::format("${}", item.Price) : "");
   SceneObject& button = slot.ButtonObject->GetSceneObject();
   button.SetActive(true);
   if (UiImage* image = button.GetComponent<UiImage>()) image->SetColor(locked ? SkinLockedColor : SkinUnlockedColor);
@@ -167,6 +169,7 @@ void Shop::SelectItem(int pageIndex) {
 void Shop::UpdateConfirm(const ShopItem& item) {
   _previewItem = &item;
   if (PreviewSlot.RenderTransform && item.Item) ReplaceChildren(*PreviewSlot.RenderTransform, *item.Item);
+  if (ConfirmNameText) ConfirmNameText->SetText(ItemName(item));
   if (ResumeText) {
     ResumeText->SetText(fmt::format("Price: {0}$\nYou Have: {1}$", item.Price, Manager() ? Manager()->Money() : 0));
   }
@@ -190,7 +193,12 @@ void Shop::ShowGrantedSkin(uint8_t skin, bool announce) {
   const SceneObject* skinObject = GetSkinObject(skin);
   if (EquipOnBall && skinObject) EquipOnBall(*skinObject);
   if (announce && Unlock::Instance) {
-    Unlock::Instance->Show(skinObject, Localisation::Get("unlock.title.skin"), Localisation::Get("unlock.desc.skin"), kUnlockPreset);
+    // The skin's name first, so the pop-up says which look was won.
+    const ShopItem* item = GetSkin(skin);
+    std::string name = item ? ItemName(*item) : "";
+    std::string description = Localisation::Get("unlock.desc.skin");
+    if (!name.empty()) description = name + "\n" + description;
+    Unlock::Instance->Show(skinObject, Localisation::Get("unlock.title.skin"), description, kUnlockPreset);
   }
   UpdatePage();
 }
@@ -214,6 +222,8 @@ const ShopItem* Shop::GetSkin(uint8_t skin) const {
   }
   return nullptr;
 }
+
+std::string Shop::ItemName(const ShopItem& item) { return item.NameKey.empty() ? "" : Localisation::Get(item.NameKey); }
 
 const SceneObject* Shop::GetSkinObject(uint8_t skin) const {
   for (const ShopItem& item : Items) {

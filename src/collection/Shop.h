@@ -7,6 +7,7 @@
 // save record.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -25,11 +26,17 @@ struct ShopItem {
   int32_t Price = 0;
   bool IsSkin = true;
   uint8_t Skin = 0;
+  // The text-table key of the item's name; empty: the item is shown without a name.
+  std::string NameKey;
 };
 
 struct ShopSlotUI {
   Ref<Button> ButtonObject;
   Ref<Transform> RenderTransform;
+  // Optional captions: the item's name, and its price while it is not owned. A locked preview is
+  // one flat colour, so these are what tells missing skins apart.
+  Ref<Text> NameText;
+  Ref<Text> PriceText;
 };
 
 class Shop : public Component<Shop> {
@@ -54,6 +61,8 @@ class Shop : public Component<Shop> {
   Ref<UiImage> ConfirmBackground;
   ShopSlotUI PreviewSlot;
   Ref<Text> ResumeText;
+  // Optional: the confirmation's line naming the item.
+  Ref<Text> ConfirmNameText;
   float UITransitionDuration = 0.25f;
   Color OutlineColor = Color::White();
   int32_t OutlineOffset = 4;
@@ -89,6 +98,8 @@ class Shop : public Component<Shop> {
   const ShopItem* GetSkin(uint8_t skin) const;
   // The template of the first skin entry for `skin`; null when there is none.
   const SceneObject* GetSkinObject(uint8_t skin) const;
+  // The item's name in the player's language; empty for an item without a name key.
+  static std::string ItemName(const ShopItem& item);
   void EquipSkinUI(uint8_t skin);
   void AddOutline(SceneObject& obj);
   void RemoveOutline(SceneObject& obj);

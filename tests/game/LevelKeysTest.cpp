@@ -84,7 +84,7 @@ TEST_F(LevelKeysTest, ASkinKeyAndAMoneyKeyCrossedTogetherAreBothInTheOneSaveOfTh
   rewards = engine.CreateObject("Rewards")->AddComponent<Rewards>();
   Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
   SceneObject* skin = engine.CreateObject("Skin");
-  shop->Items = {{skin, 100, true, 7}};
+  shop->Items = {{skin, 100, true, 7, ""}};
   save->SetXP(350);
   gWrites = 0;
   Files::SetAfterTemporaryWrittenHook(CountWrite);
@@ -148,7 +148,7 @@ TEST_F(LevelKeysTest, TheBarAnnouncesWhatAKeyGaveAndNothingForAKeyThatGaveNothin
   MapsManager* maps = engine.CreateObject("Maps")->AddComponent<MapsManager>();
   maps->MapDescs = {{0, 1, {}, {}, model("Downtown")}, {1, 2, {}, {}, model("Harbour")}};
   Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
-  shop->Items = {{model("Red"), 100, true, 4}, {model("Blue"), 100, true, 5}};
+  shop->Items = {{model("Red"), 100, true, 4, ""}, {model("Blue"), 100, true, 5, ""}};
   // Everything owned; the last map and skin gained are Harbour and Blue.
   save->UnlockMap(1);
   save->AddSkin(4);
