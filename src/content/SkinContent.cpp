@@ -195,6 +195,8 @@ SceneObject* Eyeball(Engine& e, Transform& kept, float r) {
 
 SceneObject* SpikyMine(Engine& e, Transform& kept, float r) {
   SceneObject* root = Ball(e, kept, "Spiky Mine", r, Plain("Mine", Color::Hex(0x3D405B)));
+  // A red warning band round the middle: a dark body alone would read like a locked preview.
+  Part(e, *root, "Band", Primitives::Torus(r * 1.0f, r * 0.09f, 40, 8), Plain("Mine Band", Color::Hex(0xE63946)));
   auto spike = Plain("Mine Spike", Color::Hex(0xE0E1DD));
   const float spikeLength = r * 0.55f;
   // Spikes along the six axes and the eight diagonals.
