@@ -193,12 +193,7 @@ void Shop::ShowGrantedSkin(uint8_t skin, bool announce) {
   const SceneObject* skinObject = GetSkinObject(skin);
   if (EquipOnBall && skinObject) EquipOnBall(*skinObject);
   if (announce && Unlock::Instance) {
-    // The skin's name first, so the pop-up says which look was won.
-    const ShopItem* item = GetSkin(skin);
-    std::string name = item ? ItemName(*item) : "";
-    std::string description = Localisation::Get("unlock.desc.skin");
-    if (!name.empty()) description = name + "\n" + description;
-    Unlock::Instance->Show(skinObject, Localisation::Get("unlock.title.skin"), description, kUnlockPreset);
+    Unlock::Instance->Show(skinObject, Localisation::Get("unlock.title.skin"), UnlockDescription(skin), kUnlockPreset);
   }
   UpdatePage();
 }
@@ -221,6 +216,13 @@ const ShopItem* Shop::GetSkin(uint8_t skin) const {
     if (item.Skin == skin) return &item;
   }
   return nullptr;
+}
+
+std::string Shop::UnlockDescription(uint8_t skin) const {
+  const ShopItem* item = GetSkin(skin);
+  std::string name = item ? ItemName(*item) : "";
+  std::string description = Localisation::Get("unlock.desc.skin");
+  return name.empty() ? description : name + "\n" + description;
 }
 
 std::string Shop::ItemName(const ShopItem& item) { return item.NameKey.empty() ? "" : Localisation::Get(item.NameKey); }

@@ -100,6 +100,9 @@ class Shop : public Component<Shop> {
   const SceneObject* GetSkinObject(uint8_t skin) const;
   // The item's name in the player's language; empty for an item without a name key.
   static std::string ItemName(const ShopItem& item);
+  // The unlock pop-up's text for `skin`: its name, when it has one, above the general line, so the
+  // pop-up says which look was won.
+  std::string UnlockDescription(uint8_t skin) const;
   void EquipSkinUI(uint8_t skin);
   void AddOutline(SceneObject& obj);
   void RemoveOutline(SceneObject& obj);
