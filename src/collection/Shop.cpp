@@ -1,6 +1,8 @@
 #include "collection/Shop.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -36,6 +38,17 @@ void ReplaceChildren(Transform& holder, const SceneObject& original) {
   Instantiate(original, &holder, false);
 }
 
+// `value` in `text` at `fontSize`, or smaller where one line of it would be wider than its rectangle
+// (a long name in some language).
+void SetOneLine(Text& text, std::string value, float fontSize) {
+  text.SetText(std::move(value));
+  text.FontSize = fontSize;
+  const RectTransform* rect = text.GetSceneObject().GetComponent<RectTransform>();
+  float width = rect ? rect->Size().x : 0;
+  float wanted = text.PreferredSize().x;
+  if (width > 0 && wanted > width) text.FontSize = fontSize * width / wanted;
+}
+
 // Every material slot of every renderer in and under `root` takes `material`.
 void Lock(SceneObject& root, const MaterialPtr& material) {
   for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true)) {
@@ -51,6 +64,7 @@ void Shop::Awake() {
   if (ShopWindow) _shopWindowScale = TweenUtils::GetScaleAndSetZero(ShopWindow->GetTransform());
   if (ConfirmBackground) _confirmBgColorA = TweenUtils::GetAlphaAndSetZero(*ConfirmBackground);
   if (ConfirmWindow) _confirmWindowScale = TweenUtils::GetScaleAndSetZero(ConfirmWindow->GetTransform());
+  for (const ShopSlotUI& slot : ItemSlots) _nameFontSizes.push_back(slot.NameText ? slot.NameText->FontSize : 0);
 }
 
 void Shop::Start() {
@@ -87,7 +101,7 @@ void Shop::UpdatePage() {
       slot.ButtonObject->GetSceneObject().SetActive(false);
       continue;
     }
-    ShowSlot(slot, *item);
+    ShowSlot(slot, *item, i < _nameFontSizes.size() ? _nameFontSizes[i] : 0);
   }
   if (PageText) PageText->SetText(fmt::format("{} / {}", _currentPage + 1, _pageCount));
   if (Manager() && Manager()->Skin() != kNoSkin) EquipSkinUI(Manager()->Skin());
@@ -106,14 +120,14 @@ bool Shop::AnySkinMissing() const {
   return std::any_of(Items.begin(), Items.end(), [](const ShopItem& item) { return item.IsSkin && !Owns(item); });
 }
 
-void Shop::ShowSlot(const ShopSlotUI& slot, const ShopItem& item) {
+void Shop::ShowSlot(const ShopSlotUI& slot, const ShopItem& item, float nameFontSize) {
   bool locked = !Owns(item);
   if (slot.RenderTransform && item.Item) {
     ReplaceChildren(*slot.RenderTransform, *item.Item);
     Transform* preview = slot.RenderTransform->Children().back();
     if (locked && SkinLockedMaterial) Lock(preview->GetSceneObject(), SkinLockedMaterial);
   }
-  if (slot.NameText) slot.NameText->SetText(ItemName(item));
+  if (slot.NameText) SetOneLine(*slot.NameText, ItemName(item), nameFontSize > 0 ? nameFontSize : slot.NameText->FontSize);
   if (slot.PriceText) slot.PriceText->SetText(locked ? fmt::format("${}", item.Price) : "");
   SceneObject& button = slot.ButtonObject->GetSceneObject();
   button.SetActive(true);

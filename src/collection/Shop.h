@@ -33,8 +33,8 @@ struct ShopItem {
 struct ShopSlotUI {
   Ref<Button> ButtonObject;
   Ref<Transform> RenderTransform;
-  // Optional captions: the item's name, and its price while it is not owned. A locked preview is
-  // one flat colour, so these are what tells missing skins apart.
+  // Optional captions: the item's name (on one line, shrunk to fit its rectangle), and its price
+  // while it is not owned. A locked preview is one flat colour, so these tell missing skins apart.
   Ref<Text> NameText;
   Ref<Text> PriceText;
 };
@@ -119,7 +119,7 @@ class Shop : public Component<Shop> {
  private:
   void ShowGrantedSkin(uint8_t skin, bool announce);
   void UpdatePage();
-  void ShowSlot(const ShopSlotUI& slot, const ShopItem& item);
+  void ShowSlot(const ShopSlotUI& slot, const ShopItem& item, float nameFontSize);
   void UpdateConfirm(const ShopItem& item);
   const ShopItem* ItemOnPage(int pageIndex) const;
 
@@ -132,4 +132,6 @@ class Shop : public Component<Shop> {
   float _confirmBgColorA = 1;
   bool _shown = false;
   bool _confirmShown = false;
+  // Each slot's name size as built, which a long name is shrunk from.
+  std::vector<float> _nameFontSizes;
 };

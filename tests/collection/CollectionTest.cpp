@@ -266,6 +266,7 @@ TEST_F(CollectionTest, SlotsConfirmationAndPopUpNameTheSkinInThePlayersLanguageA
     DeferredCreation batch(engine);
     auto* localisation = engine.CreateObject("Localisation")->AddComponent<Localisation>();
     localisation->DB = "localisation,en,fr,es\nskin.zero,Zero,Zéro,Cero\nskin.one,One,Un,Uno\n"
+                       "skin.long,Long,Un nom bien trop long pour sa case,Largo\n"
                        "unlock.desc.skin,A new look.,Un nouveau look.,Un nuevo look.\n";
     localisation->DefaultLang = "fr";
   }
@@ -273,6 +274,10 @@ TEST_F(CollectionTest, SlotsConfirmationAndPopUpNameTheSkinInThePlayersLanguageA
   BuildShop(3, 3);
   shop->Items[0].NameKey = "skin.zero";
   shop->Items[1].NameKey = "skin.one";  // item 2 has no name
+  shop->Items.push_back(shop->Items[0]);
+  shop->Items[3].NameKey = "skin.long";  // first on the second page
+  for (const ShopSlotUI& slot : shop->ItemSlots) slot.NameText->GetSceneObject().GetComponent<RectTransform>()->SizeDelta = {180, 30};
+  const float built = shop->ItemSlots[0].NameText->FontSize;
   save->AddSkin(0);
   save->SetMoney(200);
   Start();
@@ -289,6 +294,15 @@ TEST_F(CollectionTest, SlotsConfirmationAndPopUpNameTheSkinInThePlayersLanguageA
   shop->ConfirmBuyMoney();
   EXPECT_EQ(unlock->TextDescription->GetText(), "Un\nUn nouveau look.");
   EXPECT_EQ(caption(1), "Un|");
+
+  const Text& name = *shop->ItemSlots[0].NameText;
+  EXPECT_FLOAT_EQ(name.FontSize, built) << "a short name keeps the size it was built with";
+  shop->NextPage();
+  EXPECT_EQ(name.GetText(), "Un nom bien trop long pour sa case");
+  EXPECT_LT(name.FontSize, built) << "a long name is shrunk onto its one line";
+  EXPECT_LE(name.PreferredSize().x, 181.0f);
+  shop->PreviousPage();
+  EXPECT_FLOAT_EQ(name.FontSize, built) << "and the next name gets the built size back";
 }
 
 TEST_F(CollectionTest, TappingAnOwnedSkinEquipsItAndTappingItAgainTakesItOff) {
