@@ -1,6 +1,8 @@
 #include "collection/Shop.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -36,6 +38,17 @@ void ReplaceChildren(Transform& holder, const SceneObject& original) {
   Instantiate(original, &holder, false);
 }
 
+// `value` in `text` at `fontSize`, or smaller where one line of it would be wider than its rectangle
+// (a long name in some language).
+void SetOneLine(Text& text, std::string value, float fontSize) {
+  text.SetText(std::move(value));
+  text.FontSize = fontSize;
+  const RectTransform* rect = text.GetSceneObject().GetComponent<RectTransform>();
+  float width = rect ? rect->Size().x : 0;
+  float wanted = text.PreferredSize().x;
+  if (width > 0 && wanted > width) text.FontSize = fontSize * width / wanted;
+}
+
 // Every material slot of every renderer in and under `root` takes `material`.
 void Lock(SceneObject& root, const MaterialPtr& material) {
   for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true)) {
@@ -51,6 +64,7 @@ void Shop::Awake() {
   if (ShopWindow) _shopWindowScale = TweenUtils::GetScaleAndSetZero(ShopWindow->GetTransform());
   if (ConfirmBackground) _confirmBgColorA = TweenUtils::GetAlphaAndSetZero(*ConfirmBackground);
   if (ConfirmWindow) _confirmWindowScale = TweenUtils::GetScaleAndSetZero(ConfirmWindow->GetTransform());
+  for (const ShopSlotUI& slot : ItemSlots) _nameFontSizes.push_back(slot.NameText ? slot.NameText->FontSize : 0);
 }
 
 void Shop::Start() {
@@ -87,7 +101,7 @@ void Shop::UpdatePage() {
       slot.ButtonObject->GetSceneObject().SetActive(false);
       continue;
     }
-    ShowSlot(slot, *item);
+    ShowSlot(slot, *item, i < _nameFontSizes.size() ? _nameFontSizes[i] : 0);
   }
   if (PageText) PageText->SetText(fmt::format("{} / {}", _currentPage + 1, _pageCount));
   if (Manager() && Manager()->Skin() != kNoSkin) EquipSkinUI(Manager()->Skin());
@@ -106,13 +120,15 @@ bool Shop::AnySkinMissing() const {
   return std::any_of(Items.begin(), Items.end(), [](const ShopItem& item) { return item.IsSkin && !Owns(item); });
 }
 
-void Shop::ShowSlot(const ShopSlotUI& slot, const ShopItem& item) {
+void Shop::ShowSlot(const ShopSlotUI& slot, const ShopItem& item, float nameFontSize) {
   bool locked = !Owns(item);
   if (slot.RenderTransform && item.Item) {
     ReplaceChildren(*slot.RenderTransform, *item.Item);
     Transform* preview = slot.RenderTransform->Children().back();
     if (locked && SkinLockedMaterial) Lock(preview->GetSceneObject(), SkinLockedMaterial);
   }
+  if (slot.NameText) SetOneLine(*slot.NameText, ItemName(item), nameFontSize > 0 ? nameFontSize : slot.NameText->FontSize);
+  if (slot.PriceText) slot.PriceText->SetText(locked ? fmt::format("${}", item.Price) : "");
   SceneObject& button = slot.ButtonObject->GetSceneObject();
   button.SetActive(true);
   if (UiImage* image = button.GetComponent<UiImage>()) image->SetColor(locked ? SkinLockedColor : SkinUnlockedColor);
@@ -167,6 +183,7 @@ void Shop::SelectItem(int pageIndex) {
 void Shop::UpdateConfirm(const ShopItem& item) {
   _previewItem = &item;
   if (PreviewSlot.RenderTransform && item.Item) ReplaceChildren(*PreviewSlot.RenderTransform, *item.Item);
+  if (ConfirmNameText) ConfirmNameText->SetText(ItemName(item));
   if (ResumeText) {
     ResumeText->SetText(fmt::format("Price: {0}$\nYou Have: {1}$", item.Price, Manager() ? Manager()->Money() : 0));
   }
@@ -190,7 +207,7 @@ void Shop::ShowGrantedSkin(uint8_t skin, bool announce) {
   const SceneObject* skinObject = GetSkinObject(skin);
   if (EquipOnBall && skinObject) EquipOnBall(*skinObject);
   if (announce && Unlock::Instance) {
-    Unlock::Instance->Show(skinObject, Localisation::Get("unlock.title.skin"), Localisation::Get("unlock.desc.skin"), kUnlockPreset);
+    Unlock::Instance->Show(skinObject, Localisation::Get("unlock.title.skin"), UnlockDescription(skin), kUnlockPreset);
   }
   UpdatePage();
 }
@@ -214,6 +231,15 @@ const ShopItem* Shop::GetSkin(uint8_t skin) const {
   }
   return nullptr;
 }
+
+std::string Shop::UnlockDescription(uint8_t skin) const {
+  const ShopItem* item = GetSkin(skin);
+  std::string name = item ? ItemName(*item) : "";
+  std::string description = Localisation::Get("unlock.desc.skin");
+  return name.empty() ? description : name + "\n" + description;
+}
+
+std::string Shop::ItemName(const ShopItem& item) { return item.NameKey.empty() ? "" : Localisation::Get(item.NameKey); }
 
 const SceneObject* Shop::GetSkinObject(uint8_t skin) const {
   for (const ShopItem& item : Items) {

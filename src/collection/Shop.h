@@ -7,6 +7,7 @@
 // save record.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -25,11 +26,17 @@ struct ShopItem {
   int32_t Price = 0;
   bool IsSkin = true;
   uint8_t Skin = 0;
+  // The text-table key of the item's name; empty: the item is shown without a name.
+  std::string NameKey;
 };
 
 struct ShopSlotUI {
   Ref<Button> ButtonObject;
   Ref<Transform> RenderTransform;
+  // Optional captions: the item's name (on one line, shrunk to fit its rectangle), and its price
+  // while it is not owned. A locked preview is one flat colour, so these tell missing skins apart.
+  Ref<Text> NameText;
+  Ref<Text> PriceText;
 };
 
 class Shop : public Component<Shop> {
@@ -54,6 +61,8 @@ class Shop : public Component<Shop> {
   Ref<UiImage> ConfirmBackground;
   ShopSlotUI PreviewSlot;
   Ref<Text> ResumeText;
+  // Optional: the confirmation's line naming the item.
+  Ref<Text> ConfirmNameText;
   float UITransitionDuration = 0.25f;
   Color OutlineColor = Color::White();
   int32_t OutlineOffset = 4;
@@ -89,6 +98,11 @@ class Shop : public Component<Shop> {
   const ShopItem* GetSkin(uint8_t skin) const;
   // The template of the first skin entry for `skin`; null when there is none.
   const SceneObject* GetSkinObject(uint8_t skin) const;
+  // The item's name in the player's language; empty for an item without a name key.
+  static std::string ItemName(const ShopItem& item);
+  // The unlock pop-up's text for `skin`: its name, when it has one, above the general line, so the
+  // pop-up says which look was won.
+  std::string UnlockDescription(uint8_t skin) const;
   void EquipSkinUI(uint8_t skin);
   void AddOutline(SceneObject& obj);
   void RemoveOutline(SceneObject& obj);
@@ -105,7 +119,7 @@ class Shop : public Component<Shop> {
  private:
   void ShowGrantedSkin(uint8_t skin, bool announce);
   void UpdatePage();
-  void ShowSlot(const ShopSlotUI& slot, const ShopItem& item);
+  void ShowSlot(const ShopSlotUI& slot, const ShopItem& item, float nameFontSize);
   void UpdateConfirm(const ShopItem& item);
   const ShopItem* ItemOnPage(int pageIndex) const;
 
@@ -118,4 +132,6 @@ class Shop : public Component<Shop> {
   float _confirmBgColorA = 1;
   bool _shown = false;
   bool _confirmShown = false;
+  // Each slot's name size as built, which a long name is shrunk from.
+  std::vector<float> _nameFontSizes;
 };

@@ -124,7 +124,7 @@ void BuildAdCard(Engine& engine, Transform& kept) {
   SceneObject* skins = engine.CreateObject("Showcase Skins", &kept);
   for (const SkinDesc& skin : SkinContent::BuildSkins(engine, skins->GetTransform(), kShowcaseRadius)) {
     card->Showcase.emplace_back(skin.Item);
-    card->ShowcaseNames.push_back(skin.Name);
+    card->ShowcaseNameKeys.push_back(skin.NameKey);
     card->ShowcaseSkins.push_back(skin.Skin);
   }
   panel->SetActive(false);
@@ -193,7 +193,7 @@ void AdCard::PlaceShowcase() {
   size_t pick = candidates[static_cast<size_t>(_shown - 1) % candidates.size()];
   SceneObject* copy = GetEngine().Instantiate(*Showcase[pick], Stage.Get(), false);
   copy->SetActive(true);
-  if (Title && pick < ShowcaseNames.size()) Title->SetText(ShowcaseNames[pick]);
+  if (Title && pick < ShowcaseNameKeys.size()) Title->SetText(Localisation::Get(ShowcaseNameKeys[pick]));
 }
 
 void AdCard::Close() {

@@ -24,9 +24,9 @@ class AdCard : public Component<AdCard>, public AdPresenter {
   // The close button, and the line that warns that closing a rewarded video early pays no bonus.
   Ref<SceneObject> CloseButton;
   Ref<SceneObject> NoBonusNote;
-  // Skin templates to show, with their names; the first one the player does not own is shown.
+  // Skin templates to show, with the text-table keys of their names; one the player does not own is shown.
   std::vector<Ref<SceneObject>> Showcase;
-  std::vector<std::string> ShowcaseNames;
+  std::vector<std::string> ShowcaseNameKeys;
   std::vector<uint8_t> ShowcaseSkins;
 
   void ShowAd(const LocalAdPlacement& placement) override;

@@ -26,6 +26,7 @@ constexpr Color kTake = Color::Hex(0x2EC4B6);
 constexpr Color kAd = Color::Hex(0xFF9F1C);
 constexpr Color kNavigate = Color::Hex(0x3A86FF);
 constexpr Color kDisabled = Color::Hex(0xB8BCC6);
+constexpr Color kPrice = Color::Hex(0xE07A00);
 constexpr Color kDim = Color(0.05f, 0.06f, 0.1f, 0.65f);
 constexpr int kSlotColumns = 3;
 constexpr int kSlotRows = 2;
@@ -119,15 +120,22 @@ void BuildUnlock(Engine& engine, Transform& canvas) {
 }
 
 void BuildSlots(Engine& engine, Shop& shop, Transform& window) {
-  const Vector2 size{190, 190};
+  const Vector2 size{190, 214};
   for (int row = 0; row < kSlotRows; ++row) {
     for (int column = 0; column < kSlotColumns; ++column) {
-      Vector2 at{(static_cast<float>(column) - 1) * 205.0f, 150 - static_cast<float>(row) * 205.0f};
+      Vector2 at{(static_cast<float>(column) - 1) * 205.0f, 165 - static_cast<float>(row) * 225.0f};
       SceneObject* slot = UiKit::Element(engine, window, "Slot", {0.5f, 0.5f}, size, at);
       Card(*slot, Color::White(), 28);
       int index = row * kSlotColumns + column;
       Button* button = &ButtonIdentity::Attach(*slot->AddComponent<Button>(), ButtonId::ShopSlot, index);
-      shop.ItemSlots.push_back({button, &PreviewStage(engine, *slot, index, 6.0f)});
+      // The ball in the upper part, its name and (while missing) its price below.
+      SceneObject* preview = UiKit::Element(engine, slot->GetTransform(), "Preview", {0.5f, 1}, {190, 150}, {0, -2});
+      Text* name = UiKit::AddText(*UiKit::Element(engine, slot->GetTransform(), "Name", {0.5f, 0}, {184, 30}, {0, 34}), "", 22, kInk);
+      name->Style = FontStyle::Bold;
+      name->Wrap = false;
+      Text* price = UiKit::AddText(*UiKit::Element(engine, slot->GetTransform(), "Price", {0.5f, 0}, {184, 28}, {0, 6}), "", 22, kPrice);
+      price->Style = FontStyle::Bold;
+      shop.ItemSlots.push_back({button, &PreviewStage(engine, *preview, index, 5.0f), name, price});
     }
   }
 }
@@ -138,9 +146,11 @@ void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
   shop.ConfirmGroup = panel.Group;
   shop.ConfirmWindow = panel.Window;
   shop.ConfirmBackground = panel.Background;
-  SceneObject* preview = UiKit::Element(engine, window, "Preview", {0.5f, 1}, {300, 240}, {0, -40});
+  SceneObject* preview = UiKit::Element(engine, window, "Preview", {0.5f, 1}, {300, 210}, {0, -30});
   shop.PreviewSlot.RenderTransform = &PreviewStage(engine, *preview, 98, 6.0f);
-  shop.ResumeText = UiKit::AddText(*UiKit::Element(engine, window, "Resume", {0.5f, 1}, {480, 120}, {0, -290}), "", 34, kInk);
+  shop.ConfirmNameText = UiKit::AddText(*UiKit::Element(engine, window, "Name", {0.5f, 1}, {480, 56}, {0, -242}), "", 40, kInk);
+  shop.ConfirmNameText->Style = FontStyle::Bold;
+  shop.ResumeText = UiKit::AddText(*UiKit::Element(engine, window, "Resume", {0.5f, 1}, {480, 110}, {0, -302}), "", 34, kInk);
   Ref<Shop> self(&shop);
   LabelledButton(engine, window, ButtonId::ShopBuy, "Buy", "shop.buy", {0.5f, 0}, {360, 100}, {0, 170}, kTake)->AddListener([self] {
     if (self) self->ConfirmBuyMoney();
@@ -174,7 +184,7 @@ void BuildShop(Engine& engine, Transform& canvas, Transform& kept, float ballRad
   shop->ShopWindow = panel.Window;
   shop->ShopBackground = panel.Background;
   for (const SkinDesc& skin : SkinContent::BuildSkins(engine, kept, ballRadius)) {
-    shop->Items.push_back({skin.Item, skin.Price, true, skin.Skin});
+    shop->Items.push_back({skin.Item, skin.Price, true, skin.Skin, skin.NameKey});
   }
   shop->SkinLockedMaterial = std::make_shared<Material>("Locked Skin", Color::Hex(0x4A4E69));
   shop->SkinUnlockedColor = Color::Hex(0xEEF3FF);

@@ -1,6 +1,7 @@
 #pragma once
 // The collection's screens of a map scene: the unlock pop-up and the skin shop with its catalogue
-// (the skins of SkinContent), its page of live previews, its confirmation and its menu button.
+// (the skins of SkinContent), its page of live previews captioned with names and prices, its
+// confirmation and its menu button.
 class Engine;
 class Transform;
 

@@ -12,6 +12,7 @@
 #include "content/MenuContent.h"
 #include "content/ProgressionContent.h"
 #include "content/ServicesContent.h"
+#include "content/SkinContent.h"
 #include "content/TrafficContent.h"
 #include "content/UiKit.h"
 #include "datafiles/DataFiles.h"
@@ -130,7 +131,7 @@ void CheckAllData() {
   MapCatalogue::CheckAll();
   ProgressionContent::DefaultData();
   Upgrades::DefaultSettings();
-  SaveJson::DefaultRecord();
+  SkinContent::CheckSave(DataFiles::SourceOf("save/DefaultSave.json"), SaveJson::DefaultRecord());
   MenuContent::DefaultData();
   ServicesContent::Data();
   LocalisationTable();

@@ -14,7 +14,7 @@ constexpr int kUnlockPreset = 1;
 void AnnounceSkin(uint8_t skin) {
   if (!Shop::Instance || !Unlock::Instance) return;
   Unlock::Instance->Show(Shop::Instance->GetSkinObject(skin), Localisation::Get("unlock.title.skin"),
-                         Localisation::Get("unlock.desc.skin"), kUnlockPreset);
+                         Shop::Instance->UnlockDescription(skin), kUnlockPreset);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
 #include "economy/Economy.h"
+#include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
@@ -80,20 +81,23 @@ class CollectionTest : public ::testing::Test {
     shop->ConfirmWindow = Rect("Confirm Window", &confirm->GetTransform());
     shop->ConfirmBackground = Background("Confirm Background", &confirm->GetTransform());
     shop->ResumeText = Rect("Resume", &confirm->GetTransform())->GetSceneObject().AddComponent<Text>();
+    shop->ConfirmNameText = Rect("Confirm Name", &confirm->GetTransform())->GetSceneObject().AddComponent<Text>();
     shop->PreviewSlot.RenderTransform = &engine.CreateObject("Preview", &confirm->GetTransform())->GetTransform();
     shop->SkinLockedMaterial = locked;
     shop->SkinLockedColor = {0.3f, 0.3f, 0.3f, 1};
     shop->SkinUnlockedColor = Color::White();
     shop->ButtonBuyWithAds = Rect("Ad Button", &group->GetTransform())->GetSceneObject().AddComponent<Button>();
     for (int i = 0; i < items; ++i) {
-      shop->Items.push_back({Model("Skin " + std::to_string(i)), 100 * (i + 1), true, static_cast<uint8_t>(i)});
+      shop->Items.push_back({Model("Skin " + std::to_string(i)), 100 * (i + 1), true, static_cast<uint8_t>(i), ""});
     }
     for (int i = 0; i < slots; ++i) {
       RectTransform* slot = Rect("Slot", &group->GetTransform());
       slot->GetSceneObject().AddComponent<UiImage>();
       auto* button = slot->GetSceneObject().AddComponent<Button>();
       SceneObject* render = engine.CreateObject("Slot Render", &slot->GetTransform());
-      shop->ItemSlots.push_back({button, &render->GetTransform()});
+      Text* name = Rect("Slot Name", &slot->GetTransform())->GetSceneObject().AddComponent<Text>();
+      Text* price = Rect("Slot Price", &slot->GetTransform())->GetSceneObject().AddComponent<Text>();
+      shop->ItemSlots.push_back({button, &render->GetTransform(), name, price});
     }
     shop->EquipOnBall = [this](const SceneObject& skin) { worn = skin.Name; };
     shop->EquipDefaultOnBall = [this] { worn = "default"; };
@@ -254,6 +258,51 @@ TEST_F(CollectionTest, ExactMoneyBuysEquipsAndAnnouncesTheSkinInOneWriteOfTheFil
   shop->ConfirmBuyMoney();
   EXPECT_FALSE(save->HasSkin(2));
   EXPECT_TRUE(shop->IsConfirmShown());
+}
+
+// A locked preview is one flat colour: the captions are what tell missing skins apart.
+TEST_F(CollectionTest, SlotsConfirmationAndPopUpNameTheSkinInThePlayersLanguageAndMissingSlotsShowThePrice) {
+  {
+    DeferredCreation batch(engine);
+    auto* localisation = engine.CreateObject("Localisation")->AddComponent<Localisation>();
+    localisation->DB = "localisation,en,fr,es\nskin.zero,Zero,Zéro,Cero\nskin.one,One,Un,Uno\n"
+                       "skin.long,Long,Un nom bien trop long pour sa case,Largo\n"
+                       "unlock.desc.skin,A new look.,Un nouveau look.,Un nuevo look.\n";
+    localisation->DefaultLang = "fr";
+  }
+  BuildUnlock();
+  BuildShop(3, 3);
+  shop->Items[0].NameKey = "skin.zero";
+  shop->Items[1].NameKey = "skin.one";  // item 2 has no name
+  shop->Items.push_back(shop->Items[0]);
+  shop->Items[3].NameKey = "skin.long";  // first on the second page
+  for (const ShopSlotUI& slot : shop->ItemSlots) slot.NameText->GetSceneObject().GetComponent<RectTransform>()->SizeDelta = {180, 30};
+  const float built = shop->ItemSlots[0].NameText->FontSize;
+  save->AddSkin(0);
+  save->SetMoney(200);
+  Start();
+  auto caption = [&](int i) {
+    const ShopSlotUI& slot = shop->ItemSlots[static_cast<size_t>(i)];
+    return slot.NameText->GetText() + "|" + slot.PriceText->GetText();
+  };
+  EXPECT_EQ(caption(0), "Zéro|") << "an owned skin shows no price";
+  EXPECT_EQ(caption(1), "Un|$200");
+  EXPECT_EQ(caption(2), "|$300");
+
+  shop->SelectItem(1);
+  EXPECT_EQ(shop->ConfirmNameText->GetText(), "Un");
+  shop->ConfirmBuyMoney();
+  EXPECT_EQ(unlock->TextDescription->GetText(), "Un\nUn nouveau look.");
+  EXPECT_EQ(caption(1), "Un|");
+
+  const Text& name = *shop->ItemSlots[0].NameText;
+  EXPECT_FLOAT_EQ(name.FontSize, built) << "a short name keeps the size it was built with";
+  shop->NextPage();
+  EXPECT_EQ(name.GetText(), "Un nom bien trop long pour sa case");
+  EXPECT_LT(name.FontSize, built) << "a long name is shrunk onto its one line";
+  EXPECT_LE(name.PreferredSize().x, 181.0f);
+  shop->PreviousPage();
+  EXPECT_FLOAT_EQ(name.FontSize, built) << "and the next name gets the built size back";
 }
 
 TEST_F(CollectionTest, TappingAnOwnedSkinEquipsItAndTappingItAgainTakesItOff) {

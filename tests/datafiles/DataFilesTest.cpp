@@ -419,6 +419,7 @@ TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
       // Five pick-ups 5 apart in 11 x 12: four can fall so that no room is left for the fifth.
       {"maps/Canyon.json", "/bonus/minDistance", 5, "maps/Canyon.json", "bonus", "room for only 4 spots 10 apart"},
       {"save/DefaultSave.json", "/Maps", {0, 7}, "save/DefaultSave.json", "Maps[1]", "names no map of maps/Maps.json"},
+      {"save/DefaultSave.json", "/Skins", {3, 254}, "save/DefaultSave.json", "Skins[1]", "names no skin of the shop"},
   };
   for (const Case& c : cases) {
     json data = json::parse(ShippedFile(c.File));

@@ -11,6 +11,8 @@
 #include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
+#include "localisation/Localisation.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/device/Device.h"
 #include "progression/Rewards.h"
 #include "save/Save.h"
@@ -84,7 +86,7 @@ TEST_F(LevelKeysTest, ASkinKeyAndAMoneyKeyCrossedTogetherAreBothInTheOneSaveOfTh
   rewards = engine.CreateObject("Rewards")->AddComponent<Rewards>();
   Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
   SceneObject* skin = engine.CreateObject("Skin");
-  shop->Items = {{skin, 100, true, 7}};
+  shop->Items = {{skin, 100, true, 7, ""}};
   save->SetXP(350);
   gWrites = 0;
   Files::SetAfterTemporaryWrittenHook(CountWrite);
@@ -140,15 +142,21 @@ TEST_F(LevelKeysTest, TheBarAnnouncesWhatAKeyGaveAndNothingForAKeyThatGaveNothin
   SceneObject* holder = engine.CreateObject("Gameplay");
   holder->SetActive(false);
   Gameplay* gameplay = holder->AddComponent<Gameplay>();
+  {
+    DeferredCreation batch(engine);
+    auto* table = engine.CreateObject("Localisation")->AddComponent<Localisation>();
+    table->DB = "localisation,en,fr,es\nskin.red,Red,Rouge,Rojo\nunlock.desc.skin,A new look.,Un nouveau look.,Un nuevo look.\n";
+  }
   Unlock* unlock = engine.CreateObject("Unlock")->AddComponent<Unlock>();
   unlock->TransformRender = &engine.CreateObject("Render", &unlock->GetTransform())->GetTransform();
+  unlock->TextDescription = engine.CreateObject("Description")->AddComponent<RectTransform>()->GetSceneObject().AddComponent<Text>();
   SceneObject* kept = engine.CreateObject("Kept");
   kept->SetActive(false);
   auto model = [&](const char* name) { return engine.CreateObject(name, &kept->GetTransform()); };
   MapsManager* maps = engine.CreateObject("Maps")->AddComponent<MapsManager>();
   maps->MapDescs = {{0, 1, {}, {}, model("Downtown")}, {1, 2, {}, {}, model("Harbour")}};
   Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
-  shop->Items = {{model("Red"), 100, true, 4}, {model("Blue"), 100, true, 5}};
+  shop->Items = {{model("Red"), 100, true, 4, "skin.red"}, {model("Blue"), 100, true, 5, ""}};
   // Everything owned; the last map and skin gained are Harbour and Blue.
   save->UnlockMap(1);
   save->AddSkin(4);
@@ -172,6 +180,7 @@ TEST_F(LevelKeysTest, TheBarAnnouncesWhatAKeyGaveAndNothingForAKeyThatGaveNothin
   EXPECT_EQ(shownFor(noMapLeft), "nothing") << "no NEW MAP! for a map already unlocked";
   EXPECT_EQ(shownFor(noSkinLeft), "nothing") << "no NEW SKIN! for a skin already owned";
   EXPECT_EQ(shownFor(gaveRed), "Red") << "the skin the key gave, not the last one owned";
+  EXPECT_EQ(unlock->TextDescription->GetText(), "Red\nA new look.") << "the pop-up names the skin";
   EXPECT_EQ(shownFor(gaveHarbour), "Harbour");
 }
 }  // namespace

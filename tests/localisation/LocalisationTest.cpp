@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/SkinContent.h"
 #include "datafiles/DataFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -296,8 +297,9 @@ void AddLocalisedTexts(const nlohmann::json& value, std::set<std::string>& keys)
   }
 }
 
-// The keys the game asks for: those written in the sources, and those the data files name (the
-// upgrades' names and descriptions, the maps' titles, the texts marked "localised").
+// The keys the game asks for: those written in the sources, the skin catalogue's names, and those
+// the data files name (the upgrades' names and descriptions, the maps' titles, the texts marked
+// "localised").
 std::set<std::string> KeysTheGameAsksFor() {
   std::set<std::string> keys;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(RC_SOURCE_DIR) + "/src")) {
@@ -309,6 +311,8 @@ std::set<std::string> KeysTheGameAsksFor() {
     keys.insert(desc.at("Name").get<std::string>());
     keys.insert(desc.at("Desc").get<std::string>());
   }
+  // The skins' names, which the shop and the unlock pop-up look up by the keys of the catalogue.
+  for (const std::string& key : SkinContent::NameKeys()) keys.insert(key);
   const nlohmann::json maps = nlohmann::json::parse(ReadText(assets + "maps/Maps.json"));
   for (const auto& map : maps.at("maps")) keys.insert(map.at("title").get<std::string>());
   for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
