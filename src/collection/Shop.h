@@ -7,6 +7,7 @@
 // save record.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -30,6 +31,9 @@ struct ShopItem {
 struct ShopSlotUI {
   Ref<Button> ButtonObject;
   Ref<Transform> RenderTransform;
+  // Optional: the price under a skin not owned yet, and the mark on the worn one.
+  Ref<Text> PriceText;
+  Ref<RectTransform> WornMark;
 };
 
 class Shop : public Component<Shop> {
@@ -54,6 +58,13 @@ class Shop : public Component<Shop> {
   Ref<UiImage> ConfirmBackground;
   ShopSlotUI PreviewSlot;
   Ref<Text> ResumeText;
+  // The confirmation's buy: not interactable, and in DisabledColor, while the money is short.
+  Ref<Button> ConfirmBuyButton;
+  Color BuyColor = Color::White();
+  Color DisabledColor = Color::White();
+  // The price of a skin the money covers, and of one it does not.
+  Color PriceAffordableColor = Color::White();
+  Color PriceShortColor = Color::White();
   float UITransitionDuration = 0.25f;
   Color OutlineColor = Color::White();
   int32_t OutlineOffset = 4;
@@ -93,6 +104,12 @@ class Shop : public Component<Shop> {
   void AddOutline(SceneObject& obj);
   void RemoveOutline(SceneObject& obj);
   void ShowProducts3D(bool show);
+
+  // The confirmation's text: the price and the money, both written as money.
+  static std::string ConfirmText(int32_t price, int32_t money);
+  // A locked skin's preview keeps its own colours and pattern, darkened by `shade`, so every locked
+  // skin reads as a silhouette of itself rather than one anonymous dark ball.
+  static Color LockedShade(Color own, Color shade);
 
   int PageCount() const { return _pageCount; }
   int CurrentPage() const { return _currentPage; }

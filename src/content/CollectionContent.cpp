@@ -12,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
@@ -127,7 +128,18 @@ void BuildSlots(Engine& engine, Shop& shop, Transform& window) {
       Card(*slot, Color::White(), 28);
       int index = row * kSlotColumns + column;
       Button* button = &ButtonIdentity::Attach(*slot->AddComponent<Button>(), ButtonId::ShopSlot, index);
-      shop.ItemSlots.push_back({button, &PreviewStage(engine, *slot, index, 6.0f)});
+      Transform& stage = PreviewStage(engine, *slot, index, 6.0f);
+      // The price hangs under the ball, the worn mark in the top right corner.
+      SceneObject* price = UiKit::Element(engine, slot->GetTransform(), "Price", {0.5f, 0}, {170, 40}, {0, 8});
+      Text* priceText = UiKit::AddText(*price, "", 30, kInk);
+      priceText->Style = FontStyle::Bold;
+      priceText->Wrap = false;
+      SceneObject* worn = UiKit::Element(engine, slot->GetTransform(), "Worn", {1, 1}, {48, 48}, {6, 6});
+      UiKit::AddImage(*worn, SpritePainter::Circle(48, Color::White()), kTake)->RaycastTarget = false;
+      SceneObject* check = UiKit::Element(engine, worn->GetTransform(), "Check", {0.5f, 0.5f}, {34, 34});
+      UiKit::AddImage(*check, SpritePainter::Icon(UiIcon::Check, 48, Color::White()), Color::White())->RaycastTarget = false;
+      worn->SetActive(false);
+      shop.ItemSlots.push_back({button, &stage, priceText, worn->GetComponent<RectTransform>()});
     }
   }
 }
@@ -142,9 +154,12 @@ void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
   shop.PreviewSlot.RenderTransform = &PreviewStage(engine, *preview, 98, 6.0f);
   shop.ResumeText = UiKit::AddText(*UiKit::Element(engine, window, "Resume", {0.5f, 1}, {480, 120}, {0, -290}), "", 34, kInk);
   Ref<Shop> self(&shop);
-  LabelledButton(engine, window, ButtonId::ShopBuy, "Buy", "shop.buy", {0.5f, 0}, {360, 100}, {0, 170}, kTake)->AddListener([self] {
+  shop.ConfirmBuyButton = LabelledButton(engine, window, ButtonId::ShopBuy, "Buy", "shop.buy", {0.5f, 0}, {360, 100}, {0, 170}, kTake);
+  shop.ConfirmBuyButton->AddListener([self] {
     if (self) self->ConfirmBuyMoney();
   });
+  shop.BuyColor = kTake;
+  shop.DisabledColor = kDisabled;
   LabelledButton(engine, window, ButtonId::ShopCancel, "Cancel", "shop.cancel", {0.5f, 0}, {360, 90}, {0, 60}, kDisabled)->AddListener([self] {
     if (self) self->ShowConfirm(false);
   });
@@ -176,7 +191,10 @@ void BuildShop(Engine& engine, Transform& canvas, Transform& kept, float ballRad
   for (const SkinDesc& skin : SkinContent::BuildSkins(engine, kept, ballRadius)) {
     shop->Items.push_back({skin.Item, skin.Price, true, skin.Skin});
   }
-  shop->SkinLockedMaterial = std::make_shared<Material>("Locked Skin", Color::Hex(0x4A4E69));
+  // Multiplies each locked skin's own colours: dark, a little blue, the pattern still readable.
+  shop->SkinLockedMaterial = std::make_shared<Material>("Locked Skin", Color(0.24f, 0.26f, 0.36f, 1));
+  shop->PriceAffordableColor = Color::Hex(0x1F9E57);
+  shop->PriceShortColor = Color::Hex(0x8D93A1);
   shop->SkinUnlockedColor = Color::Hex(0xEEF3FF);
   shop->SkinLockedColor = Color::Hex(0xC9CCD6);
   shop->OutlineColor = kTake;

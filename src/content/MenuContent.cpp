@@ -1,5 +1,6 @@
 #include "content/MenuContent.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -36,9 +37,10 @@ namespace {
 constexpr int kIconPixels = 96;
 
 UiIcon ToIcon(const std::string& name) {
-  static const std::map<std::string, UiIcon> icons = {{"Speed", UiIcon::Speed}, {"Star", UiIcon::Star},
-                                                      {"Gift", UiIcon::Gift},   {"Car", UiIcon::Car},
-                                                      {"Coin", UiIcon::Coin},   {"Plus", UiIcon::Plus}};
+  static const std::map<std::string, UiIcon> icons = {
+      {"Speed", UiIcon::Speed},     {"Star", UiIcon::Star},   {"Gift", UiIcon::Gift},     {"Car", UiIcon::Car},
+      {"Coin", UiIcon::Coin},       {"Plus", UiIcon::Plus},   {"Traffic", UiIcon::Traffic}, {"Blast", UiIcon::Blast},
+      {"Pickup", UiIcon::Pickup},   {"Truck", UiIcon::Truck}, {"Cash", UiIcon::Cash}};
   auto it = icons.find(name);
   if (it == icons.end()) throw std::runtime_error("menu: unknown upgrade icon \"" + name + "\"");
   return it->second;
@@ -74,23 +76,53 @@ SceneObject* EdgeElement(Engine& engine, Transform& parent, const std::string& n
   return object;
 }
 
+// A button of fixed width: icon, short name, one pip per level and the next price, top to bottom.
 void BuildUpgradeButton(Engine& engine, Upgrades& upgrades, Transform& row, int index, const json& desc,
                         const json& data) {
+  const json& panel = data.at("upgrades");
+  Vector2 rowSize = ToVector2(panel.at("rowSize"));
+  Color ink = ToColor(data.at("textColor"));
   SceneObject* button = engine.CreateObject("Upgrade " + std::to_string(index), &row);
   button->AddComponent<RectTransform>();
-  AddCard(*button, ToColor(data.at("cardColor")));
+  Upgrades::ButtonView view;
+  view.Card = AddCard(*button, ToColor(data.at("cardColor")));
   ButtonIdentity::Attach(*button->AddComponent<Button>(), ButtonId::Upgrade, index);
   button->AddComponent<LayoutElement>()->FlexibleWidth = 1;
+  Transform& card = button->GetTransform();
 
-  SceneObject* icon = UiKit::Element(engine, button->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});
-  Color accent = ToColor(desc.at("color"));
-  UiKit::AddImage(*icon, SpritePainter::Icon(ToIcon(desc.at("icon").get<std::string>()), kIconPixels), accent)
-      ->RaycastTarget = false;
+  SceneObject* selected = UiKit::Fill(engine, card, "Selected");
+  UiKit::AddImage(*selected, SpritePainter::RoundedFrame(96, 96, 28, 6), ToColor(panel.at("selectedColor")))->Type =
+      ImageType::Sliced;
+  selected->GetComponent<UiImage>()->RaycastTarget = false;
+  selected->SetActive(false);
+  view.Selected = selected->GetComponent<RectTransform>();
 
-  const json& panel = data.at("upgrades");
-  SceneObject* mark = UiKit::Element(engine, button->GetTransform(), "Available", {1, 1}, {36, 36}, {-8, -8});
+  float width = (rowSize.x - panel.at("spacing").get<float>() * 4) / 5;
+  SceneObject* icon = UiKit::Element(engine, card, "Icon", {0.5f, 1}, {52, 52}, {0, -8});
+  view.IconColor = ToColor(desc.at("color"));
+  view.Icon = UiKit::AddImage(*icon, SpritePainter::Icon(ToIcon(desc.at("icon").get<std::string>()), kIconPixels), view.IconColor);
+  view.Icon->RaycastTarget = false;
+  Text* name = AddLabel(engine, card, "Name", {0.5f, 1}, {width - 8, 24}, {0, -62},
+                        Localisation::Get(desc.at("label").get<std::string>()), 17, ink, true);
+  name->Wrap = false;
+
+  int levels = upgrades.Settings._maxLevel;
+  float pip = std::min(8.0f, (width - 20) / static_cast<float>(std::max(levels, 1)) - 2);
+  float pitch = pip + 2;
+  for (int i = 0; i < levels; ++i) {
+    float x = (static_cast<float>(i) - static_cast<float>(levels - 1) * 0.5f) * pitch;
+    SceneObject* dot = UiKit::Element(engine, card, "Pip", {0.5f, 0}, {pip, pip}, {x, 40});
+    UiImage* image = UiKit::AddImage(*dot, SpritePainter::Circle(16), Color::White());
+    image->RaycastTarget = false;
+    view.Pips.emplace_back(image);
+  }
+  view.Price = AddLabel(engine, card, "Price", {0.5f, 0}, {width - 8, 30}, {0, 8}, "$0", 22, ink, true);
+  view.Price->Wrap = false;
+  upgrades.ButtonViews.push_back(view);
+
+  SceneObject* mark = UiKit::Element(engine, card, "Available", {1, 1}, {30, 30}, {4, 4});
   UiKit::AddImage(*mark, SpritePainter::Circle(48), ToColor(panel.at("availableColor")))->RaycastTarget = false;
-  SceneObject* plus = UiKit::Element(engine, mark->GetTransform(), "Plus", {0.5f, 0.5f}, {28, 28});
+  SceneObject* plus = UiKit::Element(engine, mark->GetTransform(), "Plus", {0.5f, 0.5f}, {22, 22});
   UiKit::AddImage(*plus, SpritePainter::Icon(UiIcon::Plus, 48), Color::White())->RaycastTarget = false;
   mark->SetActive(false);
   upgrades.UpgradeAvailableIcons.emplace_back(mark->GetComponent<RectTransform>());
@@ -142,6 +174,12 @@ void BuildUpgradesPanel(Engine& engine, Upgrades& upgrades, Transform& canvas, c
   upgrades.SelectedFlexCurve = ToCurve(panel.at("selectedFlexCurve"));
   upgrades.SelectedFlexDuration = panel.at("selectedFlexDuration").get<float>();
   upgrades.UpgradesWindowTransitionDuration = panel.at("windowTransitionDuration").get<float>();
+  upgrades.ButtonColors.Card = ToColor(data.at("cardColor"));
+  upgrades.ButtonColors.CardShort = ToColor(panel.at("shortCardColor"));
+  upgrades.ButtonColors.PriceColor = ToColor(panel.at("priceColor"));
+  upgrades.ButtonColors.Disabled = ToColor(panel.at("disabledColor"));
+  upgrades.ButtonColors.PipOn = ToColor(panel.at("pipOnColor"));
+  upgrades.ButtonColors.PipOff = ToColor(panel.at("pipOffColor"));
 
   SceneObject* root = UiKit::Element(engine, canvas, "Upgrades Panel", {0.5f, 0}, ToVector2(panel.at("rowSize")),
                                      {0, panel.at("rowY").get<float>()});

@@ -16,11 +16,13 @@
 #include "common/Upgrade.h"
 #include "platform/core/Engine.h"
 #include "platform/curve/Curve.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 #include "platform/tween/Tween.h"
 
 class Button;
 class CanvasGroup;
+class UiImage;
 class LayoutElement;
 class RectTransform;
 class Text;
@@ -49,6 +51,27 @@ class Upgrades : public Component<Upgrades> {
   };
 
   static constexpr int32_t CheatMoney = 1000000;
+
+  // What one button of the row shows besides its tap: all optional. Every button keeps its width
+  // whatever is selected, so the row never moves under the finger.
+  struct ButtonView {
+    Ref<UiImage> Card;
+    Ref<UiImage> Icon;
+    Ref<Text> Price;
+    // One pip per level up to the top; the bought ones are lit.
+    std::vector<Ref<UiImage>> Pips;
+    // Shown on the selected button only.
+    Ref<RectTransform> Selected;
+    Color IconColor = Color::White();
+  };
+  struct ButtonLook {
+    Color Card = Color::White();
+    Color CardShort = Color::White();
+    Color PriceColor = Color::White();
+    Color Disabled = Color::White();
+    Color PipOn = Color::White();
+    Color PipOff = Color::White();
+  };
 
   // Set when the component is created; rebuilt with every map scene.
   static Ref<Upgrades> Instance;
@@ -81,6 +104,9 @@ class Upgrades : public Component<Upgrades> {
   // Slid to x = 0 and deactivated when a game is launched.
   Ref<RectTransform> RectInfosPanel;
   Ref<Text> TextMoney;
+  // Button i shows upgrade i's name, level and price; empty when the scene builds none.
+  std::vector<ButtonView> ButtonViews;
+  ButtonLook ButtonColors;
 
   void Awake() override;
   void Start() override;
@@ -109,6 +135,14 @@ class Upgrades : public Component<Upgrades> {
   // any change of money.
   void UpdateMoney();
   void UpgradeAvailabilities();
+  // Level pips, price ("MAX" at the top level) and the affordable or short look of every
+  // button, and which one is selected.
+  void RefreshButtons();
+  // What button `index` shows as its price: the money text of the next level, or the localised
+  // "MAX" at the top level.
+  std::string ButtonPriceText(int index) const;
+  // Upgrade `index` can be bought now: below the top level and its price covered by the money.
+  bool CanBuy(int index) const;
   // At game launch: the window and the info panel leave the screen for the rest of the scene.
   void Hide();
   // Localised name, " LvL ", and the level counted from 1; "MAX" in place of the number at the top

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "common/MoneyText.h"
 #include "localisation/Localisation.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiTweens.h"
 #include "save/SaveManager.h"
 #include "services/Vibrations.h"
@@ -23,8 +25,6 @@ constexpr float kMoneyPulseDuration = 0.1f;
 constexpr float kInfosPanelHideDuration = 0.1f;
 
 int32_t CurrentMoney() { return SaveManager::Instance ? SaveManager::Instance->Money() : 0; }
-
-std::string MoneyText(int32_t amount) { return fmt::format("${}", amount); }
 
 void SetActive(const Ref<RectTransform>& rect, bool active) {
   if (rect) rect->GetSceneObject().SetActive(active);
@@ -70,6 +70,38 @@ void Upgrades::UpdateMoney() {
   }
   UpgradeAvailabilities();
   UpdateBuyButton();
+  RefreshButtons();
+}
+
+bool Upgrades::CanBuy(int index) const {
+  int level = SaveManager::Instance ? SaveManager::Instance->GetUpgradeLvl(index) : 0;
+  return level < Settings._maxLevel && CurrentMoney() >= GetUpgradePrice(index);
+}
+
+std::string Upgrades::ButtonPriceText(int index) const {
+  int level = SaveManager::Instance ? SaveManager::Instance->GetUpgradeLvl(index) : 0;
+  return level >= Settings._maxLevel ? Localisation::Get("UPGRADE_MAX") : MoneyText(GetUpgradePrice(index));
+}
+
+void Upgrades::RefreshButtons() {
+  for (size_t i = 0; i < ButtonViews.size(); ++i) {
+    const ButtonView& view = ButtonViews[i];
+    int index = static_cast<int>(i);
+    int level = SaveManager::Instance ? SaveManager::Instance->GetUpgradeLvl(index) : 0;
+    bool top = level >= Settings._maxLevel;
+    // Short of money reads grey at a glance; a maxed upgrade keeps its colour, it is done, not short.
+    bool shortOfMoney = !top && !CanBuy(index);
+    if (view.Card) view.Card->SetColor(shortOfMoney ? ButtonColors.CardShort : ButtonColors.Card);
+    if (view.Icon) view.Icon->SetColor(shortOfMoney ? ButtonColors.Disabled : view.IconColor);
+    if (view.Price) {
+      view.Price->SetText(ButtonPriceText(index));
+      view.Price->SetColor(shortOfMoney ? ButtonColors.Disabled : ButtonColors.PriceColor);
+    }
+    for (size_t p = 0; p < view.Pips.size(); ++p) {
+      if (view.Pips[p]) view.Pips[p]->SetColor(static_cast<int>(p) < level ? ButtonColors.PipOn : ButtonColors.PipOff);
+    }
+    if (view.Selected) view.Selected->GetSceneObject().SetActive(index == _currentUpgradeIndex);
+  }
 }
 
 void Upgrades::UpgradeAvailabilities() {
@@ -98,6 +130,7 @@ void Upgrades::SelectUpgrade(int index) {
     _currentUpgradeIndex = index;
     UpdateBuyButton();
   }
+  RefreshButtons();
   if (_previousUpgradeIndex != -1) TweenFlexWidth(_previousUpgradeIndex, SelectedFlexWidth, 1);
   if (_currentUpgradeIndex != -1) TweenFlexWidth(_currentUpgradeIndex, 1, SelectedFlexWidth);
 }
