@@ -352,13 +352,12 @@ Text* BuildHint(Engine& engine, Transform& group, const std::string& name, float
   return text;
 }
 
-void BuildTutorial(Engine& engine, Transform& canvas, UILogo& logo, const json& data) {
+void BuildTutorial(Engine& engine, Transform& canvas, const json& data) {
   const json& tutorial = data.at("tutorial");
   SceneObject* group = UiKit::Fill(engine, canvas, "Tutorial Overlay");
   group->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
   Tutorial* component = engine.CreateObject("Tutorial")->AddComponent<Tutorial>();
   component->GroupTutorial = group->GetComponent<RectTransform>();
-  component->LogoRef = &logo;
   component->TextWiggleRotation = tutorial.at("wiggleRotation").get<float>();
   component->TextWiggleDuration = tutorial.at("wiggleDuration").get<float>();
   component->TimeApparition = tutorial.at("timeApparition").get<float>();
@@ -379,8 +378,8 @@ const json& DefaultData() {
 void BuildMenuScreen(Engine& engine, Gameplay& gameplay, Upgrades& upgrades, Transform& canvas,
                      RectTransform* scoreDisplay, const json& data) {
   try {
-    UILogo* logo = BuildLogo(engine, canvas, data);
-    BuildTutorial(engine, canvas, *logo, data);
+    BuildLogo(engine, canvas, data);
+    BuildTutorial(engine, canvas, data);
     BuildUpgradesPanel(engine, upgrades, canvas, data);
     BuildMoney(engine, upgrades, canvas, data);
     gameplay.MenuRef = BuildMenu(engine, canvas, scoreDisplay, data);
