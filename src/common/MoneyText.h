@@ -7,5 +7,7 @@
 inline std::string MoneyText(int64_t amount) {
   // Through the unsigned magnitude, so the lowest value has one too.
   uint64_t magnitude = amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
-  return (amount < 0 ? "-$" : "$") + std::to_string(magnitude);
+  std::string text = amount < 0 ? "-$" : "$";
+  text += std::to_string(magnitude);
+  return text;
 }

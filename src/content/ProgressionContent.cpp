@@ -17,6 +17,7 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "progression/LevelUpBanner.h"
 #include "progression/MainManager.h"
 #include "progression/Progression.h"
 #include "progression/ProgressionKey.h"
@@ -96,6 +97,31 @@ ProgressionKey* BuildPlayerKey(Engine& engine, Transform& frame, const json& bar
   picture->SetActive(false);
   label->SetActive(false);
   return component;
+}
+
+// Under the level bar: a card with the level reached and what it gave, a ring bursting behind it.
+void BuildLevelUpBanner(Engine& engine, Transform& canvas, const json& bar) {
+  const json& banner = bar.at("levelUp");
+  Vector2 size = ToVector2(banner.at("size"));
+  LevelUpBanner* component = engine.CreateObject("Level Up")->AddComponent<LevelUpBanner>();
+  SceneObject* root = UiKit::Element(engine, canvas, "Level Up Banner", {0.5f, 1}, size, ToVector2(banner.at("position")));
+  CanvasGroup* group = root->AddComponent<CanvasGroup>();
+  group->BlocksRaycasts = false;
+  component->Banner = root->GetComponent<RectTransform>();
+  SceneObject* burst = UiKit::Element(engine, root->GetTransform(), "Burst", {0.5f, 0.5f}, {size.y * 1.6f, size.y * 1.6f});
+  UiKit::AddImage(*burst, SpritePainter::Ring(192, 14, Color::White()), ToColor(banner.at("burstColor")))->RaycastTarget = false;
+  component->Burst = burst->GetComponent<RectTransform>();
+  SceneObject* card = UiKit::Fill(engine, root->GetTransform(), "Card");
+  UiKit::AddImage(*card, SpritePainter::RoundedRect(96, 96, 36, Color::White()), ToColor(banner.at("cardColor")))->Type =
+      ImageType::Sliced;
+  card->GetComponent<UiImage>()->RaycastTarget = false;
+  SceneObject* title = UiKit::Element(engine, root->GetTransform(), "Title", {0.5f, 1}, {size.x - 24, 56}, {0, -10});
+  component->Title = BoldText(*title, "", 44, ToColor(banner.at("titleColor")));
+  component->Title->Wrap = false;
+  SceneObject* gift = UiKit::Element(engine, root->GetTransform(), "Gift", {0.5f, 0}, {size.x - 24, 44}, {0, 10});
+  component->Gift = BoldText(*gift, "", 32, ToColor(banner.at("giftColor")));
+  component->Gift->Wrap = false;
+  root->SetActive(false);
 }
 
 void BuildLevelBar(Engine& engine, Progression& progression, Transform& canvas, const json& bar) {
@@ -225,6 +251,7 @@ void BuildProgression(Engine& engine, Gameplay& gameplay, Transform& screenCanva
   progression->DebugLvls = levels.value("debugLvls", false);
   for (const json& desc : data.at("rewardDescs")) progression->RewardDescs.push_back(ToRewardDesc(desc));
   BuildLevelBar(engine, *progression, screenCanvas, data.at("levelBar"));
+  BuildLevelUpBanner(engine, screenCanvas, data.at("levelBar"));
 
   SceneObject* rewardsObject = engine.CreateObject("Rewards");
   BuildRewardScreen(engine, *rewardsObject->AddComponent<Rewards>(), screenCanvas, data.at("rewardScreen"));
