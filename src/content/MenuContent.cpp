@@ -215,6 +215,22 @@ void BuildMoney(Engine& engine, Upgrades& upgrades, Transform& canvas, const jso
   amount->Alignment = TextAnchor::MiddleRight;
   amount->Wrap = false;
   upgrades.TextMoney = amount;
+
+  // Coins that fly in from the middle of the screen to the card's coin while a reward counts up.
+  upgrades.MoneyCountDuration = money.at("countDuration").get<float>();
+  upgrades.MoneyCountDelay = money.at("countDelay").get<float>();
+  upgrades.CoinsFrom = ToVector2(money.at("coinsFrom"));
+  upgrades.CoinsTo = {16 + 32, 0};
+  int coins = money.at("flyingCoins").get<int>();
+  for (int i = 0; i < coins; ++i) {
+    SceneObject* coin = UiKit::Element(engine, card->GetTransform(), "Flying Coin", {0, 0.5f}, {56, 56});
+    coin->GetComponent<RectTransform>()->Pivot = {0.5f, 0.5f};
+    UiKit::AddImage(*coin, SpritePainter::Circle(64), ToColor(money.at("coinColor")))->RaycastTarget = false;
+    SceneObject* mark = UiKit::Element(engine, coin->GetTransform(), "Mark", {0.5f, 0.5f}, {48, 48});
+    UiKit::AddImage(*mark, SpritePainter::Icon(UiIcon::Coin, 64), Color(1, 1, 1, 0.9f))->RaycastTarget = false;
+    coin->SetActive(false);
+    upgrades.FlyingCoins.emplace_back(coin->GetComponent<RectTransform>());
+  }
 }
 
 Menu* BuildMenu(Engine& engine, Transform& canvas, RectTransform* scoreDisplay, const json& data) {

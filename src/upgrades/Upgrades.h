@@ -104,6 +104,15 @@ class Upgrades : public Component<Upgrades> {
   // Slid to x = 0 and deactivated when a game is launched.
   Ref<RectTransform> RectInfosPanel;
   Ref<Text> TextMoney;
+  // A rise of the money counts up over MoneyCountDuration seconds (real time), MoneyCountDelay
+  // after it is seen, while the coins fly from CoinsFrom to CoinsTo (anchored positions in their
+  // parent, the money card); a fall (a purchase) is shown at once. A new scene's counter starts
+  // from what the last one showed before its game, so the reward of that game is counted in.
+  float MoneyCountDuration = 1.0f;
+  float MoneyCountDelay = 0.45f;
+  std::vector<Ref<RectTransform>> FlyingCoins;
+  Vector2 CoinsFrom;
+  Vector2 CoinsTo;
   // Button i shows upgrade i's name, level and price; empty when the scene builds none.
   std::vector<ButtonView> ButtonViews;
   ButtonLook ButtonColors;
@@ -149,6 +158,12 @@ class Upgrades : public Component<Upgrades> {
   // level, where nothing more can be bought.
   std::string GetResumeTitle(int upgradeIndex) const;
 
+  // The amount the money text shows (it trails the money while counting up).
+  int64_t ShownMoney() const { return _shownMoney; }
+  bool IsCountingMoney() const { return _counting; }
+  // Forgets what the counter last showed, as a new run would (tests).
+  static void ResetRun() { _lastShownMoney = -1; }
+
   // The panel's selection: an upgrade index, or -1 for none.
   int CurrentUpgradeIndex() const { return _currentUpgradeIndex; }
   int PreviousUpgradeIndex() const { return _previousUpgradeIndex; }
@@ -177,4 +192,16 @@ class Upgrades : public Component<Upgrades> {
   // The money seen in the previous frame; -1 so the first frame refreshes the panel.
   int32_t _prevMoney = -1;
   TweenHandle _moneyPulse;
+  void StartCount(int64_t from, int64_t to);
+  void AdvanceCount();
+  void LaunchCoins();
+  void PulseMoney();
+  // What the counter showed last in this run, before a game hid it; -1 before the first scene.
+  static inline int64_t _lastShownMoney = -1;
+  int64_t _shownMoney = 0;
+  int64_t _countFrom = 0;
+  int64_t _countTo = 0;
+  float _countStart = 0;
+  bool _counting = false;
+  bool _hidden = false;
 };

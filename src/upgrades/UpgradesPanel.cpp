@@ -1,10 +1,12 @@
 // The upgrades panel: the display side of Upgrades.
+#include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "common/MoneyText.h"
 #include "localisation/Localisation.h"
+#include "platform/time/GameClock.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -48,26 +50,94 @@ void Upgrades::Start() {
       _layoutElements.emplace_back(child.GetComponent<LayoutElement>());
     }
   }
-  if (TextMoney) TextMoney->SetText(MoneyText(CurrentMoney()));
+  _hidden = false;
+  _counting = false;
+  int64_t money = CurrentMoney();
+  _shownMoney = _lastShownMoney >= 0 && _lastShownMoney < money ? _lastShownMoney : money;
+  if (TextMoney) TextMoney->SetText(MoneyText(_shownMoney));
+  for (const Ref<RectTransform>& coin : FlyingCoins) SetActive(coin, false);
 }
 
 void Upgrades::Update() {
   int32_t money = CurrentMoney();
   if (money != _prevMoney) UpdateMoney();
   _prevMoney = money;
+  AdvanceCount();
+  // Once the game has hidden the panel the counter is left as it was: the next scene counts the
+  // reward in from there.
+  if (!_hidden) _lastShownMoney = _shownMoney;
+}
+
+void Upgrades::PulseMoney() {
+  if (!TextMoney) return;
+  Transform& text = TextMoney->GetTransform();
+  // A pulse still running would hand the new one a raised start scale to come back to.
+  _moneyPulse.Cancel();
+  text.SetLocalScale(Vector3::One());
+  _moneyPulse = Tween::Scale(text, {kMoneyPulseScale, kMoneyPulseScale, 1}, kMoneyPulseDuration)
+      .SetEase(Ease::InOutSine)
+      .SetPingPong(1);
+}
+
+void Upgrades::StartCount(int64_t from, int64_t to) {
+  _countFrom = from;
+  _countTo = to;
+  _countStart = Time::RealTime() + MoneyCountDelay;
+  _counting = true;
+  LaunchCoins();
+}
+
+void Upgrades::AdvanceCount() {
+  if (!_counting) return;
+  float now = Time::RealTime();
+  if (now < _countStart) return;
+  float t = MoneyCountDuration > 0 ? std::min((now - _countStart) / MoneyCountDuration, 1.0f) : 1.0f;
+  // Fast at first, slowing into the final amount.
+  float eased = 1 - (1 - t) * (1 - t) * (1 - t);
+  int64_t shown = t >= 1 ? _countTo : _countFrom + static_cast<int64_t>(static_cast<double>(_countTo - _countFrom) * eased);
+  if (shown != _shownMoney) {
+    _shownMoney = shown;
+    if (TextMoney) TextMoney->SetText(MoneyText(_shownMoney));
+  }
+  if (t >= 1) {
+    _counting = false;
+    PulseMoney();
+  }
+}
+
+void Upgrades::LaunchCoins() {
+  for (size_t i = 0; i < FlyingCoins.size(); ++i) {
+    Ref<RectTransform> coin = FlyingCoins[i];
+    if (!coin) continue;
+    // A fixed fan of starting points: no random draw, so the game's outcome stays the same.
+    float spread = (static_cast<float>(i % 5) - 2) * 36.0f;
+    float rise = static_cast<float>(i / 5) * 40.0f;
+    coin->SetAnchoredPosition({CoinsFrom.x + spread, CoinsFrom.y + rise});
+    Transform& transform = coin->GetTransform();
+    transform.SetLocalScale(Vector3::One());
+    SetActive(coin, true);
+    float delay = static_cast<float>(i) * 0.05f;
+    float flight = std::max(MoneyCountDelay - 0.05f, 0.2f);
+    Tween::AnchoredMove(*coin, Vector3{CoinsTo.x, CoinsTo.y, 0}, flight)
+        .SetEase(Ease::InCubic)
+        .SetDelay(delay)
+        .SetRealTime()
+        .OnComplete([coin] { SetActive(coin, false); });
+    Tween::Scale(transform, {0.6f, 0.6f, 1}, flight).SetEase(Ease::InCubic).SetDelay(delay).SetRealTime();
+  }
 }
 
 void Upgrades::UpdateMoney() {
-  if (TextMoney) {
-    TextMoney->SetText(MoneyText(CurrentMoney()));
-    Transform& text = TextMoney->GetTransform();
-    // A pulse still running would hand the new one a raised start scale to come back to.
-    _moneyPulse.Cancel();
-    text.SetLocalScale(Vector3::One());
-    _moneyPulse = Tween::Scale(text, {kMoneyPulseScale, kMoneyPulseScale, 1}, kMoneyPulseDuration)
-        .SetEase(Ease::InOutSine)
-        .SetPingPong(1);
+  int64_t money = CurrentMoney();
+  if (money > _shownMoney && !_hidden) {
+    // Counted up from what is shown, however far a count already running had gone.
+    StartCount(_shownMoney, money);
+  } else if (money != _shownMoney) {
+    _counting = false;
+    _shownMoney = money;
+    if (TextMoney) TextMoney->SetText(MoneyText(_shownMoney));
   }
+  PulseMoney();
   UpgradeAvailabilities();
   UpdateBuyButton();
   RefreshButtons();
@@ -173,6 +243,7 @@ std::string Upgrades::GetResumeTitle(int upgradeIndex) const {
 }
 
 void Upgrades::Hide() {
+  _hidden = true;
   float duration = UpgradesWindowTransitionDuration / 3;
   if (UpgradesWindow) {
     Ref<RectTransform> window = UpgradesWindow;

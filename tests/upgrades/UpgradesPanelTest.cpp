@@ -20,6 +20,7 @@ namespace {
 class UpgradesPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Upgrades::ResetRun();
     Engine& engine = _context.GetEngine();
     {
       DeferredCreation batch(engine);
@@ -172,7 +173,7 @@ TEST_F(UpgradesPanelTest, AffordabilityIsMoneyAgainstPriceAloneEvenAtTheTopLevel
 
 TEST_F(UpgradesPanelTest, APurchaseShowsTheNewLevelAtOnceAndTheMoneyOneFrameLater) {
   _save->SetMoney(290);
-  _context.Frame();
+  _context.Simulate(2);  // the rise is counted up
   Tap(0);
   ASSERT_TRUE(_buy->Interactable);
   _buy->Click();
@@ -203,4 +204,33 @@ TEST_F(UpgradesPanelTest, HideSendsTheWindowAndTheInfoPanelAwayForTheRestOfTheSc
   EXPECT_FALSE(_infos->GetSceneObject().ActiveSelf());
   EXPECT_EQ(_infos->AnchoredPosition3D(), Vector3(0, -40, 0)) << "slid to x = 0, y kept";
   EXPECT_FALSE(_upgrades->ButtonsParent->GetSceneObject().ActiveSelf()) << "the row leaves too";
+}
+
+TEST_F(UpgradesPanelTest, AReceivedAmountCountsUpAndTheNextSceneCountsTheRewardInFromWhatWasShown) {
+  _save->SetMoney(100);
+  _context.Frame();
+  EXPECT_EQ(_upgrades->TextMoney->GetText(), "$0") << "a rise does not jump";
+  EXPECT_TRUE(_upgrades->IsCountingMoney());
+  _context.Simulate(_upgrades->MoneyCountDelay + _upgrades->MoneyCountDuration * 0.5f);
+  EXPECT_GT(_upgrades->ShownMoney(), 0);
+  EXPECT_LT(_upgrades->ShownMoney(), 100);
+  _context.Simulate(_upgrades->MoneyCountDuration);
+  EXPECT_EQ(_upgrades->TextMoney->GetText(), "$100");
+  EXPECT_FALSE(_upgrades->IsCountingMoney());
+
+  // The game hides the panel, the reward lands, and the scene is rebuilt.
+  _upgrades->Hide();
+  _save->SetMoney(600);
+  _context.Simulate(2);
+  Engine& engine = _context.GetEngine();
+  Destroy(&_upgrades->GetSceneObject());
+  _context.Frame();
+  Upgrades* next = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
+  SceneObject* label = engine.CreateObject("Money");
+  label->AddComponent<RectTransform>();
+  next->TextMoney = label->AddComponent<Text>();
+  _context.Frame();
+  EXPECT_EQ(next->TextMoney->GetText(), "$100") << "the new scene starts from what the last one showed";
+  _context.Simulate(next->MoneyCountDelay + next->MoneyCountDuration + 0.1);
+  EXPECT_EQ(next->TextMoney->GetText(), "$600");
 }
