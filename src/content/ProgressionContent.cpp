@@ -225,6 +225,30 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
   SceneObject* multiplierText = UiKit::Fill(engine, multiplier->GetTransform(), "Factor");
   rewards.TextAdsMultiplier = BoldText(*multiplierText, "x1", 40, ToColor(data.at("adsColor")));
 
+  // Without a bonus the badge's band closes: the card shrinks from the bottom and the amounts move
+  // up under the title.
+  Ref<RectTransform> cardRect = card->GetComponent<RectTransform>();
+  Ref<RectTransform> regularRect = rewards.RegularRewardButton;
+  Ref<RectTransform> adsRect = rewards.AdsRewardButton;
+  rewards.LayoutForBadge = [cardRect, regularRect, adsRect](bool withBadge) {
+    if (cardRect) {
+      cardRect->SizeDelta = {560, withBadge ? 660.0f : 530.0f};
+      cardRect->SetAnchoredPosition({0, withBadge ? 20.0f : 85.0f});
+    }
+    if (regularRect) regularRect->SetAnchoredPosition({0, withBadge ? 0.0f : 40.0f});
+    if (adsRect) adsRect->SetAnchoredPosition({0, withBadge ? -170.0f : -130.0f});
+  };
+  // Drawn over the buttons, so the dots are seen landing in the amounts.
+  Color dotColor = ToColor(data.at("badgeColor"));
+  for (int i = 0; i < data.at("flowDots").get<int>(); ++i) {
+    SceneObject* dot = UiKit::Element(engine, cardTransform, "Bonus Dot", {0.5f, 0.5f}, {30, 30});
+    UiKit::AddImage(*dot, SpritePainter::Circle(32, Color::White()), dotColor)->RaycastTarget = false;
+    SceneObject* plus = UiKit::Element(engine, dot->GetTransform(), "Plus", {0.5f, 0.5f}, {20, 20});
+    UiKit::AddImage(*plus, SpritePainter::Icon(UiIcon::Plus, 32, Color::White()), Color::White())->RaycastTarget = false;
+    dot->SetActive(false);
+    rewards.FlowDots.emplace_back(dot->GetComponent<RectTransform>());
+  }
+
   screen->SetActive(false);
 }
 }  // namespace
