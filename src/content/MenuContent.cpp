@@ -25,6 +25,7 @@
 #include "ui/ButtonIdentity.h"
 #include "ui/Countdown.h"
 #include "ui/Menu.h"
+#include "ui/PickupNames.h"
 #include "ui/Tutorial.h"
 #include "ui/UILogo.h"
 #include "ui/UIScaleUpDown.h"
@@ -383,6 +384,28 @@ void BuildTutorial(Engine& engine, Transform& canvas, const json& data) {
   component->TextRight = BuildHint(engine, group->GetTransform(), "Hint Right", x, "TUTORIAL_RIGHT", tutorial);
   group->SetActive(false);
 }
+// Over the road, under the score: a pill with the name of a pick-up kind taken for the first time.
+void BuildPickupNames(Engine& engine, Transform& canvas, const json& data) {
+  const json& names = data.at("pickupNames");
+  PickupNames* component = engine.CreateObject("Pick-up Names")->AddComponent<PickupNames>();
+  Vector2 size = ToVector2(names.at("size"));
+  SceneObject* popup = UiKit::Element(engine, canvas, "Pick-up Name", {0.5f, 1}, size, ToVector2(names.at("position")));
+  popup->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
+  AddCard(*popup, ToColor(data.at("cardColor")))->RaycastTarget = false;
+  component->Popup = popup->GetComponent<RectTransform>();
+  component->Label = AddLabel(engine, popup->GetTransform(), "Label", {0.5f, 0.5f}, size, {}, "",
+                              names.at("fontSize").get<float>(), ToColor(data.at("textColor")), true);
+  component->Label->Wrap = false;
+  const std::string texts[] = {Localisation::Get("pickup.size"), Localisation::Get("pickup.speed"),
+                               Localisation::Get("pickup.magnet"), Localisation::Get("pickup.spikes"),
+                               Localisation::Get("pickup.multiply")};
+  const json& colours = names.at("colors");
+  for (size_t i = 0; i < component->Names.size(); ++i) {
+    component->Names[i] = texts[i];
+    component->NameColors[i] = ToColor(colours.at(i));
+  }
+  popup->SetActive(false);
+}
 }  // namespace
 
 namespace MenuContent {
@@ -398,6 +421,7 @@ void BuildMenuScreen(Engine& engine, Gameplay& gameplay, Upgrades& upgrades, Tra
     BuildTutorial(engine, canvas, data);
     BuildUpgradesPanel(engine, upgrades, canvas, data);
     BuildMoney(engine, upgrades, canvas, data);
+    BuildPickupNames(engine, canvas, data);
     gameplay.MenuRef = BuildMenu(engine, canvas, scoreDisplay, data);
   } catch (const json::exception& error) {
     throw std::runtime_error(std::string("menu: ") + error.what());
