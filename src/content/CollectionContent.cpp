@@ -20,14 +20,14 @@
 #include "ui/ButtonIdentity.h"
 
 namespace {
-// The look of the collection's screens: light cards, one accent per action.
-constexpr Color kCard = Color::Hex(0xFFFFFF);
-constexpr Color kInk = Color::Hex(0x2B2D42);
-constexpr Color kTake = Color::Hex(0x2EC4B6);
-constexpr Color kAd = Color::Hex(0xFF9F1C);
-constexpr Color kNavigate = Color::Hex(0x3A86FF);
-constexpr Color kDisabled = Color::Hex(0xB8BCC6);
-constexpr Color kDim = Color(0.05f, 0.06f, 0.1f, 0.65f);
+// The look of the collection's screens: the kit's light cards, one accent per action.
+constexpr Color kCard = UiKit::Palette::Card;
+constexpr Color kInk = UiKit::Palette::Ink;
+constexpr Color kTake = UiKit::Palette::Take;
+constexpr Color kAd = UiKit::Palette::Bonus;
+constexpr Color kNavigate = UiKit::Palette::Navigate;
+constexpr Color kDisabled = UiKit::Palette::Disabled;
+constexpr Color kDim = UiKit::Palette::Dim;
 constexpr int kSlotColumns = 3;
 constexpr int kSlotRows = 2;
 // Preview stages stand far below the map, where no game camera looks.
