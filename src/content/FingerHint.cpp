@@ -51,6 +51,9 @@ void FingerHint::Start() {
 }
 
 void FingerHint::SetShown(bool shown) {
+  // Hidden after being shown: the player pressed the ball.
+  if (!shown && _shown) ++_pressesSeen;
+  if (shown && _pressesSeen >= ShowForPresses) shown = false;
   if (shown && !_shown) _startTime = Time::RealTime();
   _shown = shown;
   if (CanvasGroup* group = GetComponent<CanvasGroup>()) group->SetAlpha(shown ? 1.0f : 0.0f);
