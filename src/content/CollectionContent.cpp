@@ -171,7 +171,9 @@ void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
 RectTransform* BuildShopButton(Engine& engine, Transform& canvas) {
   SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {1, 0}, {120, 120}, {-100, 330});
   UiKit::AddImage(*button, SpritePainter::Circle(120, Color::White()), kAd);
-  LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {120, 60}, {}, 26, Color::White());
+  // Sized for the longest of the languages' labels on one line.
+  LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {116, 60}, {}, 19, Color::White())->Wrap =
+      false;
   ButtonIdentity::Attach(*button->AddComponent<Button>(), ButtonId::Shop);
   return button->GetComponent<RectTransform>();
 }
