@@ -175,6 +175,8 @@ void BuildUpgradesPanel(Engine& engine, Upgrades& upgrades, Transform& canvas, c
   upgrades.SelectedFlexCurve = ToCurve(panel.at("selectedFlexCurve"));
   upgrades.SelectedFlexDuration = panel.at("selectedFlexDuration").get<float>();
   upgrades.UpgradesWindowTransitionDuration = panel.at("windowTransitionDuration").get<float>();
+  upgrades.ButtonColors.Buy = ToColor(panel.at("buyColor"));
+  upgrades.ButtonColors.BuyShort = ToColor(panel.at("buyShortColor"));
   upgrades.ButtonColors.Card = ToColor(data.at("cardColor"));
   upgrades.ButtonColors.CardShort = ToColor(panel.at("shortCardColor"));
   upgrades.ButtonColors.PriceColor = ToColor(panel.at("priceColor"));

@@ -65,6 +65,9 @@ class Upgrades : public Component<Upgrades> {
     Color IconColor = Color::White();
   };
   struct ButtonLook {
+    // The details window's buy button, and it while the money is short (ButtonBuy's image).
+    Color Buy = Color::White();
+    Color BuyShort = Color::White();
     Color Card = Color::White();
     Color CardShort = Color::White();
     Color PriceColor = Color::White();

@@ -185,6 +185,12 @@ void Upgrades::UpdateBuyButton() {
   // Money against price only: the level cap is the purchase's to enforce.
   if (_currentUpgradeIndex < 0 || !ButtonBuy) return;
   ButtonBuy->Interactable = CurrentMoney() >= GetUpgradePrice(_currentUpgradeIndex);
+  // Grey while short, as the row's buttons are: the fainter disabled tint alone reads as pressed.
+  if (!ButtonViews.empty()) {
+    if (UiImage* image = ButtonBuy->GetSceneObject().GetComponent<UiImage>()) {
+      image->SetColor(ButtonBuy->Interactable ? ButtonColors.Buy : ButtonColors.BuyShort);
+    }
+  }
 }
 
 void Upgrades::SelectUpgrade(int index) {
