@@ -295,6 +295,8 @@ Ref<Animator> BuildFingerHint(Engine& engine, Transform& canvas) {
   FingerHint* hint = finger->AddComponent<FingerHint>();
   hint->Hand = hand->GetComponent<RectTransform>();
   hint->PressRing = ring->GetComponent<RectTransform>();
+  // Far enough to read as a pull, short of the upgrade details window when it is up.
+  hint->DragDistance = 150;
   return animator;
 }
 
