@@ -1,12 +1,16 @@
 #include "collection/MapsManager.h"
 
+#include <fmt/format.h>
+
 #include "collection/Unlock.h"
 #include "economy/Economy.h"
+#include "platform/ui/Text.h"
 #include "localisation/Localisation.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiTweens.h"
 #include "save/SaveManager.h"
@@ -76,7 +80,16 @@ void MapsManager::UpdatePage() {
     bool unlocked = save && save->HasMap(map.SaveValue);
     if (map.ButtonObj) map.ButtonObj->Interactable = unlocked;
     if (map.LockedObj) map.LockedObj->GetSceneObject().SetActive(!unlocked);
+    if (map.LockedLevelText && !unlocked) {
+      int32_t level = Economy::Instance ? Economy::Instance->LevelOpeningMap(map.SaveValue) : 0;
+      map.LockedLevelText->SetText(LockedLevelLabel(level));
+    }
   }
+}
+
+std::string MapsManager::LockedLevelLabel(int32_t level) {
+  if (level <= 0) return "";
+  return fmt::format(fmt::runtime(Localisation::Get("maps.level")), level);
 }
 
 void MapsManager::SelectMap(uint8_t value) {

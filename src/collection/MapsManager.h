@@ -4,6 +4,7 @@
 // and announcing a new map in the unlock pop-up. One per map scene, reached through Instance.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -12,6 +13,7 @@
 
 class Button;
 class RectTransform;
+class Text;
 class UiImage;
 
 class MapsManager : public Component<MapsManager> {
@@ -22,6 +24,8 @@ class MapsManager : public Component<MapsManager> {
     Ref<Button> ButtonObj;
     Ref<RectTransform> LockedObj;
     Ref<SceneObject> PreviewObj;
+    // Optional: on the lock, the level that opens the map.
+    Ref<Text> LockedLevelText;
   };
 
   static Ref<MapsManager> Instance;
@@ -51,6 +55,9 @@ class MapsManager : public Component<MapsManager> {
   uint8_t UnlockNextMap();
   void ShowUnlock(uint8_t value);
   void HideButton();
+  // What a locked map's card says opens it: the localised level with its number, or nothing when
+  // no key is left to open it.
+  static std::string LockedLevelLabel(int32_t level);
 
   bool IsShown() const { return _shown; }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "collection/Unlock.h"
+#include "common/MoneyText.h"
 #include "economy/Economy.h"
 #include "localisation/Localisation.h"
 #include "platform/core/Engine.h"
@@ -49,10 +50,19 @@ void SetOneLine(Text& text, std::string value, float fontSize) {
   if (width > 0 && wanted > width) text.FontSize = fontSize * width / wanted;
 }
 
-// Every material slot of every renderer in and under `root` takes `material`.
-void Lock(SceneObject& root, const MaterialPtr& material) {
+// Every material slot of every renderer in and under `root` takes a darkened copy of its own
+// material (a missing one takes `shade` itself).
+void Lock(SceneObject& root, const MaterialPtr& shade) {
   for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true)) {
-    for (MaterialPtr& slot : renderer->SharedMaterials) slot = material;
+    for (MaterialPtr& slot : renderer->SharedMaterials) {
+      if (!slot) {
+        slot = shade;
+        continue;
+      }
+      auto dark = std::make_shared<Material>(*slot);
+      dark->SetColor(Shop::LockedShade(slot->GetColor(), shade->GetColor()));
+      slot = dark;
+    }
   }
 }
 }  // namespace
@@ -104,7 +114,8 @@ void Shop::UpdatePage() {
     ShowSlot(slot, *item, i < _nameFontSizes.size() ? _nameFontSizes[i] : 0);
   }
   if (PageText) PageText->SetText(fmt::format("{} / {}", _currentPage + 1, _pageCount));
-  if (Manager() && Manager()->Skin() != kNoSkin) EquipSkinUI(Manager()->Skin());
+  // With none worn this clears the marks a page turn would otherwise carry over.
+  if (Manager()) EquipSkinUI(Manager()->Skin());
   if (ButtonBuyWithAds) ButtonBuyWithAds->Interactable = AnySkinMissing();
 }
 
@@ -120,15 +131,29 @@ bool Shop::AnySkinMissing() const {
   return std::any_of(Items.begin(), Items.end(), [](const ShopItem& item) { return item.IsSkin && !Owns(item); });
 }
 
+Color Shop::LockedShade(Color own, Color shade) {
+  return {own.r * shade.r, own.g * shade.g, own.b * shade.b, own.a};
+}
+
+std::string Shop::ConfirmText(int32_t price, int32_t money) {
+  return fmt::format("{}  {}\n{}  {}", Localisation::Get("shop.price"), MoneyText(price), Localisation::Get("shop.have"),
+                     MoneyText(money));
+}
+
 void Shop::ShowSlot(const ShopSlotUI& slot, const ShopItem& item, float nameFontSize) {
   bool locked = !Owns(item);
+  if (slot.PriceText) {
+    slot.PriceText->GetSceneObject().SetActive(locked);
+    slot.PriceText->SetText(MoneyText(item.Price));
+    bool affordable = Manager() && Manager()->Money() >= item.Price;
+    slot.PriceText->SetColor(affordable ? PriceAffordableColor : PriceShortColor);
+  }
   if (slot.RenderTransform && item.Item) {
     ReplaceChildren(*slot.RenderTransform, *item.Item);
     Transform* preview = slot.RenderTransform->Children().back();
     if (locked && SkinLockedMaterial) Lock(preview->GetSceneObject(), SkinLockedMaterial);
   }
   if (slot.NameText) SetOneLine(*slot.NameText, ItemName(item), nameFontSize > 0 ? nameFontSize : slot.NameText->FontSize);
-  if (slot.PriceText) slot.PriceText->SetText(locked ? fmt::format("${}", item.Price) : "");
   SceneObject& button = slot.ButtonObject->GetSceneObject();
   button.SetActive(true);
   if (UiImage* image = button.GetComponent<UiImage>()) image->SetColor(locked ? SkinLockedColor : SkinUnlockedColor);
@@ -137,10 +162,13 @@ void Shop::ShowSlot(const ShopSlotUI& slot, const ShopItem& item, float nameFont
 void Shop::EquipSkinUI(uint8_t skin) {
   for (const ShopSlotUI& slot : ItemSlots) {
     if (slot.ButtonObject) RemoveOutline(slot.ButtonObject->GetSceneObject());
+    if (slot.WornMark) slot.WornMark->GetSceneObject().SetActive(false);
   }
   for (size_t i = 0; i < ItemSlots.size(); ++i) {
     const ShopItem* item = ItemOnPage(static_cast<int>(i));
-    if (item && item->Skin == skin && ItemSlots[i].ButtonObject) AddOutline(ItemSlots[i].ButtonObject->GetSceneObject());
+    if (!item || item->Skin != skin) continue;
+    if (ItemSlots[i].ButtonObject) AddOutline(ItemSlots[i].ButtonObject->GetSceneObject());
+    if (ItemSlots[i].WornMark) ItemSlots[i].WornMark->GetSceneObject().SetActive(true);
   }
 }
 
@@ -184,8 +212,14 @@ void Shop::UpdateConfirm(const ShopItem& item) {
   _previewItem = &item;
   if (PreviewSlot.RenderTransform && item.Item) ReplaceChildren(*PreviewSlot.RenderTransform, *item.Item);
   if (ConfirmNameText) ConfirmNameText->SetText(ItemName(item));
-  if (ResumeText) {
-    ResumeText->SetText(fmt::format("Price: {0}$\nYou Have: {1}$", item.Price, Manager() ? Manager()->Money() : 0));
+  int32_t money = Manager() ? Manager()->Money() : 0;
+  if (ResumeText) ResumeText->SetText(ConfirmText(item.Price, money));
+  if (ConfirmBuyButton) {
+    bool affordable = money >= item.Price;
+    ConfirmBuyButton->Interactable = affordable;
+    if (UiImage* image = ConfirmBuyButton->GetSceneObject().GetComponent<UiImage>()) {
+      image->SetColor(affordable ? BuyColor : DisabledColor);
+    }
   }
 }
 

@@ -33,10 +33,11 @@ struct ShopItem {
 struct ShopSlotUI {
   Ref<Button> ButtonObject;
   Ref<Transform> RenderTransform;
-  // Optional captions: the item's name (on one line, shrunk to fit its rectangle), and its price
-  // while it is not owned. A locked preview is one flat colour, so these tell missing skins apart.
+  // Optional captions: the item's name (on one line, shrunk to fit its rectangle), its price while
+  // it is not owned, and the mark on the worn one.
   Ref<Text> NameText;
   Ref<Text> PriceText;
+  Ref<RectTransform> WornMark;
 };
 
 class Shop : public Component<Shop> {
@@ -63,6 +64,13 @@ class Shop : public Component<Shop> {
   Ref<Text> ResumeText;
   // Optional: the confirmation's line naming the item.
   Ref<Text> ConfirmNameText;
+  // The confirmation's buy: not interactable, and in DisabledColor, while the money is short.
+  Ref<Button> ConfirmBuyButton;
+  Color BuyColor = Color::White();
+  Color DisabledColor = Color::White();
+  // The price of a skin the money covers, and of one it does not.
+  Color PriceAffordableColor = Color::White();
+  Color PriceShortColor = Color::White();
   float UITransitionDuration = 0.25f;
   Color OutlineColor = Color::White();
   int32_t OutlineOffset = 4;
@@ -107,6 +115,12 @@ class Shop : public Component<Shop> {
   void AddOutline(SceneObject& obj);
   void RemoveOutline(SceneObject& obj);
   void ShowProducts3D(bool show);
+
+  // The confirmation's text: the price and the money, both written as money.
+  static std::string ConfirmText(int32_t price, int32_t money);
+  // A locked skin's preview keeps its own colours and pattern, darkened by `shade`, so every locked
+  // skin reads as a silhouette of itself rather than one anonymous dark ball.
+  static Color LockedShade(Color own, Color shade);
 
   int PageCount() const { return _pageCount; }
   int CurrentPage() const { return _currentPage; }

@@ -28,8 +28,8 @@
 
 namespace {
 // Orange is the colour of bonuses and advertisements.
-constexpr Color kAdOrange = Color::Hex(0xFF8A1F);
-constexpr Color kInk = Color::Hex(0x2F3A4A);
+constexpr Color kAdOrange = UiKit::Palette::Bonus;
+constexpr Color kInk = UiKit::Palette::Ink;
 constexpr Color kNight = Color::Hex(0x1E2A3A);
 // Preview stages sit far below the map, out of every other view.
 constexpr Vector3 kAdStage{0, -1000, 0};

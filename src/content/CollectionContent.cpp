@@ -12,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
@@ -19,15 +20,14 @@
 #include "ui/ButtonIdentity.h"
 
 namespace {
-// The look of the collection's screens: light cards, one accent per action.
-constexpr Color kCard = Color::Hex(0xFFFFFF);
-constexpr Color kInk = Color::Hex(0x2B2D42);
-constexpr Color kTake = Color::Hex(0x2EC4B6);
-constexpr Color kAd = Color::Hex(0xFF9F1C);
-constexpr Color kNavigate = Color::Hex(0x3A86FF);
-constexpr Color kDisabled = Color::Hex(0xB8BCC6);
-constexpr Color kPrice = Color::Hex(0xE07A00);
-constexpr Color kDim = Color(0.05f, 0.06f, 0.1f, 0.65f);
+// The look of the collection's screens: the kit's light cards, one accent per action.
+constexpr Color kCard = UiKit::Palette::Card;
+constexpr Color kInk = UiKit::Palette::Ink;
+constexpr Color kTake = UiKit::Palette::Take;
+constexpr Color kAd = UiKit::Palette::Bonus;
+constexpr Color kNavigate = UiKit::Palette::Navigate;
+constexpr Color kDisabled = UiKit::Palette::Disabled;
+constexpr Color kDim = UiKit::Palette::Dim;
 constexpr int kSlotColumns = 3;
 constexpr int kSlotRows = 2;
 // Preview stages stand far below the map, where no game camera looks.
@@ -128,14 +128,21 @@ void BuildSlots(Engine& engine, Shop& shop, Transform& window) {
       Card(*slot, Color::White(), 28);
       int index = row * kSlotColumns + column;
       Button* button = &ButtonIdentity::Attach(*slot->AddComponent<Button>(), ButtonId::ShopSlot, index);
-      // The ball in the upper part, its name and (while missing) its price below.
+      // The ball in the upper part, its name and (while missing) its price below, the worn mark in
+      // the top right corner.
       SceneObject* preview = UiKit::Element(engine, slot->GetTransform(), "Preview", {0.5f, 1}, {190, 150}, {0, -2});
       Text* name = UiKit::AddText(*UiKit::Element(engine, slot->GetTransform(), "Name", {0.5f, 0}, {184, 30}, {0, 34}), "", 22, kInk);
       name->Style = FontStyle::Bold;
       name->Wrap = false;
-      Text* price = UiKit::AddText(*UiKit::Element(engine, slot->GetTransform(), "Price", {0.5f, 0}, {184, 28}, {0, 6}), "", 22, kPrice);
+      Text* price = UiKit::AddText(*UiKit::Element(engine, slot->GetTransform(), "Price", {0.5f, 0}, {184, 28}, {0, 6}), "", 22, kInk);
       price->Style = FontStyle::Bold;
-      shop.ItemSlots.push_back({button, &PreviewStage(engine, *preview, index, 5.0f), name, price});
+      price->Wrap = false;
+      SceneObject* worn = UiKit::Element(engine, slot->GetTransform(), "Worn", {1, 1}, {48, 48}, {6, 6});
+      UiKit::AddImage(*worn, SpritePainter::Circle(48, Color::White()), kTake)->RaycastTarget = false;
+      SceneObject* check = UiKit::Element(engine, worn->GetTransform(), "Check", {0.5f, 0.5f}, {34, 34});
+      UiKit::AddImage(*check, SpritePainter::Icon(UiIcon::Check, 48, Color::White()), Color::White())->RaycastTarget = false;
+      worn->SetActive(false);
+      shop.ItemSlots.push_back({button, &PreviewStage(engine, *preview, index, 5.0f), name, price, worn->GetComponent<RectTransform>()});
     }
   }
 }
@@ -152,9 +159,12 @@ void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
   shop.ConfirmNameText->Style = FontStyle::Bold;
   shop.ResumeText = UiKit::AddText(*UiKit::Element(engine, window, "Resume", {0.5f, 1}, {480, 110}, {0, -302}), "", 34, kInk);
   Ref<Shop> self(&shop);
-  LabelledButton(engine, window, ButtonId::ShopBuy, "Buy", "shop.buy", {0.5f, 0}, {360, 100}, {0, 170}, kTake)->AddListener([self] {
+  shop.ConfirmBuyButton = LabelledButton(engine, window, ButtonId::ShopBuy, "Buy", "shop.buy", {0.5f, 0}, {360, 100}, {0, 170}, kTake);
+  shop.ConfirmBuyButton->AddListener([self] {
     if (self) self->ConfirmBuyMoney();
   });
+  shop.BuyColor = kTake;
+  shop.DisabledColor = kDisabled;
   LabelledButton(engine, window, ButtonId::ShopCancel, "Cancel", "shop.cancel", {0.5f, 0}, {360, 90}, {0, 60}, kDisabled)->AddListener([self] {
     if (self) self->ShowConfirm(false);
   });
@@ -166,7 +176,9 @@ void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
 RectTransform* BuildShopButton(Engine& engine, Transform& canvas) {
   SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {1, 0}, {120, 120}, {-100, 330});
   UiKit::AddImage(*button, SpritePainter::Circle(120, Color::White()), kAd);
-  LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {120, 60}, {}, 26, Color::White());
+  // Sized for the longest of the languages' labels on one line.
+  LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {116, 60}, {}, 19, Color::White())->Wrap =
+      false;
   ButtonIdentity::Attach(*button->AddComponent<Button>(), ButtonId::Shop);
   return button->GetComponent<RectTransform>();
 }
@@ -186,7 +198,10 @@ void BuildShop(Engine& engine, Transform& canvas, Transform& kept, float ballRad
   for (const SkinDesc& skin : SkinContent::BuildSkins(engine, kept, ballRadius)) {
     shop->Items.push_back({skin.Item, skin.Price, true, skin.Skin, skin.NameKey});
   }
-  shop->SkinLockedMaterial = std::make_shared<Material>("Locked Skin", Color::Hex(0x4A4E69));
+  // Multiplies each locked skin's own colours: dark, a little blue, the pattern still readable.
+  shop->SkinLockedMaterial = std::make_shared<Material>("Locked Skin", Color(0.24f, 0.26f, 0.36f, 1));
+  shop->PriceAffordableColor = Color::Hex(0x1F9E57);
+  shop->PriceShortColor = Color::Hex(0x8D93A1);
   shop->SkinUnlockedColor = Color::Hex(0xEEF3FF);
   shop->SkinLockedColor = Color::Hex(0xC9CCD6);
   shop->OutlineColor = kTake;

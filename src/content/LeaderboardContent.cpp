@@ -15,9 +15,9 @@
 #include "ui/ButtonIdentity.h"
 
 namespace {
-constexpr Color kInk = Color::Hex(0x2F3A4A);
-constexpr Color kNavigate = Color::Hex(0x3A8DDE);
-constexpr Color kAdOrange = Color::Hex(0xFF8A1F);
+constexpr Color kInk = UiKit::Palette::Ink;
+constexpr Color kNavigate = UiKit::Palette::Navigate;
+constexpr Color kAdOrange = UiKit::Palette::Bonus;
 constexpr Color kRowTint = Color::Hex(0xEEF2F7);
 constexpr Color kLatestTint = Color::Hex(0xFFE3C4);
 constexpr int kOverlayCanvasOrder = 140;
@@ -125,7 +125,7 @@ namespace LeaderboardContent {
 void BuildOverlay(Engine& engine) {
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Leaderboard Canvas", {720, 1280}, kOverlayCanvasOrder);
   SceneObject* backdrop = UiKit::Fill(engine, canvas->GetTransform(), "Leaderboard");
-  UiKit::AddImage(*backdrop, nullptr, Color(0, 0, 0, 0.6f));
+  UiKit::AddImage(*backdrop, nullptr, UiKit::Palette::Dim);
   LeaderboardOverlay* overlay = canvas->AddComponent<LeaderboardOverlay>();
   overlay->Panel = backdrop;
 

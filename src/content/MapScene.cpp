@@ -45,6 +45,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
@@ -279,15 +280,24 @@ SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& game
   return holder;
 }
 
+// The drag hint: a hand that presses the ball and pulls it back, without words. The root sits on
+// the ball's place in the menu; the hand hangs from its fingertip there.
 Ref<Animator> BuildFingerHint(Engine& engine, Transform& canvas) {
-  SceneObject* finger = UiKit::Element(engine, canvas, "Finger Hint", {0.5f, 0}, {120, 120}, {0, 380});
+  SceneObject* finger = UiKit::Element(engine, canvas, "Finger Hint", {0.5f, 0}, {0, 0}, {0, 585});
   finger->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
-  UiKit::AddImage(*finger, SpritePainter::Circle(120, Color::White()), Color(1, 1, 1, 0.85f))->RaycastTarget = false;
-  SceneObject* label = UiKit::Fill(engine, finger->GetTransform(), "Label");
-  UiKit::AddText(*label, "", 30, Color::Hex(0x2F3A4A))->Style = FontStyle::Bold;
-  label->AddComponent<LocalisationStatic>()->Key = "hint.drag";
+  SceneObject* ring = UiKit::Element(engine, finger->GetTransform(), "Press Ring", {0.5f, 0.5f}, {130, 130});
+  UiKit::AddImage(*ring, SpritePainter::Ring(130, 10, Color::White()), Color::White())->RaycastTarget = false;
+  SceneObject* hand = UiKit::Element(engine, finger->GetTransform(), "Hand", {0.5f, 0.5f}, {120, 120}, {8, -50});
+  UiKit::AddImage(*hand, SpritePainter::Icon(UiIcon::Hand, 120, Color::White()), Color::White())->RaycastTarget = false;
+  Outline* outline = hand->AddComponent<Outline>();
+  outline->EffectColor = Color(0.1f, 0.12f, 0.16f, 0.55f);
+  outline->EffectDistance = {3, -3};
   Animator* animator = finger->AddComponent<Animator>();
-  finger->AddComponent<FingerHint>();
+  FingerHint* hint = finger->AddComponent<FingerHint>();
+  hint->Hand = hand->GetComponent<RectTransform>();
+  hint->PressRing = ring->GetComponent<RectTransform>();
+  // Far enough to read as a pull, short of the upgrade details window when it is up.
+  hint->DragDistance = 150;
   return animator;
 }
 

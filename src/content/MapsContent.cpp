@@ -92,11 +92,18 @@ MapsManager::MapDesc BuildCard(Engine& engine, Transform& row, const MapCatalogu
   SceneObject* lock = UiKit::Fill(engine, card->GetTransform(), "Locked");
   UiKit::AddImage(*lock, SpritePainter::RoundedRect(static_cast<int>(kCardSize.x), static_cast<int>(kCardSize.y), 28),
                   ToColor(panel.at("lockColour")));
-  SceneObject* icon = UiKit::Element(engine, lock->GetTransform(), "Lock", {0.5f, 0.5f}, {96, 96}, {0, 20});
+  SceneObject* icon = UiKit::Element(engine, lock->GetTransform(), "Lock", {0.5f, 0.5f}, {96, 96}, {0, 40});
   UiKit::AddImage(*icon, SpritePainter::Icon(UiIcon::Lock, 96, Color::White()), Color::White())->RaycastTarget = false;
+  // The level that opens it, on a pill under the lock.
+  SceneObject* pill = UiKit::Element(engine, lock->GetTransform(), "Opens At", {0.5f, 0.5f}, {180, 52}, {0, -36});
+  UiKit::AddImage(*pill, SpritePainter::RoundedRect(180, 52, 26), ToColor(panel.at("levelPillColour")))->RaycastTarget = false;
+  SceneObject* levelObject = UiKit::Fill(engine, pill->GetTransform(), "Level");
+  Text* level = UiKit::AddText(*levelObject, "", 26, Color::White());
+  level->Style = FontStyle::Bold;
+  level->Wrap = false;
   lock->SetActive(false);
 
-  return {map.SaveValue, map.SceneIndex, button, lock->GetComponent<RectTransform>(), &preview};
+  return {map.SaveValue, map.SceneIndex, button, lock->GetComponent<RectTransform>(), &preview, level};
 }
 
 // In the column of menu buttons at the right edge, above the skins button; it slides to the screen's

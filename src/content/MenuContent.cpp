@@ -1,5 +1,6 @@
 #include "content/MenuContent.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,7 @@
 #include "ui/ButtonIdentity.h"
 #include "ui/Countdown.h"
 #include "ui/Menu.h"
+#include "ui/PickupNames.h"
 #include "ui/Tutorial.h"
 #include "ui/UILogo.h"
 #include "ui/UIScaleUpDown.h"
@@ -36,9 +38,10 @@ namespace {
 constexpr int kIconPixels = 96;
 
 UiIcon ToIcon(const std::string& name) {
-  static const std::map<std::string, UiIcon> icons = {{"Speed", UiIcon::Speed}, {"Star", UiIcon::Star},
-                                                      {"Gift", UiIcon::Gift},   {"Car", UiIcon::Car},
-                                                      {"Coin", UiIcon::Coin},   {"Plus", UiIcon::Plus}};
+  static const std::map<std::string, UiIcon> icons = {
+      {"Speed", UiIcon::Speed},     {"Star", UiIcon::Star},   {"Gift", UiIcon::Gift},     {"Car", UiIcon::Car},
+      {"Coin", UiIcon::Coin},       {"Plus", UiIcon::Plus},   {"Traffic", UiIcon::Traffic}, {"Blast", UiIcon::Blast},
+      {"Pickup", UiIcon::Pickup},   {"Truck", UiIcon::Truck}, {"Cash", UiIcon::Cash}};
   auto it = icons.find(name);
   if (it == icons.end()) throw std::runtime_error("menu: unknown upgrade icon \"" + name + "\"");
   return it->second;
@@ -74,23 +77,53 @@ SceneObject* EdgeElement(Engine& engine, Transform& parent, const std::string& n
   return object;
 }
 
+// A button of fixed width: icon, short name, one pip per level and the next price, top to bottom.
 void BuildUpgradeButton(Engine& engine, Upgrades& upgrades, Transform& row, int index, const json& desc,
                         const json& data) {
+  const json& panel = data.at("upgrades");
+  Vector2 rowSize = ToVector2(panel.at("rowSize"));
+  Color ink = ToColor(data.at("textColor"));
   SceneObject* button = engine.CreateObject("Upgrade " + std::to_string(index), &row);
   button->AddComponent<RectTransform>();
-  AddCard(*button, ToColor(data.at("cardColor")));
+  Upgrades::ButtonView view;
+  view.Card = AddCard(*button, ToColor(data.at("cardColor")));
   ButtonIdentity::Attach(*button->AddComponent<Button>(), ButtonId::Upgrade, index);
   button->AddComponent<LayoutElement>()->FlexibleWidth = 1;
+  Transform& card = button->GetTransform();
 
-  SceneObject* icon = UiKit::Element(engine, button->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});
-  Color accent = ToColor(desc.at("color"));
-  UiKit::AddImage(*icon, SpritePainter::Icon(ToIcon(desc.at("icon").get<std::string>()), kIconPixels), accent)
-      ->RaycastTarget = false;
+  SceneObject* selected = UiKit::Fill(engine, card, "Selected");
+  UiKit::AddImage(*selected, SpritePainter::RoundedFrame(96, 96, 28, 6), ToColor(panel.at("selectedColor")))->Type =
+      ImageType::Sliced;
+  selected->GetComponent<UiImage>()->RaycastTarget = false;
+  selected->SetActive(false);
+  view.Selected = selected->GetComponent<RectTransform>();
 
-  const json& panel = data.at("upgrades");
-  SceneObject* mark = UiKit::Element(engine, button->GetTransform(), "Available", {1, 1}, {36, 36}, {-8, -8});
+  float width = (rowSize.x - panel.at("spacing").get<float>() * 4) / 5;
+  SceneObject* icon = UiKit::Element(engine, card, "Icon", {0.5f, 1}, {52, 52}, {0, -8});
+  view.IconColor = ToColor(desc.at("color"));
+  view.Icon = UiKit::AddImage(*icon, SpritePainter::Icon(ToIcon(desc.at("icon").get<std::string>()), kIconPixels), view.IconColor);
+  view.Icon->RaycastTarget = false;
+  Text* name = AddLabel(engine, card, "Name", {0.5f, 1}, {width - 8, 24}, {0, -62},
+                        Localisation::Get(desc.at("label").get<std::string>()), 17, ink, true);
+  name->Wrap = false;
+
+  int levels = upgrades.Settings._maxLevel;
+  float pip = std::min(8.0f, (width - 20) / static_cast<float>(std::max(levels, 1)) - 2);
+  float pitch = pip + 2;
+  for (int i = 0; i < levels; ++i) {
+    float x = (static_cast<float>(i) - static_cast<float>(levels - 1) * 0.5f) * pitch;
+    SceneObject* dot = UiKit::Element(engine, card, "Pip", {0.5f, 0}, {pip, pip}, {x, 40});
+    UiImage* image = UiKit::AddImage(*dot, SpritePainter::Circle(16), Color::White());
+    image->RaycastTarget = false;
+    view.Pips.emplace_back(image);
+  }
+  view.Price = AddLabel(engine, card, "Price", {0.5f, 0}, {width - 8, 30}, {0, 8}, "$0", 22, ink, true);
+  view.Price->Wrap = false;
+  upgrades.ButtonViews.push_back(view);
+
+  SceneObject* mark = UiKit::Element(engine, card, "Available", {1, 1}, {30, 30}, {4, 4});
   UiKit::AddImage(*mark, SpritePainter::Circle(48), ToColor(panel.at("availableColor")))->RaycastTarget = false;
-  SceneObject* plus = UiKit::Element(engine, mark->GetTransform(), "Plus", {0.5f, 0.5f}, {28, 28});
+  SceneObject* plus = UiKit::Element(engine, mark->GetTransform(), "Plus", {0.5f, 0.5f}, {22, 22});
   UiKit::AddImage(*plus, SpritePainter::Icon(UiIcon::Plus, 48), Color::White())->RaycastTarget = false;
   mark->SetActive(false);
   upgrades.UpgradeAvailableIcons.emplace_back(mark->GetComponent<RectTransform>());
@@ -142,6 +175,14 @@ void BuildUpgradesPanel(Engine& engine, Upgrades& upgrades, Transform& canvas, c
   upgrades.SelectedFlexCurve = ToCurve(panel.at("selectedFlexCurve"));
   upgrades.SelectedFlexDuration = panel.at("selectedFlexDuration").get<float>();
   upgrades.UpgradesWindowTransitionDuration = panel.at("windowTransitionDuration").get<float>();
+  upgrades.ButtonColors.Buy = ToColor(panel.at("buyColor"));
+  upgrades.ButtonColors.BuyShort = ToColor(panel.at("buyShortColor"));
+  upgrades.ButtonColors.Card = ToColor(data.at("cardColor"));
+  upgrades.ButtonColors.CardShort = ToColor(panel.at("shortCardColor"));
+  upgrades.ButtonColors.PriceColor = ToColor(panel.at("priceColor"));
+  upgrades.ButtonColors.Disabled = ToColor(panel.at("disabledColor"));
+  upgrades.ButtonColors.PipOn = ToColor(panel.at("pipOnColor"));
+  upgrades.ButtonColors.PipOff = ToColor(panel.at("pipOffColor"));
 
   SceneObject* root = UiKit::Element(engine, canvas, "Upgrades Panel", {0.5f, 0}, ToVector2(panel.at("rowSize")),
                                      {0, panel.at("rowY").get<float>()});
@@ -177,6 +218,22 @@ void BuildMoney(Engine& engine, Upgrades& upgrades, Transform& canvas, const jso
   amount->Alignment = TextAnchor::MiddleRight;
   amount->Wrap = false;
   upgrades.TextMoney = amount;
+
+  // Coins that fly in from the middle of the screen to the card's coin while a reward counts up.
+  upgrades.MoneyCountDuration = money.at("countDuration").get<float>();
+  upgrades.MoneyCountDelay = money.at("countDelay").get<float>();
+  upgrades.CoinsFrom = ToVector2(money.at("coinsFrom"));
+  upgrades.CoinsTo = {16 + 32, 0};
+  int coins = money.at("flyingCoins").get<int>();
+  for (int i = 0; i < coins; ++i) {
+    SceneObject* coin = UiKit::Element(engine, card->GetTransform(), "Flying Coin", {0, 0.5f}, {56, 56});
+    coin->GetComponent<RectTransform>()->Pivot = {0.5f, 0.5f};
+    UiKit::AddImage(*coin, SpritePainter::Circle(64), ToColor(money.at("coinColor")))->RaycastTarget = false;
+    SceneObject* mark = UiKit::Element(engine, coin->GetTransform(), "Mark", {0.5f, 0.5f}, {48, 48});
+    UiKit::AddImage(*mark, SpritePainter::Icon(UiIcon::Coin, 64), Color(1, 1, 1, 0.9f))->RaycastTarget = false;
+    coin->SetActive(false);
+    upgrades.FlyingCoins.emplace_back(coin->GetComponent<RectTransform>());
+  }
 }
 
 Menu* BuildMenu(Engine& engine, Transform& canvas, RectTransform* scoreDisplay, const json& data) {
@@ -314,13 +371,12 @@ Text* BuildHint(Engine& engine, Transform& group, const std::string& name, float
   return text;
 }
 
-void BuildTutorial(Engine& engine, Transform& canvas, UILogo& logo, const json& data) {
+void BuildTutorial(Engine& engine, Transform& canvas, const json& data) {
   const json& tutorial = data.at("tutorial");
   SceneObject* group = UiKit::Fill(engine, canvas, "Tutorial Overlay");
   group->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
   Tutorial* component = engine.CreateObject("Tutorial")->AddComponent<Tutorial>();
   component->GroupTutorial = group->GetComponent<RectTransform>();
-  component->LogoRef = &logo;
   component->TextWiggleRotation = tutorial.at("wiggleRotation").get<float>();
   component->TextWiggleDuration = tutorial.at("wiggleDuration").get<float>();
   component->TimeApparition = tutorial.at("timeApparition").get<float>();
@@ -329,6 +385,28 @@ void BuildTutorial(Engine& engine, Transform& canvas, UILogo& logo, const json& 
   component->TextLeft = BuildHint(engine, group->GetTransform(), "Hint Left", -x, "TUTORIAL_LEFT", tutorial);
   component->TextRight = BuildHint(engine, group->GetTransform(), "Hint Right", x, "TUTORIAL_RIGHT", tutorial);
   group->SetActive(false);
+}
+// Over the road, under the score: a pill with the name of a pick-up kind taken for the first time.
+void BuildPickupNames(Engine& engine, Transform& canvas, const json& data) {
+  const json& names = data.at("pickupNames");
+  PickupNames* component = engine.CreateObject("Pick-up Names")->AddComponent<PickupNames>();
+  Vector2 size = ToVector2(names.at("size"));
+  SceneObject* popup = UiKit::Element(engine, canvas, "Pick-up Name", {0.5f, 1}, size, ToVector2(names.at("position")));
+  popup->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
+  AddCard(*popup, ToColor(data.at("cardColor")))->RaycastTarget = false;
+  component->Popup = popup->GetComponent<RectTransform>();
+  component->Label = AddLabel(engine, popup->GetTransform(), "Label", {0.5f, 0.5f}, size, {}, "",
+                              names.at("fontSize").get<float>(), ToColor(data.at("textColor")), true);
+  component->Label->Wrap = false;
+  const std::string texts[] = {Localisation::Get("pickup.size"), Localisation::Get("pickup.speed"),
+                               Localisation::Get("pickup.magnet"), Localisation::Get("pickup.spikes"),
+                               Localisation::Get("pickup.multiply")};
+  const json& colours = names.at("colors");
+  for (size_t i = 0; i < component->Names.size(); ++i) {
+    component->Names[i] = texts[i];
+    component->NameColors[i] = ToColor(colours.at(i));
+  }
+  popup->SetActive(false);
 }
 }  // namespace
 
@@ -341,10 +419,11 @@ const json& DefaultData() {
 void BuildMenuScreen(Engine& engine, Gameplay& gameplay, Upgrades& upgrades, Transform& canvas,
                      RectTransform* scoreDisplay, const json& data) {
   try {
-    UILogo* logo = BuildLogo(engine, canvas, data);
-    BuildTutorial(engine, canvas, *logo, data);
+    BuildLogo(engine, canvas, data);
+    BuildTutorial(engine, canvas, data);
     BuildUpgradesPanel(engine, upgrades, canvas, data);
     BuildMoney(engine, upgrades, canvas, data);
+    BuildPickupNames(engine, canvas, data);
     gameplay.MenuRef = BuildMenu(engine, canvas, scoreDisplay, data);
   } catch (const json::exception& error) {
     throw std::runtime_error(std::string("menu: ") + error.what());

@@ -18,8 +18,8 @@
 namespace {
 // Above the curtain and the leaderboard overlay: a paused game shows the pause whatever is up.
 constexpr int kPauseCanvasOrder = 150;
-constexpr Color kInk = Color::Hex(0x2F3A4A);
-constexpr Color kButtonTint = Color::Hex(0x3A8DDE);
+constexpr Color kInk = UiKit::Palette::Ink;
+constexpr Color kButtonTint = UiKit::Palette::Navigate;
 constexpr Color kRingTint = Color::Hex(0xFFC83D);
 constexpr float kButtonWidth = 440, kButtonHeight = 96, kButtonGap = 120;
 
@@ -59,7 +59,7 @@ void Build(Engine& engine) {
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Pause Canvas", {720, 1280}, kPauseCanvasOrder);
   PauseMenu* menu = canvas->AddComponent<PauseMenu>();
   SceneObject* overlay = UiKit::Fill(engine, canvas->GetTransform(), "Pause Overlay");
-  UiKit::AddImage(*overlay, nullptr, Color(0, 0, 0, 0.55f));
+  UiKit::AddImage(*overlay, nullptr, UiKit::Palette::Dim);
   menu->Overlay = overlay->AddComponent<CanvasGroup>();
 
   SceneObject* card = UiKit::Element(engine, overlay->GetTransform(), "Card", {0.5f, 0.5f}, {540, 560});

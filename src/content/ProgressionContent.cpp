@@ -17,6 +17,7 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "progression/LevelUpBanner.h"
 #include "progression/MainManager.h"
 #include "progression/Progression.h"
 #include "progression/ProgressionKey.h"
@@ -96,6 +97,31 @@ ProgressionKey* BuildPlayerKey(Engine& engine, Transform& frame, const json& bar
   picture->SetActive(false);
   label->SetActive(false);
   return component;
+}
+
+// Under the level bar: a card with the level reached and what it gave, a ring bursting behind it.
+void BuildLevelUpBanner(Engine& engine, Transform& canvas, const json& bar) {
+  const json& banner = bar.at("levelUp");
+  Vector2 size = ToVector2(banner.at("size"));
+  LevelUpBanner* component = engine.CreateObject("Level Up")->AddComponent<LevelUpBanner>();
+  SceneObject* root = UiKit::Element(engine, canvas, "Level Up Banner", {0.5f, 1}, size, ToVector2(banner.at("position")));
+  CanvasGroup* group = root->AddComponent<CanvasGroup>();
+  group->BlocksRaycasts = false;
+  component->Banner = root->GetComponent<RectTransform>();
+  SceneObject* burst = UiKit::Element(engine, root->GetTransform(), "Burst", {0.5f, 0.5f}, {size.y * 1.6f, size.y * 1.6f});
+  UiKit::AddImage(*burst, SpritePainter::Ring(192, 14, Color::White()), ToColor(banner.at("burstColor")))->RaycastTarget = false;
+  component->Burst = burst->GetComponent<RectTransform>();
+  SceneObject* card = UiKit::Fill(engine, root->GetTransform(), "Card");
+  UiKit::AddImage(*card, SpritePainter::RoundedRect(96, 96, 36, Color::White()), ToColor(banner.at("cardColor")))->Type =
+      ImageType::Sliced;
+  card->GetComponent<UiImage>()->RaycastTarget = false;
+  SceneObject* title = UiKit::Element(engine, root->GetTransform(), "Title", {0.5f, 1}, {size.x - 24, 56}, {0, -10});
+  component->Title = BoldText(*title, "", 44, ToColor(banner.at("titleColor")));
+  component->Title->Wrap = false;
+  SceneObject* gift = UiKit::Element(engine, root->GetTransform(), "Gift", {0.5f, 0}, {size.x - 24, 44}, {0, 10});
+  component->Gift = BoldText(*gift, "", 32, ToColor(banner.at("giftColor")));
+  component->Gift->Wrap = false;
+  root->SetActive(false);
 }
 
 void BuildLevelBar(Engine& engine, Progression& progression, Transform& canvas, const json& bar) {
@@ -199,6 +225,30 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
   SceneObject* multiplierText = UiKit::Fill(engine, multiplier->GetTransform(), "Factor");
   rewards.TextAdsMultiplier = BoldText(*multiplierText, "x1", 40, ToColor(data.at("adsColor")));
 
+  // Without a bonus the badge's band closes: the card shrinks from the bottom and the amounts move
+  // up under the title.
+  Ref<RectTransform> cardRect = card->GetComponent<RectTransform>();
+  Ref<RectTransform> regularRect = rewards.RegularRewardButton;
+  Ref<RectTransform> adsRect = rewards.AdsRewardButton;
+  rewards.LayoutForBadge = [cardRect, regularRect, adsRect](bool withBadge) {
+    if (cardRect) {
+      cardRect->SizeDelta = {560, withBadge ? 660.0f : 530.0f};
+      cardRect->SetAnchoredPosition({0, withBadge ? 20.0f : 85.0f});
+    }
+    if (regularRect) regularRect->SetAnchoredPosition({0, withBadge ? 0.0f : 40.0f});
+    if (adsRect) adsRect->SetAnchoredPosition({0, withBadge ? -170.0f : -130.0f});
+  };
+  // Drawn over the buttons, so the dots are seen landing in the amounts.
+  Color dotColor = ToColor(data.at("badgeColor"));
+  for (int i = 0; i < data.at("flowDots").get<int>(); ++i) {
+    SceneObject* dot = UiKit::Element(engine, cardTransform, "Bonus Dot", {0.5f, 0.5f}, {30, 30});
+    UiKit::AddImage(*dot, SpritePainter::Circle(32, Color::White()), dotColor)->RaycastTarget = false;
+    SceneObject* plus = UiKit::Element(engine, dot->GetTransform(), "Plus", {0.5f, 0.5f}, {20, 20});
+    UiKit::AddImage(*plus, SpritePainter::Icon(UiIcon::Plus, 32, Color::White()), Color::White())->RaycastTarget = false;
+    dot->SetActive(false);
+    rewards.FlowDots.emplace_back(dot->GetComponent<RectTransform>());
+  }
+
   screen->SetActive(false);
 }
 }  // namespace
@@ -225,6 +275,7 @@ void BuildProgression(Engine& engine, Gameplay& gameplay, Transform& screenCanva
   progression->DebugLvls = levels.value("debugLvls", false);
   for (const json& desc : data.at("rewardDescs")) progression->RewardDescs.push_back(ToRewardDesc(desc));
   BuildLevelBar(engine, *progression, screenCanvas, data.at("levelBar"));
+  BuildLevelUpBanner(engine, screenCanvas, data.at("levelBar"));
 
   SceneObject* rewardsObject = engine.CreateObject("Rewards");
   BuildRewardScreen(engine, *rewardsObject->AddComponent<Rewards>(), screenCanvas, data.at("rewardScreen"));

@@ -14,6 +14,23 @@ class UiImage;
 class Text;
 
 namespace UiKit {
+// The one palette of every screen (the menu, the shop, the maps, the leaderboard, the pause, the
+// pop-ups, the reward card): white cards, dark ink, one accent per action. The data files' colours
+// of those screens use the same values.
+namespace Palette {
+inline constexpr Color Card = Color::Hex(0xFFFFFF);
+inline constexpr Color Ink = Color::Hex(0x2F3A4A);
+// Take, buy, confirm.
+inline constexpr Color Take = Color::Hex(0x34B36A);
+// A bonus or an advertisement.
+inline constexpr Color Bonus = Color::Hex(0xF08A24);
+// Move between screens and pages.
+inline constexpr Color Navigate = Color::Hex(0x2F8FE0);
+inline constexpr Color Disabled = Color::Hex(0xB8C0CC);
+// The backdrop that dims the game under a panel.
+inline constexpr Color Dim = Color(0.1f, 0.12f, 0.16f, 0.6f);
+}  // namespace Palette
+
 // A screen-space canvas laid out for `referenceResolution`, drawn above canvases of lower order.
 SceneObject* ScreenCanvas(Engine& engine, const std::string& name, Vector2 referenceResolution, int sortOrder);
 // An element anchored (anchors and pivot) at `point`, a fraction of the parent, offset by `position`.

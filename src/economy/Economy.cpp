@@ -74,6 +74,24 @@ uint8_t Economy::GiveRandomSkin() {
   return skin;
 }
 
+int32_t Economy::LevelOpeningMap(uint8_t map) const {
+  SaveManager* save = Record();
+  if (!save || save->HasMap(map)) return 0;
+  const LevelCurve& levels = Levels();
+  int32_t level = levels.GetLvl(save->XP());
+  std::vector<int32_t> keys;
+  for (int32_t l = level + 1; l <= levels.MaxLvl() && l < static_cast<int32_t>(levels.Rewards().size()); ++l) {
+    if (levels.GetReward(l) == LevelKeyValue::Map) keys.push_back(l + 1);
+  }
+  size_t ahead = 0;
+  for (uint8_t candidate : Read(_mapOrder)) {
+    if (save->HasMap(candidate)) continue;
+    if (candidate == map) return ahead < keys.size() ? keys[ahead] : 0;
+    ++ahead;
+  }
+  return 0;
+}
+
 uint8_t Economy::GiveNextMap() {
   SaveManager& save = *Record();
   for (uint8_t map : Read(_mapOrder)) {

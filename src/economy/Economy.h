@@ -87,6 +87,10 @@ class Economy : public Component<Economy> {
   // Adds a game's reward to money and XP (held at the 32-bit limit), grants every level key the XP
   // crosses, then saves once, so a stop before the next scene loses nothing.
   RewardPayment PayReward(int64_t amount);
+  // The level whose key will open `map`, counted from 1 as the level bar shows it: locked maps open
+  // in the map order, one per map key still ahead of the player's level. 0 when the map is open,
+  // unknown, or no key is left for it.
+  int32_t LevelOpeningMap(uint8_t map) const;
   // The next level of an upgrade for `price`, unless it is at maxLevel or unaffordable.
   Purchase BuyUpgrade(Upgrade upgrade, int32_t price, int32_t maxLevel);
   // A skin for `price`, worn at once.

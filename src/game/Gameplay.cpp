@@ -128,6 +128,7 @@ void Gameplay::SteerBall() {
 
   Vector3 v = body->Velocity();
   if (_screenTouched && _ballHitGround) {
+    Tutorial::NotifySteered();
     float halfWidth = static_cast<float>(Device::Screen().Width / 2);
     Vector3 target = _screenTouchPos.x > halfWidth ? _rightSteering : _leftSteering;
     v = Vector3::RotateTowards(v, target, _steeringSpeedRad * Time::PhysicsStep(), 0);
@@ -162,6 +163,8 @@ void Gameplay::UpdateLaunch() {
   _launchTime = Time::GameTime();
   if (RegionControl) RegionControl->SetActive(true);
   SetGameContacts(true);
+  // The steering hint belongs to the roll, where steering is done.
+  if (Tutorial::Instance) Tutorial::Instance->OnRollStarted();
 }
 
 void Gameplay::UpdateRoll() {
@@ -196,6 +199,7 @@ void Gameplay::UpdateRoll() {
     if (RegionControl) RegionControl->SetActive(false);
     // Pick-ups can only be taken while rolling.
     if (BonusesParent) BonusesParent->SetActive(false);
+    if (Tutorial::Instance) Tutorial::Instance->Hide();
     _currentPhase = Phase::PreCrash;
     _preCrashTime = Time::GameTime();
     Tween::Move(*GameCameraParent, CrashCameraPos, CrashCameraTransitionDuration).SetEase(CrashCameraTransition);

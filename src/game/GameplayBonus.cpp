@@ -13,6 +13,7 @@
 #include "traffic/Repartition.h"
 #include "traffic/TrafficManager.h"
 #include "ui/FreezeRotation.h"
+#include "ui/PickupNames.h"
 #include "upgrades/Upgrades.h"
 
 namespace {
@@ -51,6 +52,7 @@ void Gameplay::SpawnBonuses() {
 void Gameplay::TriggerBonus(BonusType type, BonusRarity rarity) {
   (void)rarity;
   _takenBonuses.push_back(type);
+  if (PickupNames::Instance) PickupNames::Instance->OnTaken(type);
   switch (type) {
     case BonusType::Size:
       Tween::Scale(*WreckingBall, {kSizeBonusScale, kSizeBonusScale, kSizeBonusScale}, kSizeBonusDuration);

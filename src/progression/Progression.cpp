@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiTweens.h"
+#include "progression/LevelUpBanner.h"
 #include "progression/MainManager.h"
 #include "progression/ProgressionKey.h"
 #include "save/SaveManager.h"
@@ -248,6 +249,7 @@ void Progression::OnLevelFilled(int32_t level, int32_t toXp) {
   }
   if (_onTriggerProgressionKeyUICallback) _onTriggerProgressionKeyUICallback(KeyOf(reached));
   if (_show) {
+    if (LevelUpBanner::Instance) LevelUpBanner::Instance->Show(KeyOf(reached));
     UpdateTextCurrentLvl(reached, true);
     SceneObject* key = TriggerProgressionKey();
     SlideNewKey(reached, key);

@@ -56,6 +56,11 @@ void Rewards::Show(bool show, int32_t score) {
     } else {
       SetText(TextUpgradeEffectPurcent, fmt::format("+{}%", _upgradePurcent));
     }
+    if (LayoutForBadge) LayoutForBadge(_upgradePurcent > 0);
+    _flowDotsSent = 0;
+    for (const Ref<RectTransform>& dot : FlowDots) {
+      if (dot) dot->GetSceneObject().SetActive(false);
+    }
     UpdateScoreTexts(_score);
     // Scripts that drive a window from outside read this line to know the game reached its end.
     Log::Info("Rewards: the reward screen is up: score {}, reward {}", _score, _finalScore);
@@ -79,6 +84,7 @@ void Rewards::Update() {
     int32_t purcent = static_cast<int32_t>(static_cast<float>(_upgradePurcent) + (0.0f - static_cast<float>(_upgradePurcent)) * a);
     SetText(TextUpgradeEffectPurcent, fmt::format("+{}%", purcent));
     UpdateScoreTexts(static_cast<int32_t>(static_cast<float>(_score) + static_cast<float>(_finalScore - _score) * a));
+    if (_upgradePurcent > 0) EmitFlowDot(t);
   }
   if (_lastUpdateTime <= _endIncreaseTime && _endIncreaseTime < t && UpgradeEffectGroup) {
     RectTransform& group = *UpgradeEffectGroup;
@@ -88,6 +94,32 @@ void Rewards::Update() {
         .OnComplete([&group] { group.GetSceneObject().SetActive(false); });
   }
   _lastUpdateTime = t;
+}
+
+void Rewards::EmitFlowDot(float now) {
+  if (FlowDots.empty() || !UpgradeEffectGroup || UpgradeIncreaseDuration <= 0) return;
+  // The dots are spread evenly over the count-up, alternating between the two amounts.
+  int due = static_cast<int>(static_cast<float>(FlowDots.size()) * Mathf::Clamp01((now - _startIncreaseTime) / UpgradeIncreaseDuration));
+  while (_flowDotsSent < due && _flowDotsSent < static_cast<int>(FlowDots.size())) {
+    Ref<RectTransform> dot = FlowDots[static_cast<size_t>(_flowDotsSent)];
+    Ref<RectTransform> target = _flowDotsSent % 2 == 0 ? RegularRewardButton : AdsRewardButton;
+    Ref<Text> amount = _flowDotsSent % 2 == 0 ? TextRegularScore : TextAdsScore;
+    ++_flowDotsSent;
+    if (!dot || !target) continue;
+    dot->SetAnchoredPosition(UpgradeEffectGroup->AnchoredPosition());
+    dot->GetTransform().SetLocalScale(Vector3::One());
+    dot->GetSceneObject().SetActive(true);
+    Vector2 to = target->AnchoredPosition();
+    Tween::AnchoredMove(*dot, Vector3{to.x, to.y, 0}, FlowDotFlight).SetEase(Ease::InQuad).SetRealTime().OnComplete([dot, amount] {
+      if (dot) dot->GetSceneObject().SetActive(false);
+      if (!amount) return;
+      Transform& text = amount->GetTransform();
+      Tween::Cancel(text);
+      text.SetLocalScale(Vector3::One());
+      Tween::Scale(text, {1.12f, 1.12f, 1}, 0.08f).SetEase(Ease::OutSine).SetPingPong(1).SetRealTime();
+    });
+    Tween::Scale(dot->GetTransform(), {0.5f, 0.5f, 1}, FlowDotFlight).SetEase(Ease::InQuad).SetRealTime();
+  }
 }
 
 void Rewards::Pay(int64_t amount) {

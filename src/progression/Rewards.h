@@ -6,6 +6,7 @@
 // reload the map scene.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -35,6 +36,13 @@ class Rewards : public Component<Rewards> {
   Ref<RectTransform> RegularRewardButton;
   Ref<RectTransform> AdsRewardButton;
 
+  // Optional: dots in the badge's colour, children of the same card as the badge and the buttons,
+  // that fly from the badge into the two amounts while the count-up runs, so the player sees where
+  // the bonus goes; each arrival bumps the amount it reached.
+  std::vector<Ref<RectTransform>> FlowDots;
+  float FlowDotFlight = 0.3f;
+  // Optional: lays the card out with or without the badge's band (no empty band without a bonus).
+  std::function<void(bool withBadge)> LayoutForBadge;
   // Called once the reward is settled (paid, and any advertisement over): the game reloads there.
   std::function<void()> RewardSettled;
 
@@ -73,11 +81,14 @@ class Rewards : public Component<Rewards> {
 
  private:
   void Pay(int64_t amount);
+  void EmitFlowDot(float now);
 
   bool _show = false;
   float _lastUpdateTime = 0;
   float _startIncreaseTime = 0;
   float _endIncreaseTime = 0;
+  // Dots sent so far in this count-up.
+  int _flowDotsSent = 0;
   int32_t _score = 0;
   int32_t _finalScore = 0;
   int32_t _upgradePurcent = 0;

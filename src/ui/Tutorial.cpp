@@ -7,12 +7,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
-#include "ui/UILogo.h"
 
 Ref<Tutorial> Tutorial::Instance;
 
 namespace {
-constexpr float kHideDuration = 0.1f;
+constexpr float kHideDuration = 0.15f;
 }  // namespace
 
 void Tutorial::Awake() { Instance = this; }
@@ -23,13 +22,9 @@ void Tutorial::Start() {
   }
   _groupCanvas = GroupTutorial ? GroupTutorial->GetComponent<CanvasGroup>() : nullptr;
   if (_groupCanvas) _groupCanvas->SetAlpha(0);
-  _ingame = false;
-  ResetTime();
-}
-
-void Tutorial::ResetTime() {
-  _startTime = _previousTime = Time::GameTime();
-  _apparitionTime = _startTime + TimeApparition;
+  if (GroupTutorial) GroupTutorial->GetSceneObject().SetActive(false);
+  _showAt = -1;
+  _showing = false;
 }
 
 void Tutorial::WiggleAnim(RectTransform& rect) {
@@ -39,21 +34,30 @@ void Tutorial::WiggleAnim(RectTransform& rect) {
       .SetPingPong(-1);
 }
 
+void Tutorial::OnRollStarted() {
+  if (_steered) return;
+  _showAt = Time::GameTime() + TimeApparition;
+}
+
+void Tutorial::NotifySteered() {
+  if (_steered) return;
+  _steered = true;
+  if (Instance) Instance->Hide();
+}
+
 void Tutorial::Update() {
-  if (LogoRef && LogoRef->IsShown()) {
-    ResetTime();
-    return;
-  }
-  float now = Time::GameTime();
-  if (_previousTime < _apparitionTime && _apparitionTime <= now && !_ingame) {
-    if (_groupCanvas) Tween::Fade(*_groupCanvas, 1, ApparitionDuration).SetEase(Ease::InOutSine);
-    if (GroupTutorial) GroupTutorial->GetSceneObject().SetActive(true);
-  }
-  _previousTime = now;
+  if (_showAt < 0 || Time::GameTime() < _showAt) return;
+  _showAt = -1;
+  if (_steered) return;
+  _showing = true;
+  if (GroupTutorial) GroupTutorial->GetSceneObject().SetActive(true);
+  if (_groupCanvas) Tween::Fade(*_groupCanvas, 1, ApparitionDuration).SetEase(Ease::InOutSine);
 }
 
 void Tutorial::Hide() {
-  _ingame = true;
+  _showAt = -1;
+  if (!_showing) return;
+  _showing = false;
   Ref<RectTransform> group = GroupTutorial;
   if (_groupCanvas) {
     Tween::Fade(*_groupCanvas, 0, kHideDuration).SetEase(Ease::InOutSine).OnComplete([group] {

@@ -64,6 +64,7 @@ void Upgrades::BuySelectedUpgrade() {
   Purchase purchase = Economy::Instance->BuyUpgrade(static_cast<Upgrade>(index), GetUpgradePrice(index), Settings._maxLevel);
   if (purchase.Landed()) {
     ShowUpgradeResume(true, index);
+    RefreshButtons();
     if (index < static_cast<int>(UpgradeDescs.size())) {
       // Copied first: a bound call may change the descriptions.
       std::vector<std::function<void()>> calls = UpgradeDescs[static_cast<size_t>(index)]._event;

@@ -16,11 +16,13 @@
 #include "common/Upgrade.h"
 #include "platform/core/Engine.h"
 #include "platform/curve/Curve.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 #include "platform/tween/Tween.h"
 
 class Button;
 class CanvasGroup;
+class UiImage;
 class LayoutElement;
 class RectTransform;
 class Text;
@@ -49,6 +51,30 @@ class Upgrades : public Component<Upgrades> {
   };
 
   static constexpr int32_t CheatMoney = 1000000;
+
+  // What one button of the row shows besides its tap: all optional. Every button keeps its width
+  // whatever is selected, so the row never moves under the finger.
+  struct ButtonView {
+    Ref<UiImage> Card;
+    Ref<UiImage> Icon;
+    Ref<Text> Price;
+    // One pip per level up to the top; the bought ones are lit.
+    std::vector<Ref<UiImage>> Pips;
+    // Shown on the selected button only.
+    Ref<RectTransform> Selected;
+    Color IconColor = Color::White();
+  };
+  struct ButtonLook {
+    // The details window's buy button, and it while the money is short (ButtonBuy's image).
+    Color Buy = Color::White();
+    Color BuyShort = Color::White();
+    Color Card = Color::White();
+    Color CardShort = Color::White();
+    Color PriceColor = Color::White();
+    Color Disabled = Color::White();
+    Color PipOn = Color::White();
+    Color PipOff = Color::White();
+  };
 
   // Set when the component is created; rebuilt with every map scene.
   static Ref<Upgrades> Instance;
@@ -81,6 +107,18 @@ class Upgrades : public Component<Upgrades> {
   // Slid to x = 0 and deactivated when a game is launched.
   Ref<RectTransform> RectInfosPanel;
   Ref<Text> TextMoney;
+  // A rise of the money counts up over MoneyCountDuration seconds (real time), MoneyCountDelay
+  // after it is seen, while the coins fly from CoinsFrom to CoinsTo (anchored positions in their
+  // parent, the money card); a fall (a purchase) is shown at once. A new scene's counter starts
+  // from what the last one showed before its game, so the reward of that game is counted in.
+  float MoneyCountDuration = 1.0f;
+  float MoneyCountDelay = 0.45f;
+  std::vector<Ref<RectTransform>> FlyingCoins;
+  Vector2 CoinsFrom;
+  Vector2 CoinsTo;
+  // Button i shows upgrade i's name, level and price; empty when the scene builds none.
+  std::vector<ButtonView> ButtonViews;
+  ButtonLook ButtonColors;
 
   void Awake() override;
   void Start() override;
@@ -109,11 +147,25 @@ class Upgrades : public Component<Upgrades> {
   // any change of money.
   void UpdateMoney();
   void UpgradeAvailabilities();
+  // Level pips, price ("MAX" at the top level) and the affordable or short look of every
+  // button, and which one is selected.
+  void RefreshButtons();
+  // What button `index` shows as its price: the money text of the next level, or the localised
+  // "MAX" at the top level.
+  std::string ButtonPriceText(int index) const;
+  // Upgrade `index` can be bought now: below the top level and its price covered by the money.
+  bool CanBuy(int index) const;
   // At game launch: the window and the info panel leave the screen for the rest of the scene.
   void Hide();
   // Localised name, " LvL ", and the level counted from 1; "MAX" in place of the number at the top
   // level, where nothing more can be bought.
   std::string GetResumeTitle(int upgradeIndex) const;
+
+  // The amount the money text shows (it trails the money while counting up).
+  int64_t ShownMoney() const { return _shownMoney; }
+  bool IsCountingMoney() const { return _counting; }
+  // Forgets what the counter last showed, as a new run would (tests).
+  static void ResetRun() { _lastShownMoney = -1; }
 
   // The panel's selection: an upgrade index, or -1 for none.
   int CurrentUpgradeIndex() const { return _currentUpgradeIndex; }
@@ -143,4 +195,16 @@ class Upgrades : public Component<Upgrades> {
   // The money seen in the previous frame; -1 so the first frame refreshes the panel.
   int32_t _prevMoney = -1;
   TweenHandle _moneyPulse;
+  void StartCount(int64_t from, int64_t to);
+  void AdvanceCount();
+  void LaunchCoins();
+  void PulseMoney();
+  // What the counter showed last in this run, before a game hid it; -1 before the first scene.
+  static inline int64_t _lastShownMoney = -1;
+  int64_t _shownMoney = 0;
+  int64_t _countFrom = 0;
+  int64_t _countTo = 0;
+  float _countStart = 0;
+  bool _counting = false;
+  bool _hidden = false;
 };

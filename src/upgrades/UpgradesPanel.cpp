@@ -1,15 +1,19 @@
 // The upgrades panel: the display side of Upgrades.
+#include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "common/MoneyText.h"
 #include "localisation/Localisation.h"
+#include "platform/time/GameClock.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiTweens.h"
 #include "save/SaveManager.h"
 #include "services/Vibrations.h"
@@ -23,8 +27,6 @@ constexpr float kMoneyPulseDuration = 0.1f;
 constexpr float kInfosPanelHideDuration = 0.1f;
 
 int32_t CurrentMoney() { return SaveManager::Instance ? SaveManager::Instance->Money() : 0; }
-
-std::string MoneyText(int32_t amount) { return fmt::format("${}", amount); }
 
 void SetActive(const Ref<RectTransform>& rect, bool active) {
   if (rect) rect->GetSceneObject().SetActive(active);
@@ -48,28 +50,128 @@ void Upgrades::Start() {
       _layoutElements.emplace_back(child.GetComponent<LayoutElement>());
     }
   }
-  if (TextMoney) TextMoney->SetText(MoneyText(CurrentMoney()));
+  _hidden = false;
+  _counting = false;
+  int64_t money = CurrentMoney();
+  _shownMoney = _lastShownMoney >= 0 && _lastShownMoney < money ? _lastShownMoney : money;
+  if (TextMoney) TextMoney->SetText(MoneyText(_shownMoney));
+  for (const Ref<RectTransform>& coin : FlyingCoins) SetActive(coin, false);
 }
 
 void Upgrades::Update() {
   int32_t money = CurrentMoney();
   if (money != _prevMoney) UpdateMoney();
   _prevMoney = money;
+  AdvanceCount();
+  // Once the game has hidden the panel the counter is left as it was: the next scene counts the
+  // reward in from there.
+  if (!_hidden) _lastShownMoney = _shownMoney;
+}
+
+void Upgrades::PulseMoney() {
+  if (!TextMoney) return;
+  Transform& text = TextMoney->GetTransform();
+  // A pulse still running would hand the new one a raised start scale to come back to.
+  _moneyPulse.Cancel();
+  text.SetLocalScale(Vector3::One());
+  _moneyPulse = Tween::Scale(text, {kMoneyPulseScale, kMoneyPulseScale, 1}, kMoneyPulseDuration)
+      .SetEase(Ease::InOutSine)
+      .SetPingPong(1);
+}
+
+void Upgrades::StartCount(int64_t from, int64_t to) {
+  _countFrom = from;
+  _countTo = to;
+  _countStart = Time::RealTime() + MoneyCountDelay;
+  _counting = true;
+  LaunchCoins();
+}
+
+void Upgrades::AdvanceCount() {
+  if (!_counting) return;
+  float now = Time::RealTime();
+  if (now < _countStart) return;
+  float t = MoneyCountDuration > 0 ? std::min((now - _countStart) / MoneyCountDuration, 1.0f) : 1.0f;
+  // Fast at first, slowing into the final amount.
+  float eased = 1 - (1 - t) * (1 - t) * (1 - t);
+  int64_t shown = t >= 1 ? _countTo : _countFrom + static_cast<int64_t>(static_cast<double>(_countTo - _countFrom) * eased);
+  if (shown != _shownMoney) {
+    _shownMoney = shown;
+    if (TextMoney) TextMoney->SetText(MoneyText(_shownMoney));
+  }
+  if (t >= 1) {
+    _counting = false;
+    PulseMoney();
+  }
+}
+
+void Upgrades::LaunchCoins() {
+  for (size_t i = 0; i < FlyingCoins.size(); ++i) {
+    Ref<RectTransform> coin = FlyingCoins[i];
+    if (!coin) continue;
+    // A fixed fan of starting points: no random draw, so the game's outcome stays the same.
+    float spread = (static_cast<float>(i % 5) - 2) * 36.0f;
+    float rise = static_cast<float>(i / 5) * 40.0f;
+    coin->SetAnchoredPosition({CoinsFrom.x + spread, CoinsFrom.y + rise});
+    Transform& transform = coin->GetTransform();
+    transform.SetLocalScale(Vector3::One());
+    SetActive(coin, true);
+    float delay = static_cast<float>(i) * 0.05f;
+    float flight = std::max(MoneyCountDelay - 0.05f, 0.2f);
+    Tween::AnchoredMove(*coin, Vector3{CoinsTo.x, CoinsTo.y, 0}, flight)
+        .SetEase(Ease::InCubic)
+        .SetDelay(delay)
+        .SetRealTime()
+        .OnComplete([coin] { SetActive(coin, false); });
+    Tween::Scale(transform, {0.6f, 0.6f, 1}, flight).SetEase(Ease::InCubic).SetDelay(delay).SetRealTime();
+  }
 }
 
 void Upgrades::UpdateMoney() {
-  if (TextMoney) {
-    TextMoney->SetText(MoneyText(CurrentMoney()));
-    Transform& text = TextMoney->GetTransform();
-    // A pulse still running would hand the new one a raised start scale to come back to.
-    _moneyPulse.Cancel();
-    text.SetLocalScale(Vector3::One());
-    _moneyPulse = Tween::Scale(text, {kMoneyPulseScale, kMoneyPulseScale, 1}, kMoneyPulseDuration)
-        .SetEase(Ease::InOutSine)
-        .SetPingPong(1);
+  int64_t money = CurrentMoney();
+  if (money > _shownMoney && !_hidden) {
+    // Counted up from what is shown, however far a count already running had gone.
+    StartCount(_shownMoney, money);
+  } else if (money != _shownMoney) {
+    _counting = false;
+    _shownMoney = money;
+    if (TextMoney) TextMoney->SetText(MoneyText(_shownMoney));
   }
+  PulseMoney();
   UpgradeAvailabilities();
   UpdateBuyButton();
+  RefreshButtons();
+}
+
+bool Upgrades::CanBuy(int index) const {
+  int level = SaveManager::Instance ? SaveManager::Instance->GetUpgradeLvl(index) : 0;
+  return level < Settings._maxLevel && CurrentMoney() >= GetUpgradePrice(index);
+}
+
+std::string Upgrades::ButtonPriceText(int index) const {
+  int level = SaveManager::Instance ? SaveManager::Instance->GetUpgradeLvl(index) : 0;
+  return level >= Settings._maxLevel ? Localisation::Get("UPGRADE_MAX") : MoneyText(GetUpgradePrice(index));
+}
+
+void Upgrades::RefreshButtons() {
+  for (size_t i = 0; i < ButtonViews.size(); ++i) {
+    const ButtonView& view = ButtonViews[i];
+    int index = static_cast<int>(i);
+    int level = SaveManager::Instance ? SaveManager::Instance->GetUpgradeLvl(index) : 0;
+    bool top = level >= Settings._maxLevel;
+    // Short of money reads grey at a glance; a maxed upgrade keeps its colour, it is done, not short.
+    bool shortOfMoney = !top && !CanBuy(index);
+    if (view.Card) view.Card->SetColor(shortOfMoney ? ButtonColors.CardShort : ButtonColors.Card);
+    if (view.Icon) view.Icon->SetColor(shortOfMoney ? ButtonColors.Disabled : view.IconColor);
+    if (view.Price) {
+      view.Price->SetText(ButtonPriceText(index));
+      view.Price->SetColor(shortOfMoney ? ButtonColors.Disabled : ButtonColors.PriceColor);
+    }
+    for (size_t p = 0; p < view.Pips.size(); ++p) {
+      if (view.Pips[p]) view.Pips[p]->SetColor(static_cast<int>(p) < level ? ButtonColors.PipOn : ButtonColors.PipOff);
+    }
+    if (view.Selected) view.Selected->GetSceneObject().SetActive(index == _currentUpgradeIndex);
+  }
 }
 
 void Upgrades::UpgradeAvailabilities() {
@@ -83,6 +185,12 @@ void Upgrades::UpdateBuyButton() {
   // Money against price only: the level cap is the purchase's to enforce.
   if (_currentUpgradeIndex < 0 || !ButtonBuy) return;
   ButtonBuy->Interactable = CurrentMoney() >= GetUpgradePrice(_currentUpgradeIndex);
+  // Grey while short, as the row's buttons are: the fainter disabled tint alone reads as pressed.
+  if (!ButtonViews.empty()) {
+    if (UiImage* image = ButtonBuy->GetSceneObject().GetComponent<UiImage>()) {
+      image->SetColor(ButtonBuy->Interactable ? ButtonColors.Buy : ButtonColors.BuyShort);
+    }
+  }
 }
 
 void Upgrades::SelectUpgrade(int index) {
@@ -98,6 +206,7 @@ void Upgrades::SelectUpgrade(int index) {
     _currentUpgradeIndex = index;
     UpdateBuyButton();
   }
+  RefreshButtons();
   if (_previousUpgradeIndex != -1) TweenFlexWidth(_previousUpgradeIndex, SelectedFlexWidth, 1);
   if (_currentUpgradeIndex != -1) TweenFlexWidth(_currentUpgradeIndex, 1, SelectedFlexWidth);
 }
@@ -140,6 +249,7 @@ std::string Upgrades::GetResumeTitle(int upgradeIndex) const {
 }
 
 void Upgrades::Hide() {
+  _hidden = true;
   float duration = UpgradesWindowTransitionDuration / 3;
   if (UpgradesWindow) {
     Ref<RectTransform> window = UpgradesWindow;

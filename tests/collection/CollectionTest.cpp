@@ -63,7 +63,7 @@ class CollectionTest : public ::testing::Test {
 
   SceneObject* Model(const std::string& name) {
     SceneObject* model = engine.CreateObject(name, &kept->GetTransform());
-    AddMeshRenderer(*model, Primitives::Sphere(1), std::make_shared<Material>(name + " Material"));
+    AddMeshRenderer(*model, Primitives::Sphere(1), std::make_shared<Material>(name + " Material", Color(1, 0.5f, 0.25f, 1)));
     return model;
   }
 
@@ -97,8 +97,14 @@ class CollectionTest : public ::testing::Test {
       SceneObject* render = engine.CreateObject("Slot Render", &slot->GetTransform());
       Text* name = Rect("Slot Name", &slot->GetTransform())->GetSceneObject().AddComponent<Text>();
       Text* price = Rect("Slot Price", &slot->GetTransform())->GetSceneObject().AddComponent<Text>();
-      shop->ItemSlots.push_back({button, &render->GetTransform(), name, price});
+      RectTransform* mark = Rect("Worn", &slot->GetTransform());
+      shop->ItemSlots.push_back({button, &render->GetTransform(), name, price, mark});
     }
+    RectTransform* buy = Rect("Buy", &confirm->GetTransform());
+    buy->GetSceneObject().AddComponent<UiImage>();
+    shop->ConfirmBuyButton = buy->GetSceneObject().AddComponent<Button>();
+    shop->BuyColor = {0, 1, 0, 1};
+    shop->DisabledColor = {0.5f, 0.5f, 0.5f, 1};
     shop->EquipOnBall = [this](const SceneObject& skin) { worn = skin.Name; };
     shop->EquipDefaultOnBall = [this] { worn = "default"; };
   }
@@ -113,6 +119,8 @@ class CollectionTest : public ::testing::Test {
     return outline && outline->Enabled();
   }
   // The preview's material in slot i, as drawn.
+  Text& SlotPrice(int i) { return *shop->ItemSlots[static_cast<size_t>(i)].PriceText; }
+  bool WornMarked(int i) { return shop->ItemSlots[static_cast<size_t>(i)].WornMark->GetSceneObject().ActiveSelf(); }
   MaterialPtr SlotMaterial(int i) {
     Transform& render = *shop->ItemSlots[static_cast<size_t>(i)].RenderTransform;
     return render.Children().back()->GetSceneObject().GetComponent<MeshRenderer>()->SharedMaterials.front();
@@ -130,7 +138,7 @@ class CollectionTest : public ::testing::Test {
     k->SetActive(false);
     return k;
   }();
-  MaterialPtr locked = std::make_shared<Material>("Locked");
+  MaterialPtr locked = std::make_shared<Material>("Locked", Color(0.5f, 0.5f, 0.5f, 1));
   Unlock* unlock = nullptr;
   Shop* shop = nullptr;
   std::string worn;
@@ -233,12 +241,20 @@ TEST_F(CollectionTest, ExactMoneyBuysEquipsAndAnnouncesTheSkinInOneWriteOfTheFil
   BuildShop(4, 4);
   save->SetMoney(200);
   Start();
-  EXPECT_EQ(SlotMaterial(1), locked) << "a missing skin shows the locked material";
+  // A missing skin shows its own look darkened: each skin a silhouette of itself, with its price.
+  EXPECT_NE(SlotMaterial(1), locked);
+  EXPECT_EQ(SlotMaterial(1)->GetColor(), Color(0.5f, 0.25f, 0.125f, 1));
   EXPECT_EQ(SlotButton(1).GetComponent<UiImage>()->GetColor(), shop->SkinLockedColor);
+  EXPECT_TRUE(SlotPrice(1).GetSceneObject().ActiveSelf());
+  EXPECT_EQ(SlotPrice(1).GetText(), "$200");
+  EXPECT_EQ(SlotPrice(1).GetColor(), shop->PriceAffordableColor);
+  EXPECT_EQ(SlotPrice(2).GetColor(), shop->PriceShortColor) << "$300 against $200";
+  EXPECT_FALSE(WornMarked(1));
 
   shop->SelectItem(1);  // price 200
   EXPECT_TRUE(shop->IsConfirmShown());
-  EXPECT_EQ(shop->ResumeText->GetText(), "Price: 200$\nYou Have: 200$");
+  EXPECT_EQ(shop->ResumeText->GetText(), Shop::ConfirmText(200, 200));
+  EXPECT_TRUE(shop->ConfirmBuyButton->Interactable);
   gWrites = 0;
   Files::SetAfterTemporaryWrittenHook(CountWrite);
   shop->ConfirmBuyMoney();
@@ -253,8 +269,12 @@ TEST_F(CollectionTest, ExactMoneyBuysEquipsAndAnnouncesTheSkinInOneWriteOfTheFil
   EXPECT_NE(SlotMaterial(1), locked) << "the page is rebuilt in the skin's own look";
   EXPECT_EQ(SlotButton(1).GetComponent<UiImage>()->GetColor(), shop->SkinUnlockedColor);
   EXPECT_TRUE(Outlined(1));
+  EXPECT_TRUE(WornMarked(1));
+  EXPECT_FALSE(SlotPrice(1).GetSceneObject().ActiveSelf()) << "an owned skin shows no price";
 
-  shop->SelectItem(2);  // price 300 with no money left: the confirmation opens, the purchase is refused
+  shop->SelectItem(2);  // price 300 with no money left: the confirmation opens, its buy greyed and refused
+  EXPECT_FALSE(shop->ConfirmBuyButton->Interactable);
+  EXPECT_EQ(shop->ConfirmBuyButton->GetSceneObject().GetComponent<UiImage>()->GetColor(), shop->DisabledColor);
   shop->ConfirmBuyMoney();
   EXPECT_FALSE(save->HasSkin(2));
   EXPECT_TRUE(shop->IsConfirmShown());
@@ -283,7 +303,8 @@ TEST_F(CollectionTest, SlotsConfirmationAndPopUpNameTheSkinInThePlayersLanguageA
   Start();
   auto caption = [&](int i) {
     const ShopSlotUI& slot = shop->ItemSlots[static_cast<size_t>(i)];
-    return slot.NameText->GetText() + "|" + slot.PriceText->GetText();
+    const Text& price = *slot.PriceText;
+    return slot.NameText->GetText() + "|" + (price.GetSceneObject().ActiveSelf() ? price.GetText() : "");
   };
   EXPECT_EQ(caption(0), "Zéro|") << "an owned skin shows no price";
   EXPECT_EQ(caption(1), "Un|$200");

@@ -36,7 +36,7 @@ class MapsManagerTest : public ::testing::Test {
       button->AddComponent<RectTransform>();
       SceneObject* lock = engine.CreateObject("Lock", &button->GetTransform());
       SceneObject* preview = engine.CreateObject("Preview " + std::to_string(id));
-      maps->MapDescs.push_back({id, id + 1, button->AddComponent<Button>(), lock->AddComponent<RectTransform>(), preview});
+      maps->MapDescs.push_back({id, id + 1, button->AddComponent<Button>(), lock->AddComponent<RectTransform>(), preview, {}});
     }
     maps->LaunchReloadScene = [this] { ++reloads; };
     maps->ActiveSceneIndex = [] { return 1; };

@@ -183,3 +183,33 @@ TEST_F(EconomyTest, WithoutALevelTableNoKeyIsReachedAndWithoutASaveNothingHappen
   EXPECT_EQ(economy->UnlockNextMap(), kNoItem);
 }
 }  // namespace
+
+TEST_F(EconomyTest, ALockedMapNamesTheLevelOfTheMapKeyThatWillOpenIt) {
+  LevelSettings settings;
+  settings.MaxLvl = 10;
+  settings.XpPerLvlMinValue = settings.XpPerLvlMaxValue = 100;
+  // Map keys at level indices 2 and 6, shown as levels 3 and 7.
+  settings.Rewards = {{0, 2, false, LevelKeyValue::Map}, {0, 6, false, LevelKeyValue::Map}};
+  levels = LevelCurve(settings);
+  save->UnlockMap(0);
+  struct Case {
+    int32_t Xp;
+    uint8_t Map;
+    int32_t Level;
+  };
+  const Case cases[] = {
+      {0, 0, 0},    // open
+      {0, 1, 3},    // the first locked map takes the first key ahead
+      {0, 2, 7},    // the next one the key after it
+      {0, 9, 0},    // not a map of the order
+      {250, 1, 7},  // the first key is behind the player (a save that missed it): the next one
+      {250, 2, 0},  // and none is left for the last map
+  };
+  for (const Case& c : cases) {
+    save->SetXP(c.Xp);
+    EXPECT_EQ(economy->LevelOpeningMap(c.Map), c.Level) << "map " << int{c.Map} << " at " << c.Xp << " XP";
+  }
+  save->UnlockMap(1);
+  save->SetXP(0);
+  EXPECT_EQ(economy->LevelOpeningMap(2), 3) << "once map 1 is open the first key is map 2's";
+}

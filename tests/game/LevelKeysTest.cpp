@@ -154,7 +154,7 @@ TEST_F(LevelKeysTest, TheBarAnnouncesWhatAKeyGaveAndNothingForAKeyThatGaveNothin
   kept->SetActive(false);
   auto model = [&](const char* name) { return engine.CreateObject(name, &kept->GetTransform()); };
   MapsManager* maps = engine.CreateObject("Maps")->AddComponent<MapsManager>();
-  maps->MapDescs = {{0, 1, {}, {}, model("Downtown")}, {1, 2, {}, {}, model("Harbour")}};
+  maps->MapDescs = {{0, 1, {}, {}, model("Downtown"), {}}, {1, 2, {}, {}, model("Harbour"), {}}};
   Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
   shop->Items = {{model("Red"), 100, true, 4, "skin.red"}, {model("Blue"), 100, true, 5, ""}};
   // Everything owned; the last map and skin gained are Harbour and Blue.

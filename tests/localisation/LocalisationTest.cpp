@@ -298,8 +298,8 @@ void AddLocalisedTexts(const nlohmann::json& value, std::set<std::string>& keys)
 }
 
 // The keys the game asks for: those written in the sources, the skin catalogue's names, and those
-// the data files name (the upgrades' names and descriptions, the maps' titles, the texts marked
-// "localised").
+// the data files name (the upgrades' names and descriptions, the upgrade buttons' labels, the maps'
+// titles, the texts marked "localised").
 std::set<std::string> KeysTheGameAsksFor() {
   std::set<std::string> keys;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(RC_SOURCE_DIR) + "/src")) {
@@ -315,6 +315,8 @@ std::set<std::string> KeysTheGameAsksFor() {
   for (const std::string& key : SkinContent::NameKeys()) keys.insert(key);
   const nlohmann::json maps = nlohmann::json::parse(ReadText(assets + "maps/Maps.json"));
   for (const auto& map : maps.at("maps")) keys.insert(map.at("title").get<std::string>());
+  const nlohmann::json menu = nlohmann::json::parse(ReadText(assets + "menu/Menu.json"));
+  for (const auto& button : menu.at("upgrades").at("buttons")) keys.insert(button.at("label").get<std::string>());
   for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
     if (entry.path().extension() == ".json" && entry.path().parent_path().filename() != "schemas") {
       AddLocalisedTexts(nlohmann::json::parse(ReadText(entry.path())), keys);

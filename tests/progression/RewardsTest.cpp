@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "economy/Economy.h"
@@ -111,6 +113,54 @@ TEST_F(RewardsTest, ABonusBelowOnePercentHidesTheBadgeYetRaisesTheReward) {
   rewards->Show(true, gameScore);
   EXPECT_FALSE(BadgeActive());
   EXPECT_EQ(rewards->FinalScore(), 1005);
+}
+
+// The badge's bonus is carried into the amounts by dots sent over the count-up, alternately to the
+// plain and the multiplied amount; with no bonus no dot flies and the card closes the badge's band.
+TEST_F(RewardsTest, TheBonusFlowsFromTheBadgeIntoBothAmountsAndNoBonusLeavesNoBand) {
+  struct Case {
+    float Factor;
+    bool Badge;
+  };
+  for (const Case& c : {Case{1.25f, true}, Case{1.0f, false}}) {
+    Build(120, c.Factor);
+    Engine& engine = ctx.GetEngine();
+    std::vector<bool> layouts;
+    rewards->LayoutForBadge = [&layouts](bool withBadge) { layouts.push_back(withBadge); };
+    auto place = [&](const char* name, Vector2 at) {
+      RectTransform* rect = engine.CreateObject(name, &screen->GetTransform())->AddComponent<RectTransform>();
+      rect->SetAnchoredPosition(at);
+      return rect;
+    };
+    rewards->RegularRewardButton = place("Plain", {0, 0});
+    rewards->AdsRewardButton = place("Multiplied", {0, -170});
+    std::vector<RectTransform*> dots;
+    for (int i = 0; i < 4; ++i) {
+      dots.push_back(place("Dot", {}));
+      rewards->FlowDots.emplace_back(dots.back());
+    }
+    rewards->Show(true, gameScore);
+    EXPECT_EQ(layouts, std::vector<bool>{c.Badge});
+
+    ctx.Simulate(0.45);  // before the count-up
+    auto flying = [&] { return std::count_if(dots.begin(), dots.end(), [](RectTransform* d) { return d->GetSceneObject().ActiveSelf(); }); };
+    EXPECT_EQ(flying(), 0);
+    ctx.Simulate(0.35);  // a third of the way
+    if (c.Badge) {
+      EXPECT_GE(flying(), 1) << "dots leave the badge as the amounts rise";
+      EXPECT_LE(flying(), 2);
+    } else {
+      EXPECT_EQ(flying(), 0) << "no bonus, nothing flows";
+    }
+    ctx.Simulate(2);
+    EXPECT_EQ(flying(), 0) << "every dot has landed";
+    if (c.Badge) {
+      EXPECT_EQ(dots[0]->AnchoredPosition(), Vector2(0, 0)) << "the first in the plain amount";
+      EXPECT_EQ(dots[1]->AnchoredPosition(), Vector2(0, -170)) << "the next in the multiplied one";
+    }
+    Destroy(&rewards->GetSceneObject());
+    ctx.Frame();
+  }
 }
 
 TEST_F(RewardsTest, ThePlainRewardIsPaidOnceSavedAndHandedOver) {

@@ -1,5 +1,5 @@
-// The logo's pop-in, bobbing and dismissal, once per run; the tutorial overlay's idle timing around
-// it, and never after a launch.
+// The logo's pop-in, bobbing and dismissal, once per run; the steering hint: only in a roll, and
+// only until the player has steered.
 #include <gtest/gtest.h>
 
 #include "platform/input/InputSystem.h"
@@ -14,7 +14,7 @@
 
 namespace {
 // A scene with a three-piece logo (pop-in 0.5 s after creation, 0.1 s apart, 0.2 s each) and a
-// tutorial overlay that fades in after 2 s of idling.
+// steering hint that fades in 2 s into a roll.
 struct MenuScene {
   explicit MenuScene(GameTestContext& context) : Context(context) {
     Engine& engine = context.GetEngine();
@@ -40,7 +40,6 @@ struct MenuScene {
     Group = group->AddComponent<CanvasGroup>();
     Guide = engine.CreateObject("Tutorial")->AddComponent<Tutorial>();
     Guide->GroupTutorial = group->GetComponent<RectTransform>();
-    Guide->LogoRef = Logo;
     Guide->TimeApparition = 2;
     Guide->ApparitionDuration = 0.2f;
     Guide->TextWiggleRotation = 5;
@@ -59,13 +58,14 @@ struct MenuScene {
     Context.Frame();
     Context.GetEngine().Require<InputSystem>().FeedPointer({PointerEvent::MouseId, PointerPhase::Up, {10, 10}});
   }
-  // Seconds of frames until the overlay starts fading in (it is activated then), at most `limit`.
-  double SecondsUntilOverlay(double limit) {
+  // Seconds of frames until the hint starts fading in (it is activated then), at most `limit`.
+  double SecondsUntilHint(double limit) {
     double start = Time::GameTime();
-    Context.Frame();  // the overlay's start hook hides it
+    Context.Frame();
     Context.RunUntil([this] { return Group->Alpha > 0; }, limit);
     return Time::GameTime() - start;
   }
+  bool HintUp() const { return Group->GetSceneObject().ActiveSelf() && Group->Alpha > 0; }
 
   GameTestContext& Context;
   UILogo* Logo = nullptr;
@@ -76,8 +76,14 @@ struct MenuScene {
 
 class LogoTutorialTest : public ::testing::Test {
  protected:
-  void SetUp() override { UILogo::ResetRun(); }
-  void TearDown() override { UILogo::ResetRun(); }
+  void SetUp() override {
+    UILogo::ResetRun();
+    Tutorial::ResetRun();
+  }
+  void TearDown() override {
+    UILogo::ResetRun();
+    Tutorial::ResetRun();
+  }
   GameTestContext _context;
 };
 }  // namespace
@@ -121,33 +127,51 @@ TEST_F(LogoTutorialTest, AnEarlyTapDismissesAndThePiecesLeaveLastFirst) {
   EXPECT_EQ(scene.HideEvents, 1) << "a second tap does nothing";
 }
 
-TEST_F(LogoTutorialTest, TheOverlayWaitsForTheLogoInTheFirstSceneAndStartsAtOnceInLaterOnes) {
+TEST_F(LogoTutorialTest, TheSteeringHintNeverShowsInTheMenuAndShowsIntoARollUntilTheFirstSteer) {
   {
     MenuScene first(_context);
-    first.SecondsUntilOverlay(3);
-    EXPECT_EQ(first.Group->Alpha, 0) << "never while the logo shows";
     first.Tap();
-    double waited = first.SecondsUntilOverlay(5);
-    EXPECT_NEAR(waited, 2, 0.05) << "TimeApparition after the dismissal";
-    EXPECT_TRUE(first.Group->GetSceneObject().ActiveSelf());
+    _context.Simulate(8);
+    EXPECT_FALSE(first.HintUp()) << "idling in the menu shows no steering hint";
+
+    first.Guide->OnRollStarted();
+    EXPECT_NEAR(first.SecondsUntilHint(5), 2, 0.05) << "TimeApparition into the roll";
     _context.Simulate(0.5);
     EXPECT_FLOAT_EQ(first.Group->Alpha, 1);
+    EXPECT_TRUE(first.Guide->IsShowing());
+
+    Tutorial::NotifySteered();
+    _context.Simulate(0.5);
+    EXPECT_FALSE(first.Group->GetSceneObject().ActiveSelf()) << "the first steer sends it away";
   }
-  // A second scene of the same run: no logo, and the count starts with the scene.
+  // A later scene of the same run: the player has steered, so no roll shows it again.
   MenuScene later(_context);
-  EXPECT_FALSE(later.Logo->IsShown());
-  EXPECT_FALSE(later.PieceActive(0));
-  EXPECT_NEAR(later.SecondsUntilOverlay(5), 2, 0.05);
+  _context.Frame();
+  later.Guide->OnRollStarted();
+  _context.Simulate(4);
+  EXPECT_FALSE(later.HintUp());
 }
 
-TEST_F(LogoTutorialTest, ALaunchBeforeTheOverlayKeepsItAwayForGood) {
-  MenuScene scene(_context);
-  scene.Tap();
-  _context.Simulate(1);
-  scene.Guide->Hide();
-  _context.Simulate(0.2);
-  EXPECT_FALSE(scene.Group->GetSceneObject().ActiveSelf());
-  _context.Simulate(3);
-  EXPECT_EQ(scene.Group->Alpha, 0);
-  EXPECT_FALSE(scene.Group->GetSceneObject().ActiveSelf());
+TEST_F(LogoTutorialTest, ARollEndedWithoutSteeringTakesTheHintAwayAndTheNextRollBringsItBack) {
+  {
+    MenuScene first(_context);
+    first.Tap();
+    first.Guide->OnRollStarted();
+    _context.Simulate(1);
+    first.Guide->Hide();  // the roll ended before the hint was due
+    _context.Simulate(3);
+    EXPECT_FALSE(first.HintUp()) << "a hint due after the roll's end does not show";
+
+    first.Guide->OnRollStarted();
+    _context.Simulate(2.5);
+    EXPECT_TRUE(first.HintUp());
+    first.Guide->Hide();
+    _context.Simulate(0.5);
+    EXPECT_FALSE(first.Group->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(Tutorial::HasSteered());
+  }
+  MenuScene later(_context);
+  _context.Frame();
+  later.Guide->OnRollStarted();
+  EXPECT_NEAR(later.SecondsUntilHint(5), 2, 0.05) << "never steered: every roll shows it";
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "save/SaveManager.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
@@ -20,6 +21,7 @@ namespace {
 class UpgradesPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Upgrades::ResetRun();
     Engine& engine = _context.GetEngine();
     {
       DeferredCreation batch(engine);
@@ -172,7 +174,7 @@ TEST_F(UpgradesPanelTest, AffordabilityIsMoneyAgainstPriceAloneEvenAtTheTopLevel
 
 TEST_F(UpgradesPanelTest, APurchaseShowsTheNewLevelAtOnceAndTheMoneyOneFrameLater) {
   _save->SetMoney(290);
-  _context.Frame();
+  _context.Simulate(2);  // the rise is counted up
   Tap(0);
   ASSERT_TRUE(_buy->Interactable);
   _buy->Click();
@@ -203,4 +205,85 @@ TEST_F(UpgradesPanelTest, HideSendsTheWindowAndTheInfoPanelAwayForTheRestOfTheSc
   EXPECT_FALSE(_infos->GetSceneObject().ActiveSelf());
   EXPECT_EQ(_infos->AnchoredPosition3D(), Vector3(0, -40, 0)) << "slid to x = 0, y kept";
   EXPECT_FALSE(_upgrades->ButtonsParent->GetSceneObject().ActiveSelf()) << "the row leaves too";
+}
+
+TEST_F(UpgradesPanelTest, AReceivedAmountCountsUpAndTheNextSceneCountsTheRewardInFromWhatWasShown) {
+  _save->SetMoney(100);
+  _context.Frame();
+  EXPECT_EQ(_upgrades->TextMoney->GetText(), "$0") << "a rise does not jump";
+  EXPECT_TRUE(_upgrades->IsCountingMoney());
+  _context.Simulate(_upgrades->MoneyCountDelay + _upgrades->MoneyCountDuration * 0.5f);
+  EXPECT_GT(_upgrades->ShownMoney(), 0);
+  EXPECT_LT(_upgrades->ShownMoney(), 100);
+  _context.Simulate(_upgrades->MoneyCountDuration);
+  EXPECT_EQ(_upgrades->TextMoney->GetText(), "$100");
+  EXPECT_FALSE(_upgrades->IsCountingMoney());
+
+  // The game hides the panel, the reward lands, and the scene is rebuilt.
+  _upgrades->Hide();
+  _save->SetMoney(600);
+  _context.Simulate(2);
+  Engine& engine = _context.GetEngine();
+  Destroy(&_upgrades->GetSceneObject());
+  _context.Frame();
+  Upgrades* next = engine.CreateObject("Upgrades")->AddComponent<Upgrades>();
+  SceneObject* label = engine.CreateObject("Money");
+  label->AddComponent<RectTransform>();
+  next->TextMoney = label->AddComponent<Text>();
+  _context.Frame();
+  EXPECT_EQ(next->TextMoney->GetText(), "$100") << "the new scene starts from what the last one showed";
+  _context.Simulate(next->MoneyCountDelay + next->MoneyCountDuration + 0.1);
+  EXPECT_EQ(next->TextMoney->GetText(), "$600");
+}
+
+// The row: every button keeps its width; each shows its price (MAX at the top), its bought levels
+// as lit pips and a grey look while short of money; the details' buy greys out with it.
+TEST_F(UpgradesPanelTest, EachButtonShowsPriceLevelAndAffordabilityAndTheSelectionMovesNothing) {
+  Engine& engine = _context.GetEngine();
+  _upgrades->ButtonColors = {{0, 1, 0, 1}, {0.5f, 0.5f, 0.5f, 1}, Color::White(), {0.9f, 0.9f, 0.9f, 1},
+                             {0, 0.6f, 0, 1}, {0.4f, 0.4f, 0.4f, 1}, {1, 0.6f, 0, 1}, {0.8f, 0.8f, 0.8f, 1}};
+  _buy->GetSceneObject().AddComponent<UiImage>();
+  Transform& row = _upgrades->ButtonsParent->GetTransform();
+  for (int i = 0; i < 5; ++i) {
+    SceneObject& button = row.GetChild(i)->GetSceneObject();
+    Upgrades::ButtonView view;
+    view.Card = button.AddComponent<UiImage>();
+    view.Price = Label(*button.GetComponent<RectTransform>(), "Price");
+    for (int p = 0; p < 10; ++p) {
+      view.Pips.emplace_back(engine.CreateObject("Pip", &button.GetTransform())->AddComponent<UiImage>());
+    }
+    view.Selected = Rect(button, "Selected");
+    _upgrades->ButtonViews.push_back(view);
+  }
+  _upgrades->SelectedFlexWidth = 1;
+  _save->SetUpgradeLvl(1, 3);   // price 370
+  _save->SetUpgradeLvl(2, 10);  // at the top
+  _save->SetMoney(300);
+  _context.Simulate(2);
+  const auto& views = _upgrades->ButtonViews;
+  struct Case {
+    int Index;
+    const char* Price;
+    bool Short;
+    int Lit;
+  };
+  for (const Case& c : {Case{0, "$100", false, 0}, Case{1, "$370", true, 3}, Case{2, "MAX", false, 10}}) {
+    const Upgrades::ButtonView& view = views[static_cast<size_t>(c.Index)];
+    EXPECT_EQ(view.Price->GetText(), c.Price) << c.Index;
+    EXPECT_EQ(view.Card->GetColor(), c.Short ? _upgrades->ButtonColors.CardShort : _upgrades->ButtonColors.Card) << c.Index;
+    int lit = 0;
+    for (const Ref<UiImage>& pip : view.Pips) lit += pip->GetColor() == _upgrades->ButtonColors.PipOn;
+    EXPECT_EQ(lit, c.Lit) << c.Index;
+  }
+
+  Tap(1);
+  _context.Simulate(0.5);
+  EXPECT_TRUE(views[1].Selected->GetSceneObject().ActiveSelf());
+  EXPECT_FALSE(views[0].Selected->GetSceneObject().ActiveSelf());
+  for (const LayoutElement* element : _elements) EXPECT_FLOAT_EQ(element->FlexibleWidth, 1) << "no button widens";
+  EXPECT_FALSE(_buy->Interactable);
+  EXPECT_EQ(_buy->GetSceneObject().GetComponent<UiImage>()->GetColor(), _upgrades->ButtonColors.BuyShort);
+  Tap(0);
+  EXPECT_TRUE(_buy->Interactable);
+  EXPECT_EQ(_buy->GetSceneObject().GetComponent<UiImage>()->GetColor(), _upgrades->ButtonColors.Buy);
 }

@@ -216,6 +216,79 @@ std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
       }, fill);
       break;
     }
+    case UiIcon::Traffic: {
+      // The car, shifted right, with three speed lines trailing at its left.
+      canvas.Fill([&](float x, float y) {
+        float body = RoundedBox(x, y, 0.6f * s, 0.58f * s, 0.3f * s, 0.12f * s, 0.05f * s);
+        float cabin = RoundedBox(x, y, 0.58f * s, 0.42f * s, 0.17f * s, 0.1f * s, 0.06f * s);
+        float arches = std::min(Length(x - 0.44f * s, y - 0.7f * s), Length(x - 0.76f * s, y - 0.7f * s)) - 0.1f * s;
+        return std::max(std::min(body, cabin), -arches);
+      }, fill);
+      canvas.Fill([&](float x, float y) {
+        return std::min(Length(x - 0.44f * s, y - 0.7f * s), Length(x - 0.76f * s, y - 0.7f * s)) - 0.07f * s;
+      }, fill);
+      float thin = stroke * 0.6f;
+      for (float ly : {0.38f, 0.52f, 0.66f}) {
+        float start = ly == 0.52f ? 0.06f : 0.12f;
+        canvas.Fill([&](float x, float y) { return Segment(x, y, start * s, ly * s, 0.24f * s, ly * s, thin); }, fill);
+      }
+      break;
+    }
+    case UiIcon::Blast: {
+      // Twelve spikes of uneven length round a solid core.
+      std::vector<Vector2> points;
+      for (int i = 0; i < 24; ++i) {
+        float angle = static_cast<float>(i) * 3.14159265f / 12.0f;
+        float radius = (i % 2 == 0) ? ((i % 4 == 0) ? 0.47f : 0.38f) : 0.24f;
+        points.push_back({0.5f + std::cos(angle) * radius, 0.5f + std::sin(angle) * radius});
+      }
+      polygon(points);
+      break;
+    }
+    case UiIcon::Pickup: {
+      // An upward arrow hovering over a flat pad.
+      polygon({{0.5f, 0.08f}, {0.8f, 0.4f}, {0.62f, 0.4f}, {0.62f, 0.64f}, {0.38f, 0.64f}, {0.38f, 0.4f}, {0.2f, 0.4f}});
+      canvas.Fill([&](float x, float y) {
+        float dx = (x - 0.5f * s) / (0.36f * s), dy = (y - 0.82f * s) / (0.08f * s);
+        return (Length(dx, dy) - 1) * 0.08f * s;
+      }, fill);
+      break;
+    }
+    case UiIcon::Truck: {
+      // Box trailer, cab at the right, three wheels cut out of the body.
+      canvas.Fill([&](float x, float y) {
+        float trailer = RoundedBox(x, y, 0.38f * s, 0.5f * s, 0.3f * s, 0.2f * s, 0.03f * s);
+        float cab = RoundedBox(x, y, 0.8f * s, 0.56f * s, 0.12f * s, 0.14f * s, 0.04f * s);
+        float arches = std::min({Length(x - 0.22f * s, y - 0.74f * s), Length(x - 0.46f * s, y - 0.74f * s),
+                                 Length(x - 0.8f * s, y - 0.74f * s)}) - 0.1f * s;
+        return std::max(std::min(trailer, cab), -arches);
+      }, fill);
+      canvas.Fill([&](float x, float y) {
+        return std::min({Length(x - 0.22f * s, y - 0.74f * s), Length(x - 0.46f * s, y - 0.74f * s),
+                         Length(x - 0.8f * s, y - 0.74f * s)}) - 0.07f * s;
+      }, fill);
+      break;
+    }
+    case UiIcon::Cash: {
+      // A banknote with a round mark in the middle and a line inside its edge, both cut through.
+      canvas.Fill([&](float x, float y) {
+        float note = RoundedBox(x, y, 0.5f * s, 0.5f * s, 0.44f * s, 0.26f * s, 0.05f * s);
+        float mark = std::fabs(Length(x - 0.5f * s, y - 0.5f * s) - 0.12f * s) - 0.03f * s;
+        float edge = std::fabs(RoundedBox(x, y, 0.5f * s, 0.5f * s, 0.36f * s, 0.18f * s, 0.02f * s)) - 0.015f * s;
+        return std::max(note, -std::min(mark, edge));
+      }, fill);
+      break;
+    }
+    case UiIcon::Hand: {
+      // A pointing hand seen from the back: the index finger up, the fist below, the thumb at the left.
+      canvas.Fill([&](float x, float y) {
+        float finger = RoundedBox(x, y, 0.5f * s, 0.3f * s, 0.09f * s, 0.24f * s, 0.09f * s);
+        float fist = RoundedBox(x, y, 0.56f * s, 0.68f * s, 0.24f * s, 0.2f * s, 0.1f * s);
+        float thumb = Segment(x, y, 0.3f * s, 0.56f * s, 0.22f * s, 0.44f * s, 0.075f * s);
+        return std::min({finger, fist, thumb});
+      }, fill);
+      break;
+    }
     case UiIcon::Star: {
       std::vector<Vector2> points;
       for (int i = 0; i < 10; ++i) {

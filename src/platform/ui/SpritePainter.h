@@ -9,7 +9,12 @@
 #include "platform/math/Color.h"
 #include "platform/ui/Sprite.h"
 
-enum class UiIcon { Check, Cross, Plus, ArrowLeft, ArrowRight, Play, Lock, Star, Pause, Speed, Car, Coin, Menu, Gift };
+// Traffic: a car with speed lines; Blast: a jagged burst; Pickup: the hovering arrow of a pick-up
+// over its pad; Truck: a lorry; Cash: a banknote; Hand: a pointing finger, for gesture hints.
+enum class UiIcon {
+  Check, Cross, Plus, ArrowLeft, ArrowRight, Play, Lock, Star, Pause, Speed, Car, Coin, Menu, Gift,
+  Traffic, Blast, Pickup, Truck, Cash, Hand
+};
 
 namespace SpritePainter {
 // A width x height rounded rectangle with corner `radius` (pixels), optional border line of
