@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/EngineSystem.h"
 
 namespace {
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
@@ -37,6 +43,44 @@ float Polygon(float x, float y, const std::vector<Vector2>& points) {
 std::shared_ptr<const Sprite> Finish(const PixelCanvas& canvas, Vector4 border = {}) {
   return Sprite::Whole(canvas.ToTexture(), border);
 }
+
+// The sprites painted so far in an engine, by what was asked for. Every scene build asks for the
+// same panels and icons again; painting them takes most of a map's build and a new texture is
+// uploaded again by the renderer, so each is painted once and shared (sprites are never changed).
+class PaintedSprites final : public EngineSystem {
+ public:
+  std::unordered_map<std::string, std::shared_ptr<const Sprite>> Made;
+};
+
+// The request's key: the shape's kind and the bytes of its arguments.
+template <class... Args>
+std::string Key(char kind, const Args&... args) {
+  std::string key(1, kind);
+  auto add = [&key](const auto& value) {
+    char bytes[sizeof(value)];
+    std::memcpy(bytes, &value, sizeof(value));
+    key.append(bytes, sizeof(value));
+  };
+  (add(args), ...);
+  return key;
+}
+
+template <class Paint>
+std::shared_ptr<const Sprite> Shared(std::string key, Paint paint) {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return paint();
+  auto [it, added] = engine->Require<PaintedSprites>().Made.try_emplace(std::move(key));
+  if (added) it->second = paint();
+  return it->second;
+}
+
+std::shared_ptr<const Sprite> PaintRoundedRect(int width, int height, float radius, Color fill, float borderWidth,
+                                               Color borderColor);
+std::shared_ptr<const Sprite> PaintRoundedFrame(int width, int height, float radius, float thickness, Color line);
+std::shared_ptr<const Sprite> PaintCircle(int diameter, Color fill);
+std::shared_ptr<const Sprite> PaintRing(int diameter, float thickness, Color fill);
+std::shared_ptr<const Sprite> PaintIcon(UiIcon icon, int size, Color fill);
+std::shared_ptr<const Sprite> PaintSwitch(int width, int height, bool on, Color track);
 }  // namespace
 
 PixelCanvas::PixelCanvas(int width, int height)
@@ -74,9 +118,9 @@ std::shared_ptr<UiTexture> PixelCanvas::ToTexture() const {
   return MakeUiTexture(_width, _height, std::move(pixels));
 }
 
-namespace SpritePainter {
+namespace {
 
-std::shared_ptr<const Sprite> RoundedRect(int width, int height, float radius, Color fill, float borderWidth,
+std::shared_ptr<const Sprite> PaintRoundedRect(int width, int height, float radius, Color fill, float borderWidth,
                                           Color borderColor) {
   PixelCanvas canvas(width, height);
   float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
@@ -95,7 +139,7 @@ std::shared_ptr<const Sprite> RoundedRect(int width, int height, float radius, C
   return Finish(canvas, {b, b, b, b});
 }
 
-std::shared_ptr<const Sprite> RoundedFrame(int width, int height, float radius, float thickness, Color line) {
+std::shared_ptr<const Sprite> PaintRoundedFrame(int width, int height, float radius, float thickness, Color line) {
   PixelCanvas canvas(width, height);
   float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
   radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
@@ -111,14 +155,14 @@ std::shared_ptr<const Sprite> RoundedFrame(int width, int height, float radius, 
   return Finish(canvas, {b, b, b, b});
 }
 
-std::shared_ptr<const Sprite> Circle(int diameter, Color fill) {
+std::shared_ptr<const Sprite> PaintCircle(int diameter, Color fill) {
   PixelCanvas canvas(diameter, diameter);
   float r = static_cast<float>(canvas.Width()) * 0.5f;
   canvas.Fill([&](float x, float y) { return Length(x - r, y - r) - r; }, fill);
   return Finish(canvas);
 }
 
-std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill) {
+std::shared_ptr<const Sprite> PaintRing(int diameter, float thickness, Color fill) {
   PixelCanvas canvas(diameter, diameter);
   float r = static_cast<float>(canvas.Width()) * 0.5f;
   canvas.Fill([&](float x, float y) { return std::fabs(Length(x - r, y - r) - (r - thickness * 0.5f)) - thickness * 0.5f; },
@@ -126,7 +170,7 @@ std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill) {
   return Finish(canvas);
 }
 
-std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
+std::shared_ptr<const Sprite> PaintIcon(UiIcon icon, int size, Color fill) {
   PixelCanvas canvas(size, size);
   float s = static_cast<float>(canvas.Width());
   float stroke = s * 0.07f;  // half thickness of line icons
@@ -230,7 +274,7 @@ std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
   return Finish(canvas);
 }
 
-std::shared_ptr<const Sprite> Switch(int width, int height, bool on, Color track) {
+std::shared_ptr<const Sprite> PaintSwitch(int width, int height, bool on, Color track) {
   PixelCanvas canvas(width, height);
   float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
   float r = h * 0.5f;
@@ -240,4 +284,33 @@ std::shared_ptr<const Sprite> Switch(int width, int height, bool on, Color track
   return Finish(canvas);
 }
 
+}  // namespace
+
+namespace SpritePainter {
+std::shared_ptr<const Sprite> RoundedRect(int width, int height, float radius, Color fill, float borderWidth,
+                                          Color borderColor) {
+  return Shared(Key('r', width, height, radius, fill, borderWidth, borderColor),
+                [&] { return PaintRoundedRect(width, height, radius, fill, borderWidth, borderColor); });
+}
+
+std::shared_ptr<const Sprite> RoundedFrame(int width, int height, float radius, float thickness, Color line) {
+  return Shared(Key('f', width, height, radius, thickness, line),
+                [&] { return PaintRoundedFrame(width, height, radius, thickness, line); });
+}
+
+std::shared_ptr<const Sprite> Circle(int diameter, Color fill) {
+  return Shared(Key('c', diameter, fill), [&] { return PaintCircle(diameter, fill); });
+}
+
+std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill) {
+  return Shared(Key('o', diameter, thickness, fill), [&] { return PaintRing(diameter, thickness, fill); });
+}
+
+std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
+  return Shared(Key('i', icon, size, fill), [&] { return PaintIcon(icon, size, fill); });
+}
+
+std::shared_ptr<const Sprite> Switch(int width, int height, bool on, Color track) {
+  return Shared(Key('s', width, height, on, track), [&] { return PaintSwitch(width, height, on, track); });
+}
 }  // namespace SpritePainter
