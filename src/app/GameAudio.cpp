@@ -18,7 +18,8 @@ GameAudio::GameAudio(bool headless) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   }
   Audio::SetBackend(MixerAudio::Open());
-  SoundSettings::Load(SoundSettings::DefaultPath()).Apply();
+  _settings = SoundSettings::Load(SoundSettings::DefaultPath());
+  _settings.Apply();
 }
 
 GameAudio::~GameAudio() { Audio::SetBackend(nullptr); }

@@ -3,6 +3,8 @@
 // settings file; the run goes on silent when there is no audio device (or, headless, no driver named).
 #include <memory>
 
+#include "audio/SoundSettings.h"
+
 class GameAudio {
  public:
   // headless: no one listens, so no mixer is opened unless SDL_AUDIODRIVER names a driver (as the
@@ -11,4 +13,10 @@ class GameAudio {
   ~GameAudio();
   GameAudio(const GameAudio&) = delete;
   GameAudio& operator=(const GameAudio&) = delete;
+
+  // The settings file as read at the start (its display setting included).
+  const SoundSettings& Settings() const { return _settings; }
+
+ private:
+  SoundSettings _settings;
 };

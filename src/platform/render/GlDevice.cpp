@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -390,6 +391,9 @@ struct GlDevice::State {
   GLuint TintBuffer = 0;
   GLuint ShadowFbo = 0, ShadowMap = 0;
   int ShadowSize = 0;
+  // The 3D view's offscreen target while it renders below the screen's resolution.
+  GLuint ViewFbo = 0, ViewColor = 0, ViewDepth = 0;
+  int ViewWidth = 0, ViewHeight = 0;
   bool ShadowSharp = false;  // the map's filter: one tap (GL_NEAREST) or 2x2 (GL_LINEAR)
   GLuint WhiteTexture = 0;
   GLuint UiVao = 0, UiVbo = 0, UiIbo = 0;
@@ -530,6 +534,33 @@ struct GlDevice::State {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
+  // Renderbuffers, not textures: the view is only ever blitted to the screen.
+  bool EnsureViewTarget(int width, int height) {
+    if (ViewFbo && ViewWidth == width && ViewHeight == height) return true;
+    if (!ViewFbo) {
+      glGenFramebuffers(1, &ViewFbo);
+      glGenRenderbuffers(1, &ViewColor);
+      glGenRenderbuffers(1, &ViewDepth);
+    }
+    ViewWidth = width;
+    ViewHeight = height;
+    glBindRenderbuffer(GL_RENDERBUFFER, ViewColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, ViewDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ViewFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ViewColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ViewDepth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      Log::Error("Renderer: the scaled view's framebuffer is incomplete; drawing at full resolution");
+      ViewWidth = ViewHeight = 0;
+    }
+    return complete;
+  }
+
   void UploadInstances(const std::vector<glm::mat4>& instances) {
     glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
     auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4));
@@ -651,6 +682,11 @@ GlDevice::~GlDevice() {
     glDeleteFramebuffers(1, &s.ShadowFbo);
     glDeleteTextures(1, &s.ShadowMap);
   }
+  if (s.ViewFbo) {
+    glDeleteFramebuffers(1, &s.ViewFbo);
+    glDeleteRenderbuffers(1, &s.ViewColor);
+    glDeleteRenderbuffers(1, &s.ViewDepth);
+  }
 }
 
 bool GlDevice::Ready() const {
@@ -696,7 +732,20 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
   bool shadows = plan.HasCamera && plan.Shadows && !plan.ShadowCasters.empty();
   if (shadows) DrawShadowMap(plan, settings);
 
-  glViewport(0, 0, screen.Width, screen.Height);
+  // Below full scale the 3D view (with the world-space canvases, which share its depth) renders
+  // into a smaller target that is then stretched over the screen with filtering; the screen-space
+  // UI is drawn after it at the screen's own resolution, so it stays sharp.
+  int viewWidth = screen.Width, viewHeight = screen.Height;
+  bool scaled = false;
+  if (plan.HasCamera && plan.ViewScale < 1) {
+    float scale = std::clamp(plan.ViewScale, 0.25f, 1.0f);
+    viewWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.Width) * scale)));
+    viewHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.Height) * scale)));
+    scaled = (viewWidth < screen.Width || viewHeight < screen.Height) && s.EnsureViewTarget(viewWidth, viewHeight);
+    if (!scaled) viewWidth = screen.Width, viewHeight = screen.Height;
+  }
+  if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, s.ViewFbo);
+  glViewport(0, 0, viewWidth, viewHeight);
   glDisable(GL_SCISSOR_TEST);
   DrawBackground(plan, settings);
   if (plan.HasCamera) DrawMeshes(plan, settings, shadows);
@@ -707,6 +756,13 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
     if (!list.WorldSpace || !plan.HasCamera) continue;
     BeginUiList(list, viewProjection * glm::make_mat4(list.CanvasToWorld), true);
     DrawUiCommands(list, 0, list.Commands.size(), false, stats);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.ViewFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, screen.Width, screen.Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screen.Width, screen.Height);
   }
   for (const UiLayer& layer : ui) {
     const UiDrawList& list = *layer.List;
