@@ -12,6 +12,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/RenderMath.h"
 
 namespace {
@@ -661,6 +662,77 @@ GlDevice::GlDevice() : _state(std::make_unique<State>()) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, R)));
   glBindVertexArray(0);
+  WarmUp();
+}
+
+// A software rasteriser (llvmpipe) compiles a program's machine code for every combination of state
+// and texture sampling it is drawn with, at the first draw that needs it: the map's first frame
+// waited for a dozen such compiles, and the first frame at a lowered view scale (its target has
+// another format than the screen) stalled for more just as frames were already slow. One small
+// frame of every kind of batch, with and without shadows, sharp and soft, at full and at half scale,
+// makes them while the window opens.
+void GlDevice::WarmUp() {
+  MeshPtr box = Primitives::Box();
+  std::vector<std::unique_ptr<Material>> materials;
+  auto material = [&materials](bool transparent, TexturePtr texture) {
+    auto made = std::make_unique<Material>("Warm-up");
+    made->Transparent = transparent;
+    if (texture) made->SetMainTexture(std::move(texture));
+    materials.push_back(std::move(made));
+    return materials.back().get();
+  };
+  std::vector<const Material*> opaque{material(false, nullptr)}, transparent{material(true, nullptr)};
+  for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Nearest}) {
+    for (TextureWrap wrap : {TextureWrap::Repeat, TextureWrap::Clamp}) {
+      auto texture = std::make_shared<Texture2D>(2, 2);
+      texture->Filter = filter;
+      texture->Wrap = wrap;
+      opaque.push_back(material(false, texture));
+      transparent.push_back(material(true, texture));
+    }
+  }
+  FramePlan plan;
+  plan.HasCamera = true;
+  plan.View = RenderMath::ViewMatrix({0, 0, -3}, Quaternion::Identity());
+  plan.Projection = RenderMath::Perspective(60, 1, 0.3f, 100);
+  plan.HasLight = true;
+  plan.LightColor = Color::White();
+  plan.ShadowStrength = 0.5f;
+  plan.Instances = {glm::mat4(1.0f)};
+  plan.Tints = {glm::vec4(1.0f)};
+  DrawBatch one{box.get(), 0, nullptr, 0, 1, true, true, 0, -1};
+  for (const Material* m : opaque) plan.Opaque.push_back({box.get(), 0, m, 0, 1, true, true, 0, -1});
+  for (const Material* m : transparent) plan.Transparent.push_back({box.get(), 0, m, 0, 1, false, true, 0, -1});
+  plan.Particles.push_back({box.get(), 0, opaque.front(), 0, 1, true, false, 0, 0});
+  plan.ShadowCasters.push_back(one);
+
+  UiTexture atlas{UINT32_MAX, 1, 2, 2, std::vector<uint8_t>(16, 255)};
+  UiDrawList screenList, worldList;
+  for (UiDrawList* list : {&screenList, &worldList}) {
+    for (int corner = 0; corner < 4; ++corner) {
+      list->Vertices.push_back({static_cast<float>(corner % 2) * 8, static_cast<float>(corner / 2) * 8, 0, 0, 1, 1, 1, 1});
+    }
+    list->Indices = {0, 1, 2, 2, 1, 3};
+    list->Commands.push_back({nullptr, 0, 6, {}});
+    list->Commands.push_back({&atlas, 0, 6, {0, 0, 4, 4}});
+  }
+  worldList.WorldSpace = true;
+  std::vector<UiLayer> ui{{&worldList, {}}, {&screenList, {}}};
+
+  RenderSettings settings;
+  RenderStats stats;
+  for (float scale : {1.0f, 0.5f}) {
+    plan.ViewScale = scale;
+    for (int shadowKind = 0; shadowKind < 3; ++shadowKind) {
+      plan.Shadows = shadowKind > 0;
+      plan.SharpShadows = shadowKind == 2;
+      Draw(plan, settings, ui, stats);
+    }
+  }
+  // Nothing of it stays on the screen; its meshes and textures are freed once unused.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 GlDevice::~GlDevice() {

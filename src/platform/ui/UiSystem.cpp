@@ -637,6 +637,10 @@ bool RayOnCanvas(const Ray& ray, const Canvas& canvas, Vector2& point, float& di
 
 SceneObject* UiSystem::Raycast(Vector2 screen, const Ray* worldRay) {
   Layout();
+  return RaycastLaidOut(screen, worldRay);
+}
+
+SceneObject* UiSystem::RaycastLaidOut(Vector2 screen, const Ray* worldRay) {
   struct Candidate {
     CanvasState* State;
     Vector2 Point;
