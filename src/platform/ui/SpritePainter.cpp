@@ -104,16 +104,21 @@ Color PixelCanvas::At(int x, int y) const {
 
 std::shared_ptr<UiTexture> PixelCanvas::ToTexture() const {
   std::vector<uint8_t> pixels(_rgba.size());
-  auto toByte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  for (int y = 0; y < _height; ++y) {
-    for (int x = 0; x < _width; ++x) {
-      Color c = At(x, y);
-      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4;
-      pixels[i] = toByte(c.r);
-      pixels[i + 1] = toByte(c.g);
-      pixels[i + 2] = toByte(c.b);
-      pixels[i + 3] = toByte(c.a);
-    }
+  // std::lround of a value in 0..255 without the library call (most of a panel's painting): the
+  // fraction of a float that size is exact, so this rounds half away from zero just the same.
+  auto toByte = [](float v) {
+    float t = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    int whole = static_cast<int>(t);
+    return static_cast<uint8_t>(whole + (t - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+  };
+  for (size_t i = 0; i < _rgba.size(); i += 4) {
+    const float* p = &_rgba[i];
+    // Clear pixels stay zero (as At gives them).
+    if (p[3] <= 0) continue;
+    pixels[i] = toByte(p[0] / p[3]);
+    pixels[i + 1] = toByte(p[1] / p[3]);
+    pixels[i + 2] = toByte(p[2] / p[3]);
+    pixels[i + 3] = toByte(p[3]);
   }
   return MakeUiTexture(_width, _height, std::move(pixels));
 }
