@@ -52,16 +52,22 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+struct FirstFrame {
+  double FromLoad = -1, FromStart = -1;
+};
+
 // A new engine on a window with its GL device (shaders built), loading the first map and drawing its
 // first frame, waited for on the GPU: every mesh and texture of the map is uploaded in that frame.
-double FirstMapFrame() {
+// FromStart also counts opening the window and making the device.
+FirstFrame FirstMapFrame() {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto opened = std::chrono::steady_clock::now();
   std::unique_ptr<Window> screen = Window::Open({"bench", 1280, 720, false, false});
-  if (!screen) return -1;
+  if (!screen) return {};
   ManualClock clock;
   auto world = std::make_unique<Engine>(clock);
   auto device = std::make_unique<GlDevice>();
-  if (!device->Ready()) return -1;
+  if (!device->Ready()) return {};
   GlDevice* gpu = device.get();
   Renderer& renderer = world->Require<Renderer>();
   renderer.AttachDevice(std::move(device));
@@ -74,9 +80,9 @@ double FirstMapFrame() {
   clock.Advance(1.0 / 60.0);
   world->RunFrame();
   gpu->Finish();
-  double seconds = SecondsSince(start);
+  FirstFrame times{SecondsSince(start), SecondsSince(opened)};
   world.reset();  // GL objects go before the context
-  return seconds;
+  return times;
 }
 
 struct CrashFeel {
@@ -134,12 +140,17 @@ const bool registered = RegisterSummaryProbe("feel", [] {
   std::vector<SummaryLine> lines;
   {
     TwoRasteriserThreads threads;
-    double first = 1e300;
+    double first = 1e300, fromStart = 1e300;
     for (int i = 0; i < kFirstFrameRepeats; ++i) {
-      double seconds = FirstMapFrame();
-      if (seconds >= 0) first = std::min(first, seconds);
+      FirstFrame times = FirstMapFrame();
+      if (times.FromLoad < 0) continue;
+      first = std::min(first, times.FromLoad);
+      fromStart = std::min(fromStart, times.FromStart);
     }
-    if (first < 1e300) lines.push_back({SummaryLine::Kind::Time, "first_map_frame", first * 1000.0});
+    if (first < 1e300) {
+      lines.push_back({SummaryLine::Kind::Time, "first_map_frame", first * 1000.0});
+      lines.push_back({SummaryLine::Kind::Time, "first_map_frame_from_window", fromStart * 1000.0});
+    }
     for (const GameScenes::MapEntry& map : GameScenes::Maps()) {
       CrashFeel feel = CrashFrames(map);
       if (feel.P95OverBudget <= 0) continue;

@@ -681,16 +681,11 @@ void GlDevice::WarmUp() {
     materials.push_back(std::move(made));
     return materials.back().get();
   };
-  std::vector<const Material*> opaque{material(false, nullptr)}, transparent{material(true, nullptr)};
-  for (TextureFilter filter : {TextureFilter::Linear, TextureFilter::Nearest}) {
-    for (TextureWrap wrap : {TextureWrap::Repeat, TextureWrap::Clamp}) {
-      auto texture = std::make_shared<Texture2D>(2, 2);
-      texture->Filter = filter;
-      texture->Wrap = wrap;
-      opaque.push_back(material(false, texture));
-      transparent.push_back(material(true, texture));
-    }
-  }
+  // The game's textures all sample with the defaults (linear, repeat); another kind would be
+  // compiled at its first draw as before.
+  auto texture = std::make_shared<Texture2D>(2, 2);
+  std::vector<const Material*> opaque{material(false, nullptr), material(false, texture)};
+  std::vector<const Material*> transparent{material(true, nullptr), material(true, texture)};
   FramePlan plan;
   plan.HasCamera = true;
   plan.View = RenderMath::ViewMatrix({0, 0, -3}, Quaternion::Identity());
