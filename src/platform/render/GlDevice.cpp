@@ -666,11 +666,13 @@ GlDevice::GlDevice() : _state(std::make_unique<State>()) {
 }
 
 // A software rasteriser (llvmpipe) compiles a program's machine code for every combination of state
-// and texture sampling it is drawn with, at the first draw that needs it: the map's first frame
-// waited for a dozen such compiles, and the first frame at a lowered view scale (its target has
-// another format than the screen) stalled for more just as frames were already slow. One small
-// frame of every kind of batch, with and without shadows, sharp and soft, at full and at half scale,
-// makes them while the window opens.
+// and texture sampling it is drawn with, at the first draw that needs it, and the lowered view's
+// target (of another format than the screen) needs a set of its own: some 170 ms of compiling on
+// two cores, which would fall on the first lowered frame, just as frames are already slow. One
+// small frame of every kind of batch into that target, with and without shadows, sharp and soft,
+// makes them while the window opens. (Doing the same for the screen only moved the first map
+// frame's compiles earlier, and compiled some it did not need: measured, the first picture came
+// later.)
 void GlDevice::WarmUp() {
   MeshPtr box = Primitives::Box();
   std::vector<std::unique_ptr<Material>> materials;
@@ -716,13 +718,11 @@ void GlDevice::WarmUp() {
 
   RenderSettings settings;
   RenderStats stats;
-  for (float scale : {1.0f, 0.5f}) {
-    plan.ViewScale = scale;
-    for (int shadowKind = 0; shadowKind < 3; ++shadowKind) {
-      plan.Shadows = shadowKind > 0;
-      plan.SharpShadows = shadowKind == 2;
-      Draw(plan, settings, ui, stats);
-    }
+  plan.ViewScale = 0.5f;
+  for (int shadowKind = 0; shadowKind < 3; ++shadowKind) {
+    plan.Shadows = shadowKind > 0;
+    plan.SharpShadows = shadowKind == 2;
+    Draw(plan, settings, ui, stats);
   }
   // Nothing of it stays on the screen; its meshes and textures are freed once unused.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
