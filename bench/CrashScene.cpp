@@ -1,6 +1,7 @@
 #include "CrashScene.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -92,12 +93,15 @@ int CrashScene::KnockedOut() const {
 }
 
 void CrashScene::Frame() {
+  auto start = std::chrono::steady_clock::now();
   _clock.Advance(FrameStep);
   _world->RunFrame();
   if (_device) {
     _device->Finish();
     _screen->SwapBuffers();
   }
+  _lastFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (_feedResolution) _world->Require<Renderer>().Resolution.AddFrame(_lastFrameSeconds);
 }
 
 void CrashScene::Redraw() {

@@ -41,6 +41,11 @@ class CrashScene {
 
   // One engine frame of FrameStep (waited for on the GPU when offscreen).
   void Frame();
+  // The wall time of the last Frame, in seconds.
+  double LastFrameSeconds() const { return _lastFrameSeconds; }
+  // From now on every Frame's wall time goes to the renderer's dynamic resolution, as the window
+  // loop does (off by default: the other figures are at full scale).
+  void FeedDynamicResolution() { _feedResolution = true; }
   // Draws the current state again without advancing it (offscreen only).
   void Redraw();
 
@@ -51,4 +56,6 @@ class CrashScene {
   std::unique_ptr<Engine> _world;
   GlDevice* _device = nullptr;
   bool _ready = false;
+  bool _feedResolution = false;
+  double _lastFrameSeconds = 0;
 };

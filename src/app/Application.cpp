@@ -23,6 +23,7 @@
 #include "platform/physics/StateHash.h"
 #include "platform/random/Random.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/UiSystem.h"
 #include "progression/Progression.h"
 #include "progression/Rewards.h"
 #include "replay/Recorder.h"
@@ -145,6 +146,9 @@ int RunHeadless(const AppOptions& options) {
   }
   ManualClock clock;
   Engine engine(clock);
+  // Nothing draws a headless run: the UI is laid out for its hit tests but builds no geometry, so
+  // no text is rasterised and no draw list is filled.
+  engine.Require<UiSystem>().SetDrawListsEnabled(false);
   GameScenes::AddAll(engine, !options.NoVertexCuts);
   if (options.Scene < 0 || options.Scene >= engine.SceneCount()) {
     std::fprintf(stderr, "rollcrash: no scene %d (there are %d)\n", options.Scene, engine.SceneCount());

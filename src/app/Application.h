@@ -35,6 +35,9 @@ struct AppOptions {
   std::string RecordDir;
   // --replay FILE: play a recording back (the options it was recorded with come from the file).
   std::string Replay;
+  // --view-scale PERCENT: the 3D view drawn at this share of the screen's resolution (50 to 100),
+  // whatever the frame time; 0: as the settings file says (following the frame time unless off).
+  int ViewScale = 0;
   // Window or screenshot size in pixels (--size WxH).
   int Width = 1280;
   int Height = 720;

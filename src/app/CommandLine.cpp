@@ -155,6 +155,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
       ->check(CLI::IsMember({"accept", "refuse", "fail"}));
   cli.add_flag("--leaderboard", parsed.Line.Leaderboard, "Print the local leaderboard's best scores as JSON lines and exit")
       ->excludes(dumpSave);
+  cli.add_option("--view-scale", options.ViewScale,
+                 "Draw the 3D view at PERCENT of the screen's resolution (50 to 100), not following the frame time")
+      ->check(NumberIn<int>(50, 100));
   std::string size;
   cli.add_option("--size", size, "Window or screenshot size, WxH (e.g. 1280x720)")->check(kSize);
   screenshot->excludes(cli.get_option("--headless"));

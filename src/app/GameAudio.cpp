@@ -10,12 +10,16 @@
 
 GameAudio::GameAudio(bool headless) {
   if (headless) {
-    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No one listens to a headless run unless SDL_AUDIODRIVER names a driver (the disk-audio
+    // measurements): with none, no mixer is opened, so nothing is synthesised or mixed into
+    // nothing. The game's sound calls then do nothing; none of them touches the game's state.
+    if (!std::getenv("SDL_AUDIODRIVER")) return;
     // A headless run pumps no SDL events, so SDL must leave SIGINT and SIGTERM to their defaults.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   }
   Audio::SetBackend(MixerAudio::Open());
-  SoundSettings::Load(SoundSettings::DefaultPath()).Apply();
+  _settings = SoundSettings::Load(SoundSettings::DefaultPath());
+  _settings.Apply();
 }
 
 GameAudio::~GameAudio() { Audio::SetBackend(nullptr); }

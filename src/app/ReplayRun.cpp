@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/StateHash.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/UiSystem.h"
 #include "progression/Rewards.h"
 
 ReplayPlayback::ReplayPlayback(const Replay::File& file, std::string path, Engine& engine, ManualClock& clock)
@@ -63,6 +64,8 @@ int ReplayPlayback::Finish() {
 int RunReplayHeadless(const Replay::File& file, const AppOptions& options) {
   ManualClock clock;
   Engine engine(clock);
+  // Nothing draws: layout and hit tests only, as in the recorded headless run.
+  engine.Require<UiSystem>().SetDrawListsEnabled(false);
   GameScenes::AddAll(engine);
   if (options.Scene >= engine.SceneCount()) {
     std::fprintf(stderr, "rollcrash: %s starts in scene %d; there are %d\n", options.Replay.c_str(), options.Scene,

@@ -191,6 +191,18 @@ class FocusOnUpgrade {
   int _framesOn = 0;
 };
 
+// The 3D view's resolution follows the frame time unless the settings file turns that off;
+// --view-scale holds it at one scale.
+void SetUpViewScale(Engine& engine, const AppOptions& options, const GameAudio& audio) {
+  DynamicResolution& resolution = engine.Require<Renderer>().Resolution;
+  resolution.SetEnabled(audio.Settings().DynamicResolution);
+  if (options.ViewScale > 0) resolution.Fix(static_cast<float>(options.ViewScale) / 100.0f);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 bool LoadStartScene(Engine& engine, int scene) {
   if (scene < 0 || scene >= engine.SceneCount()) {
     Log::Error("rollcrash: no scene {} (there are {})", scene, engine.SceneCount());
@@ -236,6 +248,8 @@ int RunWindowed(const AppOptions& options) {
   AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;
   GameAudio audio(false);
+  SetUpViewScale(engine, options, audio);
+  DynamicResolution& resolution = engine.Require<Renderer>().Resolution;
   if (recorder) {
     recorder->Watch(engine.Require<InputSystem>());
     recorder->AfterEngine();
@@ -243,6 +257,7 @@ int RunWindowed(const AppOptions& options) {
 
   auto lastFrame = std::chrono::steady_clock::now();
   for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
+    auto frameStart = std::chrono::steady_clock::now();
     if (!window->PumpEvents()) break;
     if (recorder) {
       auto now = std::chrono::steady_clock::now();
@@ -255,6 +270,7 @@ int RunWindowed(const AppOptions& options) {
     if (recorder) recorder->AfterEngine();
     if (PauseMenu::Instance && PauseMenu::Instance->QuitRequested()) break;
     window->SwapBuffers();
+    resolution.AddFrame(SecondsSince(frameStart));
     overlay.CountFrame(engine.GetClock().WallDeltaTime());
     // A paused game needs few frames for its overlay; do not spin a core for it.
     if (engine.GetClock().Paused()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -276,6 +292,8 @@ int RunReplayWindowed(const Replay::File& file, const AppOptions& options) {
   ReplayPlayback playback(file, options.Replay, engine, clock);
   if (!LoadStartScene(engine, options.Scene)) return 2;
   GameAudio audio(false);
+  SetUpViewScale(engine, options, audio);
+  DynamicResolution& resolution = engine.Require<Renderer>().Resolution;
 
   // Real-time pacing at the recorded steps, each no longer than the engine lets a frame be (a stall
   // in the recording need not freeze the window).
@@ -283,8 +301,11 @@ int RunReplayWindowed(const Replay::File& file, const AppOptions& options) {
   while (window->PumpEvents()) {
     double pace = std::min(playback.NextStep(), GameClock::MaxFrameStep);
     due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(pace));
+    auto frameStart = std::chrono::steady_clock::now();
     if (!playback.PlayFrame()) return playback.Finish();
     window->SwapBuffers();
+    // The work of the frame, not the wait for its pace.
+    resolution.AddFrame(SecondsSince(frameStart));
     std::this_thread::sleep_until(due);
   }
   std::fprintf(stderr, "rollcrash: replay %s closed at frame %zu of %zu; not compared\n", options.Replay.c_str(),
@@ -305,6 +326,8 @@ int RunScreenshot(const AppOptions& options) {
   AddScenes(engine, options);
   if (!LoadStartScene(engine, options.Scene)) return 2;
   GameAudio audio(false);
+  SetUpViewScale(engine, options, audio);
+  DynamicResolution& resolution = engine.Require<Renderer>().Resolution;
 
   bool focusState = options.At == FocusOnUpgrade::State;
   // The player's goal: the menu first when the keys are to take it on from there.
@@ -337,8 +360,11 @@ int RunScreenshot(const AppOptions& options) {
     if (reached && !options.At.empty()) break;
     if (i + 1 < frames) window->SwapBuffers();
     times.Add(frameStart, player.CurrentStage());
+    resolution.AddFrame(SecondsSince(frameStart));
   }
   times.Report();
+  Log::Info("View scale: {:.0f} % at the last frame, {:.0f} % at the lowest", resolution.Scale() * 100,
+            resolution.LowestScale() * 100);
   if (!reached) {
     Log::Error("rollcrash: the game never reached \"{}\"", options.At);
     return 1;

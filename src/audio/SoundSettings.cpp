@@ -48,6 +48,14 @@ std::optional<SoundSettings> SoundSettings::Parse(const std::string& text, std::
     return std::nullopt;
   }
   settings.Sound = sound->get<bool>();
+  // Older files have no such key: on.
+  if (auto dynamic = json.find("dynamic_resolution"); dynamic != json.end()) {
+    if (!dynamic->is_boolean()) {
+      error = "\"dynamic_resolution\" must be true or false";
+      return std::nullopt;
+    }
+    settings.DynamicResolution = dynamic->get<bool>();
+  }
   return settings;
 }
 
@@ -69,7 +77,7 @@ SoundSettings SoundSettings::Load(const std::string& path) {
 }
 
 std::string SoundSettings::ToJson() const {
-  nlohmann::json json = {{"music", Music}, {"effects", Effects}, {"sound", Sound}};
+  nlohmann::json json = {{"music", Music}, {"effects", Effects}, {"sound", Sound}, {"dynamic_resolution", DynamicResolution}};
   return json.dump() + "\n";
 }
 

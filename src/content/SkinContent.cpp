@@ -5,12 +5,15 @@
 #include <functional>
 #include <memory>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "datafiles/DataFiles.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/math/Color.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
@@ -25,14 +28,24 @@ namespace {
 // A pattern over the sphere's texture: u runs round the ball (0 to 1), v from pole to pole.
 using Pattern = std::function<Color(float u, float v)>;
 
+// The skins' painted textures, by name: every map scene builds the skins again, and painting them
+// pixel by pixel (and uploading them anew) would be most of their cost. Never changed once painted.
+class PaintedSkinTextures final : public EngineSystem {
+ public:
+  std::unordered_map<std::string, TexturePtr> Made;
+};
+
 std::shared_ptr<Material> Painted(const std::string& name, const Pattern& pattern, int width = 128, int height = 64) {
-  auto texture = std::make_shared<Texture2D>(width, height);
-  texture->Name = name;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
-      float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-      texture->SetPixel(x, y, pattern(u, v));
+  TexturePtr& texture = Engine::Current().Require<PaintedSkinTextures>().Made[name];
+  if (!texture || texture->Width() != width || texture->Height() != height) {
+    texture = std::make_shared<Texture2D>(width, height);
+    texture->Name = name;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+        float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+        texture->SetPixel(x, y, pattern(u, v));
+      }
     }
   }
   auto material = std::make_shared<Material>(name);

@@ -91,15 +91,21 @@ std::vector<VertexCutRenderConfig> VertexCut::RetrieveConfigs(const std::vector<
 std::vector<VertexCutRenderConfig> VertexCut::RetrieveConfigsByBounds(const std::vector<Ref<SceneObject>>& rootObjects,
                                                                       const std::vector<VertexCutBox>& boxes) {
   std::vector<MeshRenderer*> renderers;
+  // Each renderer's bounds once, not once a box: a map's scenery has hundreds of renderers.
+  std::vector<Bounds> drawn;
   for (const Ref<SceneObject>& root : rootObjects) {
     if (!root) continue;
-    for (MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>()) renderers.push_back(renderer);
+    for (MeshRenderer* renderer : root->GetComponentsInChildren<MeshRenderer>()) {
+      renderers.push_back(renderer);
+      drawn.push_back(renderer->WorldBounds());
+    }
   }
   std::vector<VertexCutRenderConfig> configs;
   for (const VertexCutBox& box : boxes) {
     Bounds area(box.Center, box.Size);
-    for (MeshRenderer* renderer : renderers) {
-      if (!Overlap(area, renderer->WorldBounds())) continue;
+    for (size_t i = 0; i < renderers.size(); ++i) {
+      MeshRenderer* renderer = renderers[i];
+      if (!Overlap(area, drawn[i])) continue;
       const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
       configs.push_back({renderer->Name(), renderer, filter ? filter->SharedMesh : nullptr});
     }

@@ -59,7 +59,8 @@ bool KeyboardFocus::IsReachable(const Button& button) {
       centre.x > static_cast<float>(screen.Width) || centre.y > static_cast<float>(screen.Height))
     return false;
   // The press goes to the nearest button at or above the element hit, as the input routing does.
-  SceneObject* hit = ui->Raycast(centre);
+  // Bounds() has just laid the UI out.
+  SceneObject* hit = ui->RaycastLaidOut(centre);
   for (const Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent()) {
     const Button* owner = t->GetSceneObject().GetComponent<Button>();
     if (owner && owner->IsActiveAndEnabled()) return owner == &button;

@@ -85,6 +85,9 @@ refused_saying "no scene 200" --headless --scene 200 --frames 1 --data-dir "$dat
 for size in 1280x 15x720 1280x8193 " 1280x720" 1280x720x1 +1280x720 1280*720 99999999999x720; do
   refused --headless --size "$size" --frames 1 --data-dir "$data"
 done
+for scale in 49 101 0.5 75% ""; do
+  refused_saying "view-scale" --headless --view-scale "$scale" --frames 1 --data-dir "$data"
+done
 refused --screenshot "$work/shot.png" --at nowhere --data-dir "$data"
 refused --at roll --data-dir "$data"
 refused --headless --screenshot "$work/shot.png" --data-dir "$data"
@@ -95,7 +98,7 @@ refused_saying "accept" --sign-in maybe --headless --frames 1 --data-dir "$data"
 refused --leaderboard --dump-save "$file"
 
 # The edges of every range are accepted.
-run --headless --frames 0 --seed 18446744073709551615 --scene 0 --size 16x8192 --data-dir "$work/made-on-use"
+run --headless --frames 0 --seed 18446744073709551615 --scene 0 --size 16x8192 --view-scale 50 --data-dir "$work/made-on-use"
 [ "$rc" = 0 ] || fail "the edges of the ranges -> exit $rc: $(cat "$work/err")"
 [ -d "$work/made-on-use" ] || fail "a missing data directory is made"
 [ -e "$work/xdg" ] && fail "a refused or --data-dir run touched the default data directory"

@@ -17,6 +17,7 @@ TEST(SoundSettingsTest, SavedSettingsLoadBackTheSame) {
   settings.Music = 0.25f;
   settings.Effects = 0.75f;
   settings.Sound = false;
+  settings.DynamicResolution = false;
   ASSERT_TRUE(settings.Save(SoundSettings::DefaultPath()));
   LogCapture log;
   EXPECT_EQ(SoundSettings::Load(SoundSettings::DefaultPath()), settings);
@@ -44,6 +45,8 @@ TEST(SoundSettingsTest, ACorruptFileFallsBackToTheDefaultsWithOneLine) {
       {"{\"music\": 0.5, \"effects\": 1.5, \"sound\": true}", "\"effects\" must lie between 0 and 1, not 1.5"},
       {"{\"music\": -0.1, \"effects\": 1, \"sound\": true}", "\"music\" must lie between 0 and 1"},
       {"{\"music\": 0.5, \"effects\": 1, \"sound\": 1}", "\"sound\" must be true or false"},
+      {"{\"music\": 0.5, \"effects\": 1, \"sound\": true, \"dynamic_resolution\": \"off\"}",
+       "\"dynamic_resolution\" must be true or false"},
   };
   TempDataDir dir("settings");
   for (const Case& c : cases) {
@@ -55,6 +58,14 @@ TEST(SoundSettingsTest, ACorruptFileFallsBackToTheDefaultsWithOneLine) {
     EXPECT_TRUE(log.Contains(dir.File("settings.json")));
     EXPECT_TRUE(log.Contains(c.Reason));
   }
+}
+
+TEST(SoundSettingsTest, AFileFromBeforeTheDisplaySettingKeepsDynamicResolutionOn) {
+  TempDataDir dir("settings");
+  WriteFile(dir.File("settings.json"), "{\"music\": 0.5, \"effects\": 1, \"sound\": false}");
+  SoundSettings settings = SoundSettings::Load(dir.File("settings.json"));
+  EXPECT_FALSE(settings.Sound);
+  EXPECT_TRUE(settings.DynamicResolution);
 }
 
 TEST(SoundSettingsTest, AnOversizedFileIsRefusedUnread) {

@@ -117,7 +117,8 @@ const UiDrawList& DebugOverlay::Build(int width, int height) {
     return static_cast<float>(stb_easy_font_width(chars.data())) * s;
   };
 
-  std::string fps = fmt::format("{:.0f} fps", _fps);
+  // With the 3D view's scale: below 100 % the world is drawn smaller and stretched.
+  std::string fps = fmt::format("{:.0f} fps, view {:.0f} %", _fps, _renderer.Resolution.Scale() * 100);
   std::string statsLabel = _showStats ? "Stats: on" : "Stats: off";
   std::string batchLabel = _renderer.Batching() ? "Batching: on" : "Batching: off";
   std::string gizmoLabel = _showGizmos ? "Boxes: on" : "Boxes: off";

@@ -1,7 +1,7 @@
 #pragma once
-// Debug overlays: a frame-rate counter and three on-screen buttons: the renderer's statistics, its
-// batching mode, and the scene tools' boxes drawn over the scene (the vertex cuts' boxes and the
-// bounds of the renderers they found). Drawn as a screen-space UI draw list with a small
+// Debug overlays: a frame-rate counter with the 3D view's resolution scale, and three on-screen
+// buttons: the renderer's statistics, its batching mode, and the scene tools' boxes drawn over the
+// scene (the vertex cuts' boxes and the bounds of the renderers they found). Drawn as a screen-space UI draw list with a small
 // built-in vector font, so it needs no UI canvas and works on any GL ES 3 context.
 #include <functional>
 #include <string>

@@ -59,6 +59,9 @@ struct FramePlan {
   // Off for 3D previews inside the UI: they keep the UI behind them and clear only depth.
   bool ClearColor = true;
   bool Fog = true;
+  // The 3D view's resolution as a share of the screen's (each side), below 1 when the frame time
+  // calls for it (see DynamicResolution); the UI over it is drawn at full resolution.
+  float ViewScale = 1;
 
   bool HasLight = false;
   Vector3 LightDirection{0, -1, 0};  // the way the light travels

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/RenderMath.h"
 
 namespace {
@@ -390,6 +392,9 @@ struct GlDevice::State {
   GLuint TintBuffer = 0;
   GLuint ShadowFbo = 0, ShadowMap = 0;
   int ShadowSize = 0;
+  // The 3D view's offscreen target while it renders below the screen's resolution.
+  GLuint ViewFbo = 0, ViewColor = 0, ViewDepth = 0;
+  int ViewWidth = 0, ViewHeight = 0;
   bool ShadowSharp = false;  // the map's filter: one tap (GL_NEAREST) or 2x2 (GL_LINEAR)
   GLuint WhiteTexture = 0;
   GLuint UiVao = 0, UiVbo = 0, UiIbo = 0;
@@ -530,6 +535,33 @@ struct GlDevice::State {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
+  // Renderbuffers, not textures: the view is only ever blitted to the screen.
+  bool EnsureViewTarget(int width, int height) {
+    if (ViewFbo && ViewWidth == width && ViewHeight == height) return true;
+    if (!ViewFbo) {
+      glGenFramebuffers(1, &ViewFbo);
+      glGenRenderbuffers(1, &ViewColor);
+      glGenRenderbuffers(1, &ViewDepth);
+    }
+    ViewWidth = width;
+    ViewHeight = height;
+    glBindRenderbuffer(GL_RENDERBUFFER, ViewColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, ViewDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ViewFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ViewColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ViewDepth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      Log::Error("Renderer: the scaled view's framebuffer is incomplete; drawing at full resolution");
+      ViewWidth = ViewHeight = 0;
+    }
+    return complete;
+  }
+
   void UploadInstances(const std::vector<glm::mat4>& instances) {
     glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
     auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4));
@@ -630,6 +662,72 @@ GlDevice::GlDevice() : _state(std::make_unique<State>()) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, R)));
   glBindVertexArray(0);
+  WarmUp();
+}
+
+// A software rasteriser (llvmpipe) compiles a program's machine code for every combination of state
+// and texture sampling it is drawn with, at the first draw that needs it, and the lowered view's
+// target (of another format than the screen) needs a set of its own: some 170 ms of compiling on
+// two cores, which would fall on the first lowered frame, just as frames are already slow. One
+// small frame of every kind of batch into that target, with and without shadows, sharp and soft,
+// makes them while the window opens. (Doing the same for the screen only moved the first map
+// frame's compiles earlier, and compiled some it did not need: measured, the first picture came
+// later.)
+void GlDevice::WarmUp() {
+  MeshPtr box = Primitives::Box();
+  std::vector<std::unique_ptr<Material>> materials;
+  auto material = [&materials](bool transparent, TexturePtr texture) {
+    auto made = std::make_unique<Material>("Warm-up");
+    made->Transparent = transparent;
+    if (texture) made->SetMainTexture(std::move(texture));
+    materials.push_back(std::move(made));
+    return materials.back().get();
+  };
+  // The game's textures all sample with the defaults (linear, repeat); another kind would be
+  // compiled at its first draw as before.
+  auto texture = std::make_shared<Texture2D>(2, 2);
+  std::vector<const Material*> opaque{material(false, nullptr), material(false, texture)};
+  std::vector<const Material*> transparent{material(true, nullptr), material(true, texture)};
+  FramePlan plan;
+  plan.HasCamera = true;
+  plan.View = RenderMath::ViewMatrix({0, 0, -3}, Quaternion::Identity());
+  plan.Projection = RenderMath::Perspective(60, 1, 0.3f, 100);
+  plan.HasLight = true;
+  plan.LightColor = Color::White();
+  plan.ShadowStrength = 0.5f;
+  plan.Instances = {glm::mat4(1.0f)};
+  plan.Tints = {glm::vec4(1.0f)};
+  DrawBatch one{box.get(), 0, nullptr, 0, 1, true, true, 0, -1};
+  for (const Material* m : opaque) plan.Opaque.push_back({box.get(), 0, m, 0, 1, true, true, 0, -1});
+  for (const Material* m : transparent) plan.Transparent.push_back({box.get(), 0, m, 0, 1, false, true, 0, -1});
+  plan.Particles.push_back({box.get(), 0, opaque.front(), 0, 1, true, false, 0, 0});
+  plan.ShadowCasters.push_back(one);
+
+  UiTexture atlas{UINT32_MAX, 1, 2, 2, std::vector<uint8_t>(16, 255)};
+  UiDrawList screenList, worldList;
+  for (UiDrawList* list : {&screenList, &worldList}) {
+    for (int corner = 0; corner < 4; ++corner) {
+      list->Vertices.push_back({static_cast<float>(corner % 2) * 8, static_cast<float>(corner / 2) * 8, 0, 0, 1, 1, 1, 1});
+    }
+    list->Indices = {0, 1, 2, 2, 1, 3};
+    list->Commands.push_back({nullptr, 0, 6, {}});
+    list->Commands.push_back({&atlas, 0, 6, {0, 0, 4, 4}});
+  }
+  worldList.WorldSpace = true;
+  std::vector<UiLayer> ui{{&worldList, {}}, {&screenList, {}}};
+
+  RenderSettings settings;
+  RenderStats stats;
+  plan.ViewScale = 0.5f;
+  for (int shadowKind = 0; shadowKind < 3; ++shadowKind) {
+    plan.Shadows = shadowKind > 0;
+    plan.SharpShadows = shadowKind == 2;
+    Draw(plan, settings, ui, stats);
+  }
+  // Nothing of it stays on the screen; its meshes and textures are freed once unused.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 GlDevice::~GlDevice() {
@@ -650,6 +748,11 @@ GlDevice::~GlDevice() {
   if (s.ShadowFbo) {
     glDeleteFramebuffers(1, &s.ShadowFbo);
     glDeleteTextures(1, &s.ShadowMap);
+  }
+  if (s.ViewFbo) {
+    glDeleteFramebuffers(1, &s.ViewFbo);
+    glDeleteRenderbuffers(1, &s.ViewColor);
+    glDeleteRenderbuffers(1, &s.ViewDepth);
   }
 }
 
@@ -696,7 +799,20 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
   bool shadows = plan.HasCamera && plan.Shadows && !plan.ShadowCasters.empty();
   if (shadows) DrawShadowMap(plan, settings);
 
-  glViewport(0, 0, screen.Width, screen.Height);
+  // Below full scale the 3D view (with the world-space canvases, which share its depth) renders
+  // into a smaller target that is then stretched over the screen with filtering; the screen-space
+  // UI is drawn after it at the screen's own resolution, so it stays sharp.
+  int viewWidth = screen.Width, viewHeight = screen.Height;
+  bool scaled = false;
+  if (plan.HasCamera && plan.ViewScale < 1) {
+    float scale = std::clamp(plan.ViewScale, 0.25f, 1.0f);
+    viewWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.Width) * scale)));
+    viewHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.Height) * scale)));
+    scaled = (viewWidth < screen.Width || viewHeight < screen.Height) && s.EnsureViewTarget(viewWidth, viewHeight);
+    if (!scaled) viewWidth = screen.Width, viewHeight = screen.Height;
+  }
+  if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, s.ViewFbo);
+  glViewport(0, 0, viewWidth, viewHeight);
   glDisable(GL_SCISSOR_TEST);
   DrawBackground(plan, settings);
   if (plan.HasCamera) DrawMeshes(plan, settings, shadows);
@@ -707,6 +823,13 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
     if (!list.WorldSpace || !plan.HasCamera) continue;
     BeginUiList(list, viewProjection * glm::make_mat4(list.CanvasToWorld), true);
     DrawUiCommands(list, 0, list.Commands.size(), false, stats);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.ViewFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, screen.Width, screen.Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screen.Width, screen.Height);
   }
   for (const UiLayer& layer : ui) {
     const UiDrawList& list = *layer.List;

@@ -31,6 +31,9 @@ class GlDevice final : public RenderDevice {
   std::vector<uint8_t> ReadPixels(int width, int height) const;
 
  private:
+  // Draws one small frame of every kind of batch into the lowered view's target, so the driver
+  // compiles its programs' variants for it now.
+  void WarmUp();
   void DrawShadowMap(const FramePlan& plan, const RenderSettings& settings);
   void DrawBackground(const FramePlan& plan, const RenderSettings& settings);
   // The sky gradient where the opaque meshes left the far plane.

@@ -322,6 +322,7 @@ void Renderer::OnRender() {
     AddPreviews(*list, layer, stages);
   }
   FramePlan plan = PlanFrame(nullptr, stages);
+  plan.ViewScale = Resolution.Scale();
   RenderStats stats = plan.Stats;
   // Previews are real draw calls too.
   for (const UiLayer& layer : layers) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/DynamicResolution.h"
 #include "platform/render/FramePlan.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -63,6 +64,8 @@ struct ViewPoint {
 class Renderer : public EngineSystem {
  public:
   RenderSettings Settings;
+  // The 3D view's scale, fed with frame times by the window loop; drawn frames use its Scale().
+  DynamicResolution Resolution;
 
   // With batching on, renderers that share a mesh and material are drawn as one instanced call;
   // off, each renderer is its own draw call.

@@ -2,8 +2,8 @@
 // Sound effects and music as the game sees them: named sounds played through an installed backend.
 //
 // With no backend installed (no audio device, a test that does not care) every call does nothing.
-// The window, screenshot and headless runs install a MixerAudio (SDL_mixer; headless runs on SDL's
-// dummy driver); tests install a RecordingAudio. Volumes and pitches are plain factors: volume 0..1
+// The window and screenshot runs install a MixerAudio (SDL_mixer), and headless runs only when
+// SDL_AUDIODRIVER names a driver; tests install a RecordingAudio. Volumes and pitches are plain factors: volume 0..1
 // before the music or effects volume, pitch 1 = as synthesised, 0.5 = an octave down; pan -1 = hard
 // left, 0 = centre, 1 = hard right (the game places a sound by where it is on the screen).
 #include <memory>

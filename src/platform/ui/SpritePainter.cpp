@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/EngineSystem.h"
 
 namespace {
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
@@ -37,6 +43,44 @@ float Polygon(float x, float y, const std::vector<Vector2>& points) {
 std::shared_ptr<const Sprite> Finish(const PixelCanvas& canvas, Vector4 border = {}) {
   return Sprite::Whole(canvas.ToTexture(), border);
 }
+
+// The sprites painted so far in an engine, by what was asked for. Every scene build asks for the
+// same panels and icons again; painting them takes most of a map's build and a new texture is
+// uploaded again by the renderer, so each is painted once and shared (sprites are never changed).
+class PaintedSprites final : public EngineSystem {
+ public:
+  std::unordered_map<std::string, std::shared_ptr<const Sprite>> Made;
+};
+
+// The request's key: the shape's kind and the bytes of its arguments.
+template <class... Args>
+std::string Key(char kind, const Args&... args) {
+  std::string key(1, kind);
+  auto add = [&key](const auto& value) {
+    char bytes[sizeof(value)];
+    std::memcpy(bytes, &value, sizeof(value));
+    key.append(bytes, sizeof(value));
+  };
+  (add(args), ...);
+  return key;
+}
+
+template <class Paint>
+std::shared_ptr<const Sprite> Shared(std::string key, Paint paint) {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return paint();
+  auto [it, added] = engine->Require<PaintedSprites>().Made.try_emplace(std::move(key));
+  if (added) it->second = paint();
+  return it->second;
+}
+
+std::shared_ptr<const Sprite> PaintRoundedRect(int width, int height, float radius, Color fill, float borderWidth,
+                                               Color borderColor);
+std::shared_ptr<const Sprite> PaintRoundedFrame(int width, int height, float radius, float thickness, Color line);
+std::shared_ptr<const Sprite> PaintCircle(int diameter, Color fill);
+std::shared_ptr<const Sprite> PaintRing(int diameter, float thickness, Color fill);
+std::shared_ptr<const Sprite> PaintIcon(UiIcon icon, int size, Color fill);
+std::shared_ptr<const Sprite> PaintSwitch(int width, int height, bool on, Color track);
 }  // namespace
 
 PixelCanvas::PixelCanvas(int width, int height)
@@ -60,23 +104,28 @@ Color PixelCanvas::At(int x, int y) const {
 
 std::shared_ptr<UiTexture> PixelCanvas::ToTexture() const {
   std::vector<uint8_t> pixels(_rgba.size());
-  auto toByte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  for (int y = 0; y < _height; ++y) {
-    for (int x = 0; x < _width; ++x) {
-      Color c = At(x, y);
-      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4;
-      pixels[i] = toByte(c.r);
-      pixels[i + 1] = toByte(c.g);
-      pixels[i + 2] = toByte(c.b);
-      pixels[i + 3] = toByte(c.a);
-    }
+  // std::lround of a value in 0..255 without the library call (most of a panel's painting): the
+  // fraction of a float that size is exact, so this rounds half away from zero just the same.
+  auto toByte = [](float v) {
+    float t = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    int whole = static_cast<int>(t);
+    return static_cast<uint8_t>(whole + (t - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+  };
+  for (size_t i = 0; i < _rgba.size(); i += 4) {
+    const float* p = &_rgba[i];
+    // Clear pixels stay zero (as At gives them).
+    if (p[3] <= 0) continue;
+    pixels[i] = toByte(p[0] / p[3]);
+    pixels[i + 1] = toByte(p[1] / p[3]);
+    pixels[i + 2] = toByte(p[2] / p[3]);
+    pixels[i + 3] = toByte(p[3]);
   }
   return MakeUiTexture(_width, _height, std::move(pixels));
 }
 
-namespace SpritePainter {
+namespace {
 
-std::shared_ptr<const Sprite> RoundedRect(int width, int height, float radius, Color fill, float borderWidth,
+std::shared_ptr<const Sprite> PaintRoundedRect(int width, int height, float radius, Color fill, float borderWidth,
                                           Color borderColor) {
   PixelCanvas canvas(width, height);
   float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
@@ -95,7 +144,7 @@ std::shared_ptr<const Sprite> RoundedRect(int width, int height, float radius, C
   return Finish(canvas, {b, b, b, b});
 }
 
-std::shared_ptr<const Sprite> RoundedFrame(int width, int height, float radius, float thickness, Color line) {
+std::shared_ptr<const Sprite> PaintRoundedFrame(int width, int height, float radius, float thickness, Color line) {
   PixelCanvas canvas(width, height);
   float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
   radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
@@ -111,14 +160,14 @@ std::shared_ptr<const Sprite> RoundedFrame(int width, int height, float radius, 
   return Finish(canvas, {b, b, b, b});
 }
 
-std::shared_ptr<const Sprite> Circle(int diameter, Color fill) {
+std::shared_ptr<const Sprite> PaintCircle(int diameter, Color fill) {
   PixelCanvas canvas(diameter, diameter);
   float r = static_cast<float>(canvas.Width()) * 0.5f;
   canvas.Fill([&](float x, float y) { return Length(x - r, y - r) - r; }, fill);
   return Finish(canvas);
 }
 
-std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill) {
+std::shared_ptr<const Sprite> PaintRing(int diameter, float thickness, Color fill) {
   PixelCanvas canvas(diameter, diameter);
   float r = static_cast<float>(canvas.Width()) * 0.5f;
   canvas.Fill([&](float x, float y) { return std::fabs(Length(x - r, y - r) - (r - thickness * 0.5f)) - thickness * 0.5f; },
@@ -126,7 +175,7 @@ std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill) {
   return Finish(canvas);
 }
 
-std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
+std::shared_ptr<const Sprite> PaintIcon(UiIcon icon, int size, Color fill) {
   PixelCanvas canvas(size, size);
   float s = static_cast<float>(canvas.Width());
   float stroke = s * 0.07f;  // half thickness of line icons
@@ -303,7 +352,7 @@ std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
   return Finish(canvas);
 }
 
-std::shared_ptr<const Sprite> Switch(int width, int height, bool on, Color track) {
+std::shared_ptr<const Sprite> PaintSwitch(int width, int height, bool on, Color track) {
   PixelCanvas canvas(width, height);
   float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
   float r = h * 0.5f;
@@ -313,4 +362,33 @@ std::shared_ptr<const Sprite> Switch(int width, int height, bool on, Color track
   return Finish(canvas);
 }
 
+}  // namespace
+
+namespace SpritePainter {
+std::shared_ptr<const Sprite> RoundedRect(int width, int height, float radius, Color fill, float borderWidth,
+                                          Color borderColor) {
+  return Shared(Key('r', width, height, radius, fill, borderWidth, borderColor),
+                [&] { return PaintRoundedRect(width, height, radius, fill, borderWidth, borderColor); });
+}
+
+std::shared_ptr<const Sprite> RoundedFrame(int width, int height, float radius, float thickness, Color line) {
+  return Shared(Key('f', width, height, radius, thickness, line),
+                [&] { return PaintRoundedFrame(width, height, radius, thickness, line); });
+}
+
+std::shared_ptr<const Sprite> Circle(int diameter, Color fill) {
+  return Shared(Key('c', diameter, fill), [&] { return PaintCircle(diameter, fill); });
+}
+
+std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill) {
+  return Shared(Key('o', diameter, thickness, fill), [&] { return PaintRing(diameter, thickness, fill); });
+}
+
+std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill) {
+  return Shared(Key('i', icon, size, fill), [&] { return PaintIcon(icon, size, fill); });
+}
+
+std::shared_ptr<const Sprite> Switch(int width, int height, bool on, Color track) {
+  return Shared(Key('s', width, height, on, track), [&] { return PaintSwitch(width, height, on, track); });
+}
 }  // namespace SpritePainter

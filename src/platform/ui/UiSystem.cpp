@@ -637,6 +637,10 @@ bool RayOnCanvas(const Ray& ray, const Canvas& canvas, Vector2& point, float& di
 
 SceneObject* UiSystem::Raycast(Vector2 screen, const Ray* worldRay) {
   Layout();
+  return RaycastLaidOut(screen, worldRay);
+}
+
+SceneObject* UiSystem::RaycastLaidOut(Vector2 screen, const Ray* worldRay) {
   struct Candidate {
     CanvasState* State;
     Vector2 Point;
@@ -688,11 +692,10 @@ bool ToRootCanvas(const RectTransform& rect, UiSystem::Affine& toCanvas, Canvas*
   }
   return false;
 }
-}  // namespace
 
-Vector2 UiSystem::LocalToScreen(const RectTransform& rect, Vector2 local) {
-  Layout();
-  Affine toCanvas;
+// Where `local` lands on the screen with the layout as it stands.
+Vector2 ToScreen(const RectTransform& rect, Vector2 local) {
+  UiSystem::Affine toCanvas;
   Canvas* root = nullptr;
   if (!ToRootCanvas(rect, toCanvas, root)) return local;
   Vector2 p = toCanvas.Apply(local);
@@ -701,11 +704,20 @@ Vector2 UiSystem::LocalToScreen(const RectTransform& rect, Vector2 local) {
   Vector2 size = root->CanvasSize();
   return {(p.x + size.x * 0.5f) * scale, (p.y + size.y * 0.5f) * scale};
 }
+}  // namespace
+
+Vector2 UiSystem::LocalToScreen(const RectTransform& rect, Vector2 local) {
+  Layout();
+  return ToScreen(rect, local);
+}
 
 UiRect UiSystem::ScreenBounds(const RectTransform& rect) {
   UiRect r = rect.Rect();
-  Vector2 corners[4] = {LocalToScreen(rect, r.Min()), LocalToScreen(rect, {r.X + r.Width, r.Y}),
-                        LocalToScreen(rect, r.Max()), LocalToScreen(rect, {r.X, r.Y + r.Height})};
+  // One layout for the four corners: the built-in player and the keyboard focus ask for many
+  // bounds a frame, and each layout walks every canvas.
+  Layout();
+  Vector2 corners[4] = {ToScreen(rect, r.Min()), ToScreen(rect, {r.X + r.Width, r.Y}), ToScreen(rect, r.Max()),
+                        ToScreen(rect, {r.X, r.Y + r.Height})};
   Vector2 min = corners[0], max = corners[0];
   for (Vector2 c : corners) {
     min = {std::min(min.x, c.x), std::min(min.y, c.y)};

@@ -62,6 +62,9 @@ class UiSystem final : public EngineSystem {
   // or nullptr. Lays out first, so it sees the UI as it is now. `worldRay`: the pointer's ray in the
   // world, for world-space canvases (none: they are not tested).
   SceneObject* Raycast(Vector2 screen, const Ray* worldRay = nullptr);
+  // The same against the layout as it stands, for a caller that has just laid out (ScreenBounds)
+  // and changed nothing since: a layout walks every canvas.
+  SceneObject* RaycastLaidOut(Vector2 screen, const Ray* worldRay = nullptr);
 
   // Where a point of a rect transform's own space lands on the screen (pixels, origin bottom-left,
   // y up), for elements of screen-space canvases; for world-space ones, the canvas point.

@@ -1,6 +1,6 @@
 // Renders a small scene through SDL's offscreen video driver (no display needed) and checks the
 // pixels: lit geometry where the camera maths says it is, a shadow under a floating box, and a UI
-// quad in the top-left corner.
+// quad in the top-right corner; then the same at half the view's scale.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -156,6 +156,30 @@ TEST(Screenshot, OffscreenFrameShowsLitShadowedShapesAndUi) {
     EXPECT_GT(button.B, button.R + 80) << "the debug overlay is drawn";
     // RC_KEEP_SCREENSHOT=FILE.png keeps the picture for a look.
     if (const char* keep = std::getenv("RC_KEEP_SCREENSHOT")) Png::Write(keep, *read);
+
+    // At half scale the world is drawn smaller and stretched over the whole screen (the box and
+    // its shadow stay where they were), while the UI is drawn after it at full resolution: the
+    // quad's edge falls between two neighbouring pixels as before.
+    renderer.Resolution.Fix(0.5f);
+    renderer.SubmitUi(ui);
+    {
+      IgnoreDriverAllocations ignore;
+      context.Frame();
+    }
+    EXPECT_EQ(renderer.Stats().DrawCalls, 3);
+    Image half{kWidth, kHeight, gl->ReadPixels(kWidth, kHeight)};
+    Rgb halfBox = PixelAt(half, camera->WorldToScreenPoint({0, 2.75f, 0}));
+    EXPECT_GT(halfBox.R, halfBox.G + 80) << "the box is where the camera projects it at full scale";
+    EXPECT_LT(PixelAt(half, camera->WorldToScreenPoint({0, 0, 0})).Sum() + 60,
+              PixelAt(half, camera->WorldToScreenPoint({3, 0, 0})).Sum())
+        << "the shadow is still under the box";
+    float row = static_cast<float>(kHeight) - 10;
+    Rgb inside = PixelAt(half, {r - 19.5f, row, 0}), outside = PixelAt(half, {r - 20.5f, row, 0});
+    EXPECT_GT(inside.G, 240);
+    EXPECT_LT(inside.R + inside.B, 15) << "the UI quad's edge column is fully green";
+    EXPECT_LT(outside.G, outside.R + 60) << "its neighbour outside shows the floor";
+    EXPECT_GT(PixelAt(half, {40, 40, 0}).B, PixelAt(half, {40, 40, 0}).R + 80) << "the preview shows the ball";
+    if (const char* keep = std::getenv("RC_KEEP_HALF_SCREENSHOT")) Png::Write(keep, half);
   }
   window.reset();
   Device::SetScreen(saved);

@@ -1,4 +1,5 @@
 // Draw lists: the triangles images, fills, outlines and texts produce, their order and tints.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -342,7 +343,41 @@ TEST(SpritePainterTest, ShapesAreWhiteWithSoftEdges) {
   }
 }
 
+// The texture holds each pixel's colour (unpremultiplied) rounded to bytes, half away from zero.
+TEST(SpritePainterTest, TheTextureHoldsEveryPixelRoundedToBytes) {
+  PixelCanvas canvas(37, 23);
+  canvas.Fill([](float x, float y) { return std::hypot(x - 15, y - 11) - 9; }, Color(0.9f, 0.35f, 0.1f, 0.8f));
+  canvas.Fill([](float x, float y) { return std::fabs(y - 12) - 3; }, Color(0.2f, 0.6f, 1.0f, 0.45f));
+  auto texture = canvas.ToTexture();
+  ASSERT_EQ(texture->Pixels.size(), size_t{37 * 23 * 4});
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  int partial = 0;
+  for (int y = 0; y < 23; ++y) {
+    for (int x = 0; x < 37; ++x) {
+      Color c = canvas.At(x, y);
+      const uint8_t* p = &texture->Pixels[static_cast<size_t>((y * 37 + x) * 4)];
+      ASSERT_EQ(p[0], byte(c.r)) << x << "," << y;
+      ASSERT_EQ(p[1], byte(c.g)) << x << "," << y;
+      ASSERT_EQ(p[2], byte(c.b)) << x << "," << y;
+      ASSERT_EQ(p[3], byte(c.a)) << x << "," << y;
+      partial += p[3] > 0 && p[3] < 255;
+    }
+  }
+  EXPECT_GT(partial, 0);
+}
+
 }  // namespace
+
+// Within an engine a sprite asked for again is the one painted before (its texture uploaded once);
+// another size or colour is another sprite.
+TEST_F(GeometryTest, PaintedSpritesAreSharedWithinTheEngine) {
+  auto panel = SpritePainter::RoundedRect(64, 32, 8, Color::White(), 2, Color::Black());
+  EXPECT_EQ(SpritePainter::RoundedRect(64, 32, 8, Color::White(), 2, Color::Black()), panel);
+  EXPECT_NE(SpritePainter::RoundedRect(64, 32, 8, Color::White(), 3, Color::Black()), panel);
+  EXPECT_NE(SpritePainter::RoundedRect(64, 32, 8, Color(1, 0, 0), 2, Color::Black()), panel);
+  EXPECT_EQ(SpritePainter::Icon(UiIcon::Star, 48), SpritePainter::Icon(UiIcon::Star, 48));
+  EXPECT_NE(SpritePainter::Icon(UiIcon::Star, 48), SpritePainter::Icon(UiIcon::Lock, 48));
+}
 
 namespace {
 // Elements that would show nothing emit nothing (no draw call, no fill) but still take presses as

@@ -1,0 +1,49 @@
+#pragma once
+// Dynamic resolution of the 3D view: the share of the screen's resolution (each side) the world is
+// rendered at, following the measured frame time. The window loop reports every frame's wall time;
+// the renderer draws the world at Scale() and stretches it over the screen, the UI at full size.
+//
+// Frames are judged in windows of WindowFrames by their median, so that one long frame (a scene
+// load, a stall) moves nothing. A window whose median is over the budget lowers the
+// scale at once, by as much as the fill cost (the pixels, so the square of the scale) needs to
+// come back under it, in steps of Step, never under Floor. Only after RiseWindows windows in a row
+// with a median under RiseShare of the budget does it rise, one Step at a time. Between the two
+// thresholds the scale stays put, so a frame time near the budget does not make it flicker.
+#include <array>
+
+class DynamicResolution {
+ public:
+  static constexpr float Floor = 0.5f;
+  static constexpr float Step = 0.05f;
+  static constexpr int WindowFrames = 15;
+  static constexpr int RiseWindows = 3;
+  static constexpr double RiseShare = 0.7;
+
+  // Off: always full scale.
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // The frame time aimed at (seconds); 1/60 s unless set.
+  double Budget() const { return _budget; }
+  void SetBudget(double seconds) { _budget = seconds > 0 ? seconds : _budget; }
+  // Holds the scale at `scale` (clamped to Floor..1) whatever the frame times, for screenshots and
+  // measurements; a scale of 0 or less lets it follow them again.
+  void Fix(float scale);
+
+  // One frame took `seconds` of wall time.
+  void AddFrame(double seconds);
+  // The scale to draw the next frame's 3D view at, Floor..1.
+  float Scale() const;
+  // The lowest scale used since the last reset.
+  float LowestScale() const { return _lowest; }
+  void ResetLowest() { _lowest = Scale(); }
+
+ private:
+  bool _enabled = true;
+  double _budget = 1.0 / 60.0;
+  float _fixed = 0;
+  float _scale = 1;
+  float _lowest = 1;
+  std::array<double, WindowFrames> _window{};
+  int _windowCount = 0;
+  int _quietWindows = 0;
+};
