@@ -3,6 +3,7 @@
 
 balance-report.py OUT [--binary build/rollcrash] [--games 500] [--seeds 1,2,3,4,5] [--jobs 6]
                       [--control-games 40] [--control-seeds 1,2] [--assets DIR]
+                      [--data-root DIR]
 
 Plays `rollcrash --headless --autoplay GAMES --seed S` once per seed, each in a fresh data directory,
 several processes at once, and writes into OUT:
@@ -196,12 +197,11 @@ def hoarding(lines):
 
 
 def median_or_none(values):
-    present = [v for v in values if v is not None]
-    # A milestone most seeds never reached has no median within the run.
-    if len(present) * 2 <= len(values) and len(present) < len(values):
-        return None
-    values = sorted(v if v is not None else float("inf") for v in values)
-    return statistics.median(values)
+    """The median, a seed that never reached the milestone counting as later than any that did:
+    infinite when half the seeds or more never reached it."""
+    ordered = sorted(v if v is not None else float("inf") for v in values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
 
 
 def fmt_minutes(minutes):
@@ -212,17 +212,19 @@ def fmt_minutes(minutes):
     return f"{minutes:.1f} ({minutes / 60:.2f} h)" if minutes >= 60 else f"{minutes:.1f}"
 
 
-def catalogue_sizes(assets, lines):
+def data_sizes(assets):
+    """The level count and upgrade levels, read before the runs so that data edited meanwhile is not mixed in."""
     progression = load_json(data_file(assets, "progression/Progression.json"))
     upgrades = load_json(data_file(assets, "upgrades/Upgrades.json"))
+    return {"upgrade_levels": upgrades["Settings"]["MaxLevel"], "levels": progression["levels"]["maxLvl"]}
+
+
+def catalogue_sizes(sizes, lines):
     first = lines[0]
-    return {
-        "maps": first["maps_owned"] + first["maps_left"],
-        # The skins come from the scene's catalogue, not a data file: owned plus left is its size.
-        "skins": first["skins_owned"] + first["skins_left"],
-        "upgrade_levels": upgrades["Settings"]["MaxLevel"],
-        "levels": progression["levels"]["maxLvl"],
-    }
+    return dict(sizes,
+                maps=first["maps_owned"] + first["maps_left"],
+                # The skins come from the scene's catalogue, not a data file: owned plus left is its size.
+                skins=first["skins_owned"] + first["skins_left"])
 
 
 # --- Controlled runs ---
@@ -271,12 +273,12 @@ def mean(values):
 # --- Plots ---
 
 def plot(out, runs):
-    import matplotlib
+    import matplotlib  # checked by need_matplotlib() before any run
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
     def figure(name, title, xlabel, ylabel, series, log=False):
-        fig, ax = plt.subplots(figsize=(9, 5))
+        fig, ax = plt.subplots(figsize=(12.8, 7.2))
         for label, xs, ys, style in series:
             ax.plot(xs, ys, style, label=label, linewidth=1, markersize=2)
         ax.set_title(title)
@@ -287,7 +289,7 @@ def plot(out, runs):
         ax.grid(alpha=0.3)
         ax.legend(fontsize=7)
         fig.tight_layout()
-        fig.savefig(os.path.join(out, name), dpi=110)
+        fig.savefig(os.path.join(out, name), dpi=100)
         plt.close(fig)
 
     series = []
@@ -409,7 +411,24 @@ def write_report(out, args, runs, catalogue, control):
             json.dump(summary, f, indent=1)
 
 
+def need_matplotlib():
+    """Debian's python3-matplotlib (scripts/deps.sh) belongs to the system's python3: when another
+    interpreter runs this script without it, the system's one takes over."""
+    try:
+        import matplotlib  # noqa: F401
+        return
+    except ImportError:
+        pass
+    system = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
+        probe = subprocess.run([system, "-c", "import matplotlib"], capture_output=True, check=False)
+        if probe.returncode == 0:
+            os.execv(system, [system, os.path.abspath(__file__)] + sys.argv[1:])
+    sys.exit("balance-report: the plots need matplotlib (bash scripts/deps.sh installs python3-matplotlib)")
+
+
 def main():
+    need_matplotlib()
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("out", help="folder the report is written to (made when missing)")
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "rollcrash"))
@@ -419,6 +438,9 @@ def main():
     parser.add_argument("--control-games", type=int, default=40, help="games per controlled run; 0 skips them")
     parser.add_argument("--control-seeds", default="1,2")
     parser.add_argument("--assets", default=None, help="data to play with instead of the built-in data")
+    parser.add_argument("--data-root", default=None,
+                        help="where the runs' data directories go (default OUT/runs; a memory file system such as "
+                             "/dev/shm spares the disk the save's syncs)")
     args = parser.parse_args()
     try:
         seeds = [int(s) for s in args.seeds.split(",") if s.strip()]
@@ -436,6 +458,14 @@ def main():
     runs_dir = os.path.join(out, "runs")
     shutil.rmtree(runs_dir, ignore_errors=True)
     os.makedirs(runs_dir)
+    data_root = os.path.abspath(args.data_root) if args.data_root else runs_dir
+    if args.data_root:
+        if not os.path.isdir(data_root):
+            parser.error(f"--data-root {args.data_root} is not a directory")
+        data_root = os.path.join(data_root, f"balance-{os.getpid()}")
+        shutil.rmtree(data_root, ignore_errors=True)
+        os.makedirs(data_root)
+    sizes = data_sizes(args.assets)
     jobs = []
     for seed in seeds:
         jobs.append(("main", seed, None, args.games, os.path.join(runs_dir, f"seed-{seed}"), args.assets))
@@ -447,7 +477,8 @@ def main():
 
     runs, control_lines, failed = {}, {}, []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(play, args.binary, games, seed, folder + "-data", assets, folder + ".log"): (kind, seed, c)
+        futures = {pool.submit(play, args.binary, games, seed, os.path.join(data_root, os.path.basename(folder) + "-data"),
+                               assets, folder + ".log"): (kind, seed, c)
                    for kind, seed, c, games, folder, assets in jobs}
         for future in concurrent.futures.as_completed(futures):
             kind, seed, c = futures[future]
@@ -463,6 +494,8 @@ def main():
                 runs[seed] = lines
             else:
                 control_lines.setdefault(c, []).extend(lines)
+    if args.data_root:
+        shutil.rmtree(data_root, ignore_errors=True)
     for message in failed:
         print(f"balance-report: {message}", file=sys.stderr)
     if not runs:
@@ -480,7 +513,7 @@ def main():
                      reward=mean([g["reward"] for g in lines if g["reward_kind"] == "plain"]), games=len(lines))
         control.append(entry)
 
-    catalogue = catalogue_sizes(args.assets, next(iter(runs.values())))
+    catalogue = catalogue_sizes(sizes, next(iter(runs.values())))
     write_report(out, args, runs, catalogue, control)
     plot(out, runs)
     print(f"balance-report: wrote {os.path.join(out, 'report.md')}")
