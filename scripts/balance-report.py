@@ -239,6 +239,9 @@ def controlled_assets(base_assets, folder, save):
             desc["value"] = 3
     default_save = load_json(data_file(base_assets, "save/DefaultSave.json"))
     default_save.update(save)
+    # The copy holds every other file of the data played too, since --assets takes one folder.
+    if base_assets:
+        shutil.copytree(base_assets, folder, dirs_exist_ok=True)
     for relative, content in (("upgrades/Upgrades.json", upgrades), ("progression/Progression.json", progression),
                               ("save/DefaultSave.json", default_save)):
         path = os.path.join(folder, relative)
