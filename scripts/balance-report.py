@@ -280,15 +280,18 @@ def plot(out, runs):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
+    colours = {seed: f"C{i % 10}" for i, seed in enumerate(runs)}
+
     def figure(name, title, xlabel, ylabel, series, log=False):
+        """series: (label, xs, ys, line style, seed); one colour per seed."""
         fig, ax = plt.subplots(figsize=(12.8, 7.2))
-        for label, xs, ys, style in series:
-            ax.plot(xs, ys, style, label=label, linewidth=1, markersize=2)
+        for label, xs, ys, style, seed in series:
+            ax.plot(xs, ys, style, color=colours[seed], label=label, linewidth=1)
         ax.set_title(title)
         ax.set_xlabel(xlabel)
         ax.set_ylabel(ylabel)
         if log:
-            ax.set_yscale("symlog")
+            ax.set_yscale("symlog", linthresh=1000)
         ax.grid(alpha=0.3)
         ax.legend(fontsize=7)
         fig.tight_layout()
@@ -298,14 +301,14 @@ def plot(out, runs):
     series = []
     for seed, lines in runs.items():
         games = [g["game"] for g in lines]
-        series.append((f"score, seed {seed}", games, [g["score"] for g in lines], "-"))
-        series.append((f"reward, seed {seed}", games, [g["reward"] for g in lines], ":"))
+        series.append((f"score, seed {seed}", games, [g["score"] for g in lines], "-", seed))
+        series.append((f"reward, seed {seed}", games, [g["reward"] for g in lines], ":", seed))
     figure("score-reward.png", "Score and reward per game", "game", "points / money", series)
 
     series = []
     for seed, lines in runs.items():
         _, ends = timeline(lines)
-        series.append((f"seed {seed}", ends, [g["level"] for g in lines], "-"))
+        series.append((f"seed {seed}", ends, [g["level"] for g in lines], "-", seed))
     figure("level.png", "Level over play minutes", "minutes", "level", series)
 
     series = []
@@ -315,15 +318,15 @@ def plot(out, runs):
         for g in lines:
             total += g["spent"]
             spent.append(total)
-        series.append((f"held, seed {seed}", ends, [g["money"] for g in lines], "-"))
-        series.append((f"spent in all, seed {seed}", ends, spent, "--"))
-        series.append((f"price of what is left, seed {seed}", ends, [g["price_left"] for g in lines], ":"))
+        series.append((f"held, seed {seed}", ends, [g["money"] for g in lines], "-", seed))
+        series.append((f"spent in all, seed {seed}", ends, spent, "--", seed))
+        series.append((f"price of what is left, seed {seed}", ends, [g["price_left"] for g in lines], ":", seed))
     figure("money.png", "Money held, spent and left to spend", "minutes", "money", series, log=True)
 
     series = []
     for seed, lines in runs.items():
         events = gained_events(lines)
-        series.append((f"seed {seed}", [e[0] for e in events], list(range(1, len(events) + 1)), "-"))
+        series.append((f"seed {seed}", [e[0] for e in events], list(range(1, len(events) + 1)), "-", seed))
     figure("unlocks.png", "Things gained over play minutes", "minutes", "things gained", series)
 
 
