@@ -3,7 +3,7 @@
 
 balance-report.py OUT [--binary build/rollcrash] [--games 500] [--seeds 1,2,3,4,5] [--jobs 6]
                       [--control-games 40] [--control-seeds 1,2] [--assets DIR]
-                      [--data-root DIR]
+                      [--data-root DIR] [--reread]
 
 Plays `rollcrash --headless --autoplay GAMES --seed S` once per seed, each in a fresh data directory,
 several processes at once, and writes into OUT:
@@ -72,6 +72,19 @@ def play(binary, games, seed, data_dir, assets, log_path):
     lines = [json.loads(line) for line in done.stdout.splitlines() if line.startswith("{")]
     if done.returncode != 0 or len(lines) != games:
         raise RunFailed(f"{' '.join(command)} exited {done.returncode} after {len(lines)} of {games} games (see {log_path})")
+    return lines
+
+
+def reread(binary, games, seed, data_dir, assets, log_path):
+    """The lines an earlier run of the same job left beside its log."""
+    path = os.path.splitext(log_path)[0] + ".jsonl"
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = [json.loads(line) for line in f if line.strip()]
+    except (OSError, json.JSONDecodeError) as e:
+        raise RunFailed(f"{path}: {e}") from None
+    if len(lines) != games:
+        raise RunFailed(f"{path} holds {len(lines)} games, {games} asked for")
     return lines
 
 
@@ -153,14 +166,15 @@ def milestones(lines, catalogue):
 
 
 def longest_quiet(lines, horizon_minutes):
-    """The longest stretch of play minutes without anything new, from the start up to the horizon
-    (or the end of the run), and up to the moment everything is owned; with the minute it began."""
+    """The longest stretch of play minutes without anything new, with the minute it began: from the
+    start up to the horizon (or the end of the run), where having everything already counts as
+    nothing new; without a horizon, up to the moment everything is owned."""
     events = gained_events(lines)
     _, ends = timeline(lines)
     end = min(horizon_minutes, ends[-1]) if horizon_minutes else ends[-1]
     for i, game in enumerate(lines):
-        if everything_owned(game):
-            end = min(end, ends[i])
+        if everything_owned(game) and not horizon_minutes:
+            end = ends[i]
             break
     best, began, previous = 0.0, 0.0, 0.0
     for minute, _, _ in events:
@@ -444,6 +458,8 @@ def main():
     parser.add_argument("--control-games", type=int, default=40, help="games per controlled run; 0 skips them")
     parser.add_argument("--control-seeds", default="1,2")
     parser.add_argument("--assets", default=None, help="data to play with instead of the built-in data")
+    parser.add_argument("--reread", action="store_true",
+                        help="write the report again from the lines an earlier run with the same options left in OUT/runs")
     parser.add_argument("--data-root", default=None,
                         help="where the runs' data directories go (default OUT/runs; a memory file system such as "
                              "/dev/shm spares the disk the save's syncs)")
@@ -462,8 +478,11 @@ def main():
 
     out = os.path.abspath(args.out)
     runs_dir = os.path.join(out, "runs")
-    shutil.rmtree(runs_dir, ignore_errors=True)
-    os.makedirs(runs_dir)
+    if not args.reread:
+        shutil.rmtree(runs_dir, ignore_errors=True)
+        os.makedirs(runs_dir)
+    elif not os.path.isdir(runs_dir):
+        parser.error(f"--reread: {runs_dir} holds no runs")
     data_root = os.path.abspath(args.data_root) if args.data_root else runs_dir
     if args.data_root:
         if not os.path.isdir(data_root):
@@ -477,13 +496,16 @@ def main():
         jobs.append(("main", seed, None, args.games, os.path.join(runs_dir, f"seed-{seed}"), args.assets))
     cases = control_cases(args.assets) if args.control_games else []
     for c, case in enumerate(cases):
-        folder = controlled_assets(args.assets, os.path.join(runs_dir, f"control-{c}-assets"), case["save"])
+        folder = os.path.join(runs_dir, f"control-{c}-assets")
+        if not args.reread:
+            controlled_assets(args.assets, folder, case["save"])
         for seed in control_seeds:
             jobs.append(("control", seed, c, args.control_games, os.path.join(runs_dir, f"control-{c}-seed-{seed}"), folder))
 
     runs, control_lines, failed = {}, {}, []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(play, args.binary, games, seed, os.path.join(data_root, os.path.basename(folder) + "-data"),
+        run = reread if args.reread else play
+        futures = {pool.submit(run, args.binary, games, seed, os.path.join(data_root, os.path.basename(folder) + "-data"),
                                assets, folder + ".log"): (kind, seed, c)
                    for kind, seed, c, games, folder, assets in jobs}
         for future in concurrent.futures.as_completed(futures):
