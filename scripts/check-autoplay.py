@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Fails unless the built-in player's output shows GAMES whole games, each scored and saved, and the
-save file holds the money and experience of the last one:
+save file holds the money, experience and the counts of skins and maps owned of the last one:
 check-autoplay.py GAMES LINES SAVE_JSON
 LINES: the stdout of `rollcrash --headless --autoplay GAMES`; SAVE_JSON: `rollcrash --dump-save` of its save."""
 import json
@@ -55,6 +55,9 @@ def check(games, lines_path, save_path):
     for key, field in (("Money", "money"), ("XP", "xp")):
         if save.get(key) != last[field]:
             raise Bad(f"the save holds {key} {save.get(key)}, the last game ended with {field} {last[field]}")
+    for key, field in (("Skins", "skins_owned"), ("Maps", "maps_owned")):
+        if not isinstance(save.get(key), list) or len(save[key]) != last.get(field):
+            raise Bad(f"the save holds {key} {save.get(key)}, the last game ended with {field} {last.get(field)}")
 
 
 def main():

@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core
   # scripts/check-layers.sh and the checks of .ci/run
   python3
+  # scripts/balance-report.py: its plots
+  python3-matplotlib
   # scripts/xvfb-keyboard-game.sh: a real window on a virtual display, driven by key presses
   xvfb xdotool
   # fuzz/: clang and its runtimes (libFuzzer, sanitizers), only recommended by clang

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
+#include "collection/MapsManager.h"
+#include "collection/Shop.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "progression/Progression.h"
@@ -9,6 +13,7 @@
 #include "save/SaveManager.h"
 #include "scoring/Scoring.h"
 #include "services/AdsManager.h"
+#include "upgrades/Upgrades.h"
 
 bool RewardSaved() { return SaveManager::Instance && SaveManager::Instance->LastSaveFailure().empty(); }
 
@@ -58,6 +63,45 @@ const char* RewardKindName(const Rewards& rewards) { return rewards.PaidKind() =
 // Whether this game's plain reward called for a forced video (shown or not).
 bool ForcedAdDue() { return Kelo::AdsManager::Instance && Kelo::AdsManager::Instance->ForcedAdDue(); }
 
+// The levels the reward reached and what each key gave (255: no map or skin), as a JSON list.
+std::string KeysJson(const Rewards& rewards) {
+  std::string list = "[";
+  for (const GrantedKey& key : rewards.PaidKeys()) {
+    if (list.size() > 1) list += ",";
+    list += fmt::format("{{\"level\":{},\"value\":{},\"map\":{},\"skin\":{},\"money\":{}}}", key.Level, key.Value, key.Map,
+                        key.Skin, key.Money);
+  }
+  return list + "]";
+}
+
+// What is owned of the collection and what is left to get: skins and maps owned and missing, and
+// the money the missing skins and upgrade levels cost together.
+std::string CollectionJson() {
+  const SaveManager* save = SaveManager::Instance.Get();
+  if (!save) return ",\"skins_owned\":0,\"skins_left\":0,\"maps_owned\":0,\"maps_left\":0,\"price_left\":0";
+  int skinsLeft = 0;
+  int64_t priceLeft = 0;
+  // A skin the catalogue lists twice is still one skin to buy.
+  std::set<uint8_t> missing;
+  for (const ShopItem& item : Shop::Instance ? Shop::Instance->Items : std::vector<ShopItem>{}) {
+    if (!item.IsSkin || save->HasSkin(item.Skin) || !missing.insert(item.Skin).second) continue;
+    ++skinsLeft;
+    priceLeft += item.Price;
+  }
+  if (const Upgrades* upgrades = Upgrades::Instance.Get()) {
+    for (int i = 0; i < save->GetUpgradeCount(); ++i) {
+      for (int32_t level = save->GetUpgradeLvl(i); level < upgrades->Settings._maxLevel; ++level) priceLeft += upgrades->PriceAtLevel(level);
+    }
+  }
+  int mapsOwned = 0;
+  int mapsLeft = 0;
+  for (const MapsManager::MapDesc& map : MapsManager::Instance ? MapsManager::Instance->MapDescs : std::vector<MapsManager::MapDesc>{}) {
+    ++(save->HasMap(map.SaveValue) ? mapsOwned : mapsLeft);
+  }
+  return fmt::format(",\"skins_owned\":{},\"skins_left\":{},\"maps_owned\":{},\"maps_left\":{},\"price_left\":{}", save->GetSkinCount(),
+                     skinsLeft, mapsOwned, mapsLeft, priceLeft);
+}
+
 }  // namespace
 
 std::string GameLine(Engine& engine, int game, const Gameplay& gameplay, const Rewards& rewards, int64_t frames, bool saved,
@@ -68,11 +112,12 @@ std::string GameLine(Engine& engine, int game, const Gameplay& gameplay, const R
   return fmt::format(
       "{{\"game\":{},\"map\":\"{}\",\"score\":{},\"reward\":{},\"money\":{},\"xp\":{},\"level\":{},"
       "\"vehicles_hit\":{},\"frames\":{},\"finish_bounce\":{},\"saved\":{},\"bonuses\":{},\"upgrades\":{},"
-      "\"spent\":{},\"skin\":{},\"reward_kind\":\"{}\",\"forced_ad\":{},\"blast\":{}}}\n",
+      "\"spent\":{},\"skin\":{},\"reward_kind\":\"{}\",\"forced_ad\":{},\"blast\":{},\"keys\":{}{}}}\n",
       game, engine.Scene(engine.ActiveScene()).Name, rewards.Score(), rewards.PaidReward(), save ? save->Money() : 0,
       xp, level, gameplay.HitVehicles().size(), frames, gameplay.BumpedOnFinish() ? "true" : "false",
       saved ? "true" : "false", BonusList(gameplay), UpgradeLevelsJson(), spent, save ? save->Skin() : 255,
-      RewardKindName(rewards), ForcedAdDue() ? "true" : "false", gameplay.EffectTriggered() ? "true" : "false");
+      RewardKindName(rewards), ForcedAdDue() ? "true" : "false", gameplay.EffectTriggered() ? "true" : "false",
+      KeysJson(rewards), CollectionJson());
 }
 
 

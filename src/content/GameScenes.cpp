@@ -53,7 +53,9 @@ const std::string& LocalisationTable() {
 // remove themselves at creation. Each scene also gets its own economy, first, so the scene's panels
 // find it when they hand it what they sell.
 void BuildSurvivingManagers(Engine& engine) {
-  engine.CreateObject("Economy")->AddComponent<Economy>();
+  // Every level without a map or a skin carries money; at 100 a level the hundred keys together stay
+  // well under the upgrades' prices, so they speed play up without making the prices moot.
+  engine.CreateObject("Economy")->AddComponent<Economy>()->MoneyPerLevel = 100;
   engine.CreateObject("Save Manager")->AddComponent<SaveManager>();
   engine.CreateObject("Main Manager")->AddComponent<MainManager>();
   auto* localisation = engine.CreateObject("Localisation")->AddComponent<Localisation>();

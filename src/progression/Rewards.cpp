@@ -129,6 +129,7 @@ void Rewards::Pay(int64_t amount) {
   // The level keys the gain crosses are granted and saved with it: a stop before the next scene's
   // bar animation loses nothing.
   RewardPayment payment = Economy::Instance->PayReward(amount);
+  _paidKeys = payment.Keys;
   if (MainManager::Instance) MainManager::Instance->SetXPOldNew(payment.OldXp, payment.NewXp, std::move(payment.Keys));
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "economy/Economy.h"
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/curve/Curve.h"
@@ -71,6 +73,8 @@ class Rewards : public Component<Rewards> {
   // The amount paid as money and XP, 0 until a reward was taken.
   int32_t PaidReward() const { return _paidReward; }
   RewardKind PaidKind() const { return _rewardKind; }
+  // The levels the paid reward reached, in order, and what each one's key gave; empty until paid.
+  const std::vector<GrantedKey>& PaidKeys() const { return _paidKeys; }
   int32_t Score() const { return _score; }
   int32_t FinalScore() const { return _finalScore; }
   int32_t UpgradePurcent() const { return _upgradePurcent; }
@@ -95,4 +99,5 @@ class Rewards : public Component<Rewards> {
   bool _rewardTaken = false;
   int32_t _paidReward = 0;
   RewardKind _rewardKind = RewardKind::None;
+  std::vector<GrantedKey> _paidKeys;
 };

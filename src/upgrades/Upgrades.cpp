@@ -40,13 +40,21 @@ void Upgrades::Awake() { Instance = this; }
 
 float Upgrades::LevelProgress(int index) const {
   SaveManager* save = Manager();
-  float level = save ? static_cast<float>(save->GetUpgradeLvl(index)) : 0.0f;
+  return ProgressAt(save ? save->GetUpgradeLvl(index) : 0);
+}
+
+float Upgrades::ProgressAt(int32_t level) const {
   if (Settings._maxLevel < 1) return 1.0f;  // a malformed setting: treat every level as the top
-  return level / static_cast<float>(Settings._maxLevel);
+  return static_cast<float>(level) / static_cast<float>(Settings._maxLevel);
 }
 
 int32_t Upgrades::GetUpgradePrice(int index) const {
-  float progress = Settings._priceProgression.Evaluate(LevelProgress(index));
+  SaveManager* save = Manager();
+  return PriceAtLevel(save ? save->GetUpgradeLvl(index) : 0);
+}
+
+int32_t Upgrades::PriceAtLevel(int32_t level) const {
+  float progress = Settings._priceProgression.Evaluate(ProgressAt(level));
   return SaturatingTruncate(Mathf::Lerp(Settings._priceMinMax.x, Settings._priceMinMax.y, progress));
 }
 

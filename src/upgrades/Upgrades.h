@@ -127,6 +127,8 @@ class Upgrades : public Component<Upgrades> {
   // Price of the next level of upgrade `index`: depends only on its level; at the top level it is
   // the top price although nothing more can be bought. Truncated toward zero.
   int32_t GetUpgradePrice(int index) const;
+  // Price of buying the level after `level` of any upgrade (all upgrades share the price curve).
+  int32_t PriceAtLevel(int32_t level) const;
   // Current value of upgrade `index` (0 for an index without a description). Never cached.
   float GetUpgradeValue(int index) const;
   float GetUpgradeValue(Upgrade upgrade) const { return GetUpgradeValue(UpgradeIndex(upgrade)); }
@@ -184,6 +186,7 @@ class Upgrades : public Component<Upgrades> {
  private:
   // level / _maxLevel for upgrade `index`.
   float LevelProgress(int index) const;
+  float ProgressAt(int32_t level) const;
   void UpdateBuyButton();
   void TweenFlexWidth(int index, float from, float to);
   static void UpdateFlexWidth(float v, LayoutElement& element);

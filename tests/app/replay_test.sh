@@ -65,7 +65,9 @@ save_after=$(md5sum <"$work/two/0.save")
 replays_alike replay-saved "$work/saved.replay" "$work/record-saved.out" "$work/record-saved.err"
 [ "$(md5sum <"$work/two/0.save")" = "$save_after" ] || fail "the replay changed the recording's save"
 [ "$save_before" != "$save_after" ] || fail "the recorded game did not change its save"
-grep -q '"level":1,' "$work/record-saved.out" && fail "the recorded game did not start from the save: $(cat "$work/record-saved.out")"
+# Its experience holds the earlier games' besides its own reward.
+python3 -c 'import json, sys; g = json.loads(open(sys.argv[1]).readline()); sys.exit(g["xp"] <= g["reward"])' "$work/record-saved.out" \
+  || fail "the recorded game did not start from the save: $(cat "$work/record-saved.out")"
 
 # --- A frame run ------------------------------------------------------------------------------------
 run record-frames --headless --frames 120 --seed 2 --record "$work/frames.replay" --data-dir "$work/frames"

@@ -71,6 +71,7 @@ TEST_F(UpgradesTest, PricesFollowTheSharedCurveAndAreTruncated) {
     Straight(c.MaxLevel, c.Min, c.Max);
     _save->SetUpgradeLvl(2, c.Level);
     EXPECT_EQ(_upgrades->GetUpgradePrice(2), c.Price);
+    EXPECT_EQ(_upgrades->PriceAtLevel(c.Level), c.Price) << "the price of any level, whatever is saved";
   }
   _save->SetUpgradeLvl(0, 4);
   _save->SetUpgradeLvl(3, 4);
