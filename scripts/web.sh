@@ -3,6 +3,7 @@
 # Installs emscripten (and Chromium with its driver, for tests/web) with apt-get when missing, builds
 # the libraries once into a cache folder (scripts/web-deps.sh), builds the game with RC_WEB into
 # build-web/ (no tests or benchmarks), gathers the page in build-web/site/ and serves that folder.
+# Environment: RC_WEB_BUILD (the build folder, default build-web), and web-deps.sh's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_only=0
@@ -29,12 +30,15 @@ fi
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 prefix=$(bash scripts/web-deps.sh)
+# The writable copy of emcc's system-library cache that web-deps.sh made beside the prefix.
+export EM_CACHE=$(dirname "$prefix")/emcache EM_FROZEN_CACHE=
 jobs=${RC_WEB_JOBS:-4}
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DRC_WEB=ON -DRC_WEB_PREFIX="$prefix" >/dev/null
-cmake --build build-web --target rollcrash -j"$jobs"
-site=build-web/site
+build=${RC_WEB_BUILD:-build-web}
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRC_WEB=ON -DRC_WEB_PREFIX="$prefix" >/dev/null
+cmake --build "$build" --target rollcrash -j"$jobs"
+site=$build/site
 mkdir -p "$site"
-cp build-web/rollcrash.js build-web/rollcrash.wasm build-web/rollcrash.data web/index.html web/page.js "$site/"
+cp "$build"/rollcrash.js "$build"/rollcrash.wasm "$build"/rollcrash.data web/index.html web/page.js "$site/"
 echo "web.sh: built $site" >&2
 [ $build_only = 1 ] && exit 0
 echo "Rollcrash: http://127.0.0.1:$port/"

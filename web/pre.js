@@ -51,3 +51,13 @@ Module.preRun.push(function () {
   wrap('rename', function (from, to) { if (inDir(from) || inDir(to)) changed(); });
   wrap('unlink', function (path) { if (inDir(path)) changed(); });
 });
+
+// Under node a run whose files could not be read (rollcrash.data is looked for in the current
+// folder) would otherwise end quietly with exit 0.
+if (typeof window === 'undefined' && typeof process === 'object') {
+  process.on('beforeExit', function () {
+    if (Module['calledRun']) return;
+    console.error('rollcrash: did not start: rollcrash.data could not be read (run from the folder that holds it)');
+    process.exitCode = 1;
+  });
+}

@@ -3,13 +3,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { join } from 'node:path';
 import { site } from './support.mjs';
 
 function run(args) {
   return new Promise((done) => {
-    // 3.1.6's loader would try fetch() on a file path under node 20.
-    execFile('node', ['--no-experimental-fetch', join(site, 'rollcrash.js'), ...args], { timeout: 300000 },
+    // 3.1.6's loader would try fetch() on a file path under node 20; it reads rollcrash.data from
+    // the current folder.
+    execFile('node', ['--no-experimental-fetch', 'rollcrash.js', ...args], { cwd: site, timeout: 300000 },
       (error, stdout, stderr) => done({ code: error ? error.code : 0, stdout, stderr }));
   });
 }

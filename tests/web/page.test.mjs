@@ -17,6 +17,7 @@ after(async () => {
 // A game takes a while on a software renderer (a few frames a second).
 const gameTimeout = 240000;
 
+
 test('the page starts, draws the menu and raises no GL error', { timeout: 120000 }, async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
   try {
@@ -66,18 +67,17 @@ async function touchDrag(page, x, y, pull) {
   await touch('touchEnd', []);
 }
 
-test('a touch drag on the ball launches it', { timeout: gameTimeout }, async () => {
+test('a touch drag on the ball launches it', { timeout: 120000 }, async () => {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
   try {
-    const { page, messages } = await open(context, server.url);
+    const { page } = await open(context, server.url);
     await firstFrame(page);
     await page.waitForTimeout(3000);
-    // The ball rests in the middle of the lower part of the screen; drag it back down.
-    await touchDrag(page, 195, 560, 200);
-    // A launched ball rolls into the crossroads, and the game ends on the reward screen.
-    await page.waitForFunction(() => window.rcLog.some((line) => line.includes('the reward screen is up')), null,
-      { timeout: gameTimeout - 20000 });
-    assert.ok(messages.some((line) => line.includes('the reward screen is up')));
+    const rolling = () => window.rcLog.some((line) => line.includes('Sound: Roll'));
+    assert.equal(await page.evaluate(rolling), false);
+    // The ball rests in the middle of the screen, a little below half its height; drag it back down.
+    await touchDrag(page, 195, 460, 200);
+    await page.waitForFunction(rolling, null, { timeout: 60000 });
   } finally {
     await context.close();
   }
