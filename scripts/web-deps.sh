@@ -32,6 +32,8 @@ Dir::Etc::SourceList "$apt/sources.list";
 Dir::Etc::SourceParts "$apt/sources.list.d";
 Dir::State::Lists "$apt/lists";
 Dir::Cache "$apt";
+// Root fetching into a folder of its own: no need to drop to the _apt user.
+APT::Sandbox::User "root";
 CONF
 export APT_CONFIG=$apt/apt.conf
 cd "$cache/src"
