@@ -3,7 +3,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { site } from './support.mjs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { repo, site } from './support.mjs';
+
+// The desktop build beside it (scripts/build.sh build Release), for the comparison.
+const desktop = process.env.RC_DESKTOP || join(repo, 'build', 'rollcrash');
 
 function run(args) {
   return new Promise((done) => {
@@ -29,4 +35,24 @@ test('a bad option is refused with one line and exit 2', { timeout: 60000 }, asy
   const { code, stderr } = await run(['--headless', '--autoplay', '0']);
   assert.equal(code, 2);
   assert.match(stderr, /from 1 to 10000/);
+});
+
+test('the same seed plays the same games on the desktop and in the browser build', { timeout: 320000 }, async (t) => {
+  if (!existsSync(desktop)) {
+    t.skip(`no desktop build at ${desktop}`);
+    return;
+  }
+  const args = ['--headless', '--autoplay', '2', '--seed', '5'];
+  const data = mkdtempSync(join(tmpdir(), 'rollcrash-web-'));
+  try {
+    const browser = await run(args);
+    const native = await new Promise((done) => {
+      execFile(desktop, [...args, '--data-dir', data], { timeout: 300000 }, (error, stdout) => done({ code: error ? error.code : 0, stdout }));
+    });
+    assert.equal(browser.code, 0);
+    assert.equal(native.code, 0);
+    assert.equal(browser.stdout, native.stdout);
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
 });
