@@ -22,7 +22,7 @@ rc_web_target(nlohmann_json::nlohmann_json INCLUDES ${p}/headers/json)
 rc_web_target(CLI11::CLI11 INCLUDES ${p}/headers/cli11)
 rc_web_target(valijson INCLUDES ${p}/headers/valijson DEFINES VALIJSON_USE_EXCEPTIONS)
 # Debian's libstb.so holds the implementations the desktop links; here they are compiled once.
-file(WRITE ${CMAKE_BINARY_DIR}/generated/stb.c [=[
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/stb.c CONTENT [=[
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -31,14 +31,15 @@ file(WRITE ${CMAKE_BINARY_DIR}/generated/stb.c [=[
 #include <stb_image_write.h>
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
-]=])
+]=] @ONLY)
 add_library(rc_web_stb STATIC ${CMAKE_BINARY_DIR}/generated/stb.c)
 target_include_directories(rc_web_stb SYSTEM PUBLIC ${p}/headers/stb/stb)
 rc_web_target(PkgConfig::STB LIBS rc_web_stb)
 # SDL's audio resumes its AudioContext on the first gesture through this helper, which a self-built
 # libSDL2.a does not pull in by itself. (From a file: the names' dollar signs do not survive the
 # quoting on their way through CMake, Ninja and the shell.)
-file(WRITE ${CMAKE_BINARY_DIR}/generated/sdl-js-functions.json "[\"\$autoResumeAudioContext\", \"\$dynCall\"]\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/sdl-js-functions.json
+  CONTENT "[\"\$autoResumeAudioContext\", \"\$dynCall\"]\n" @ONLY)
 rc_web_target(SDL2::SDL2 INCLUDES ${p}/include LIBS ${p}/lib/libSDL2.a
   LINK "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/generated/sdl-js-functions.json")
 rc_web_target(PkgConfig::SDL2_MIXER INCLUDES ${p}/include LIBS "${p}/lib/libSDL2_mixer.a;SDL2::SDL2")
