@@ -3,10 +3,13 @@
 'use strict';
 (function () {
   var notice = document.getElementById('notice');
-  function refuse(text) {
+  function show(text) {
     notice.textContent = text;
     notice.style.display = 'flex';
     document.getElementById('canvas').style.display = 'none';
+  }
+  function refuse(text) {
+    show(text);
     window.rcRefused = text;
   }
 
@@ -28,7 +31,11 @@
       arguments: commandLine(),
       print: function (line) { window.rcLines.push(line); console.log(line); },
       printErr: function (line) { window.rcLog.push(line); console.warn(line); },
-      onExit: function (code) { window.rcExit = code; },
+      // The game was quit (or the built-in player's games are over): say so rather than freeze.
+      onExit: function (code) {
+        window.rcExit = code;
+        show('Rollcrash has ended. Reload the page to play again.');
+      },
       onAbort: function (what) { refuse('Rollcrash stopped: ' + what); },
       // main() has registered the frame callback by now: the next animation frame runs the first frame.
       postRun: [function () { requestAnimationFrame(function () { window.rcFirstFrame = performance.now(); }); }],
