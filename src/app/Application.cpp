@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -204,11 +205,12 @@ int RunApplication(const AppOptions& given) {
   // same checked data.
   try {
     GameScenes::CheckAllData();
-    ScopedDesktopServices services(options);
+    // Shared: a window game in the browser outlives this call.
+    auto services = std::make_shared<ScopedDesktopServices>(options);
     if (replay) return options.Headless ? RunReplayHeadless(*replay, options) : RunReplayWindowed(*replay, options);
     if (!options.Screenshot.empty()) return RunScreenshot(options);
     if (options.Headless) return RunHeadless(options);
-    return RunWindowed(options);
+    return RunWindowed(options, services);
   } catch (const DataFileError& error) {
     Log::Error("rollcrash: {}", error.what());
     return 2;

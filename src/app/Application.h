@@ -23,6 +23,8 @@ struct AppOptions {
   std::string At;
   // --autoplay N: the built-in player plays N whole games headless, one JSON line per game.
   int Autoplay = 0;
+  // --demo N: the built-in player plays N games in the window, one JSON line per game as --autoplay.
+  int Demo = 0;
   // --lang en|fr|es: the language of the texts; empty: the system's.
   std::string Lang;
   // --ads local|none|always-fail: the desktop ad player, no advertising SDK, or one that fails every show.

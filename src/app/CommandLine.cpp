@@ -133,6 +133,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   cli.add_option("--autoplay", options.Autoplay, "With --headless: the built-in player plays N games")
       ->check(NumberIn<int>(1, kMaxAutoplayGames))
       ->needs(cli.get_option("--headless"));
+  cli.add_option("--demo", options.Demo, "In the window: the built-in player plays N games, printing each as --autoplay does")
+      ->check(NumberIn<int>(1, kMaxAutoplayGames))
+      ->excludes(cli.get_option("--headless"))
+      ->excludes(cli.get_option("--autoplay"));
   auto* screenshot = cli.add_option("--screenshot", options.Screenshot, "Render frames and write the last one as PNG")
                          ->check(kFileToWrite);
   cli.add_option("--at", options.At, "With --screenshot: the first frame the built-in player reaches this state")
@@ -161,6 +165,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   std::string size;
   cli.add_option("--size", size, "Window or screenshot size, WxH (e.g. 1280x720)")->check(kSize);
   screenshot->excludes(cli.get_option("--headless"));
+  screenshot->excludes(cli.get_option("--demo"));
   auto* record = cli.add_option("--record", options.Record, "Record the game (input, clock steps, save) as a replay FILE")
                      ->check(kFileToWrite)
                      ->excludes(screenshot)
@@ -179,6 +184,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
       ->excludes(screenshot)
       ->excludes(cli.get_option("--render-demo"))
       ->excludes(cli.get_option("--autoplay"))
+      ->excludes(cli.get_option("--demo"))
       ->excludes(cli.get_option("--frames"))
       ->excludes(cli.get_option("--seed"))
       ->excludes(scene)

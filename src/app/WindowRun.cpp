@@ -22,9 +22,11 @@
 #include "content/RenderDemo.h"
 #include "game/Gameplay.h"
 #include "game/PauseMenu.h"
+#include "progression/Rewards.h"
 #include "meshtools/VertexCutInstance.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -213,70 +215,134 @@ bool LoadStartScene(Engine& engine, int scene) {
 }
 }  // namespace
 
-int RunWindowed(const AppOptions& options) {
-  // Declared first so that it is closed last: the engine's renderer frees GL objects in its context.
-  std::unique_ptr<Window> window = Window::Open({"Rollcrash", options.Width, options.Height, true, true});
-  if (!window) return 1;
-  Log::Info("Window: {}x{}, {}", window->DrawableWidth(), window->DrawableHeight(), window->GlVersion());
-  // Before the engine, so that it is closed after it: the game may vibrate until the engine is gone.
-  RumbleGamepads gamepads;
-  window->OnControllersChanged = [&gamepads] { gamepads.ControllersChanged(); };
-  // A recorded game runs on a manual clock moved by the measured frame times, so that the steps it
-  // keeps are exactly the ones the frames saw. Declared before the engine, which it watches.
-  std::optional<Replay::Recorder> recorder;
-  if (!options.Record.empty()) {
-    std::optional<Replay::Header> head = RecordingHeader(options, Replay::Mode::Window);
-    if (!head) return 1;
-    recorder.emplace(std::move(*head));
-  }
-  SystemClock systemClock;
-  ManualClock recordedClock;
-  Engine engine(recorder ? static_cast<Clock&>(recordedClock) : systemClock);
-  if (!AttachDevice(engine)) return 1;
-  DebugOverlay overlay(engine.Require<Renderer>());
-  overlay.GizmoSource = [&engine] { return SceneToolBoxes(engine); };
-  Connect(*window, engine, &overlay);
-  // Losing the focus also pauses the game (its overlay keeps animating); coming back leaves it
-  // paused until the player resumes.
-  window->OnFocusChanged = [&engine, &recorder](bool focused) {
-    if (focused) return;
-    engine.Require<InputSystem>().ReleaseAll();
-    if (!PauseMenu::Instance) return;
-    PauseMenu::Instance->Pause();
-    if (recorder) recorder->Add(Replay::Event::Of(Replay::Event::Kind::Pause));
-  };
-  AddScenes(engine, options);
-  if (!LoadStartScene(engine, options.Scene)) return 2;
-  GameAudio audio(false);
-  SetUpViewScale(engine, options, audio);
-  DynamicResolution& resolution = engine.Require<Renderer>().Resolution;
-  if (recorder) {
-    recorder->Watch(engine.Require<InputSystem>());
-    recorder->AfterEngine();
+namespace {
+// Everything a window game uses between frames, owned by the frame loop: in the browser the loop
+// outlives the call that started it. The members are declared in the order they must be made;
+// they are destroyed in reverse.
+class WindowGame {
+ public:
+  // False (with an error line) when the window, its renderer or the recording cannot start; the
+  // exit code is then in ExitCode.
+  bool Start(const AppOptions& options, std::shared_ptr<void> services) {
+    _options = options;
+    _services = std::move(services);
+    // Declared first so that it is closed last: the engine's renderer frees GL objects in its context.
+    _window = Window::Open({"Rollcrash", options.Width, options.Height, true, true});
+    if (!_window) return false;
+    Log::Info("Window: {}x{}, {}", _window->DrawableWidth(), _window->DrawableHeight(), _window->GlVersion());
+    // Before the engine, so that it is closed after it: the game may vibrate until the engine is gone.
+    _gamepads = std::make_unique<RumbleGamepads>();
+    _window->OnControllersChanged = [this] { _gamepads->ControllersChanged(); };
+    // A recorded game runs on a manual clock moved by the measured frame times, so that the steps it
+    // keeps are exactly the ones the frames saw. Made before the engine, which it watches.
+    if (!options.Record.empty()) {
+      std::optional<Replay::Header> head = RecordingHeader(options, Replay::Mode::Window);
+      if (!head) return false;
+      _recorder.emplace(std::move(*head));
+    }
+    _engine = std::make_unique<Engine>(_recorder ? static_cast<Clock&>(_recordedClock) : _systemClock);
+    Engine& engine = *_engine;
+    if (!AttachDevice(engine)) return false;
+    _overlay = std::make_unique<DebugOverlay>(engine.Require<Renderer>());
+    _overlay->GizmoSource = [&engine] { return SceneToolBoxes(engine); };
+    Connect(*_window, engine, _overlay.get());
+    // Losing the focus also pauses the game (its overlay keeps animating); coming back leaves it
+    // paused until the player resumes.
+    _window->OnFocusChanged = [this](bool focused) {
+      if (focused) return;
+      _engine->Require<InputSystem>().ReleaseAll();
+      if (!PauseMenu::Instance) return;
+      PauseMenu::Instance->Pause();
+      if (_recorder) _recorder->Add(Replay::Event::Of(Replay::Event::Kind::Pause));
+    };
+    AddScenes(engine, options);
+    if (!LoadStartScene(engine, options.Scene)) {
+      ExitCode = 2;
+      return false;
+    }
+    _audio = std::make_unique<GameAudio>(false);
+    SetUpViewScale(engine, options, *_audio);
+    if (_recorder) {
+      _recorder->Watch(engine.Require<InputSystem>());
+      _recorder->AfterEngine();
+    }
+    if (options.Demo > 0) _player = std::make_unique<AutoPlayer>(engine);
+    _lastFrame = std::chrono::steady_clock::now();
+    return true;
   }
 
-  auto lastFrame = std::chrono::steady_clock::now();
-  for (int64_t frame = 0; !options.Frames || frame < *options.Frames; ++frame) {
+  FrameLoop::Next Frame() {
+    if (_options.Frames && _frame >= *_options.Frames) return FrameLoop::Next::Stop;
+    ++_frame;
     auto frameStart = std::chrono::steady_clock::now();
-    if (!window->PumpEvents()) break;
-    if (recorder) {
+    if (!_window->PumpEvents()) return FrameLoop::Next::Stop;
+    if (_recorder) {
       auto now = std::chrono::steady_clock::now();
-      double step = std::chrono::duration<double>(now - lastFrame).count();
-      lastFrame = now;
-      recorder->BeginFrame(step);
-      recordedClock.Advance(step);
+      double step = std::chrono::duration<double>(now - _lastFrame).count();
+      _lastFrame = now;
+      _recorder->BeginFrame(step);
+      _recordedClock.Advance(step);
     }
-    engine.RunFrame();
-    if (recorder) recorder->AfterEngine();
-    if (PauseMenu::Instance && PauseMenu::Instance->QuitRequested()) break;
-    window->SwapBuffers();
-    resolution.AddFrame(SecondsSince(frameStart));
-    overlay.CountFrame(engine.GetClock().WallDeltaTime());
-    // A paused game needs few frames for its overlay; do not spin a core for it.
-    if (engine.GetClock().Paused()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    if (_player) {
+      if (_tracker.BeforeFrame()) _player->Reset();
+      _player->BeforeFrame();
+    }
+    _engine->RunFrame();
+    if (_recorder) _recorder->AfterEngine();
+    if (_player && _tracker.AfterFrame() && !PrintDemoGame()) return FrameLoop::Next::Stop;
+    if (PauseMenu::Instance && PauseMenu::Instance->QuitRequested()) return FrameLoop::Next::Stop;
+    _window->SwapBuffers();
+    _engine->Require<Renderer>().Resolution.AddFrame(SecondsSince(frameStart));
+    _overlay->CountFrame(_engine->GetClock().WallDeltaTime());
+    return _engine->GetClock().Paused() ? FrameLoop::Next::Idle : FrameLoop::Next::Busy;
   }
-  if (recorder && !WriteRecording(options.Record, recorder->Finish(CurrentScore(), StateHash(engine)))) return 1;
-  return 0;
+
+  // Called once the loop has stopped; the exit code.
+  int Finish() {
+    if (_recorder && !WriteRecording(_options.Record, _recorder->Finish(CurrentScore(), StateHash(*_engine)))) ExitCode = 1;
+    return ExitCode;
+  }
+
+  int ExitCode = 1;
+
+ private:
+  // --demo: the game that just ended, as --autoplay prints it; false once the last was played.
+  bool PrintDemoGame() {
+    ++_gamesPlayed;
+    std::fputs(GameLine(*_engine, _gamesPlayed, *_tracker.Game(), *Rewards::Instance.Get(), _tracker.Frames(), RewardSaved(),
+                        _tracker.MoneySpent())
+                   .c_str(),
+               stdout);
+    std::fflush(stdout);
+    return _gamesPlayed < _options.Demo;
+  }
+
+  AppOptions _options;
+  std::shared_ptr<void> _services;
+  std::unique_ptr<Window> _window;
+  std::unique_ptr<RumbleGamepads> _gamepads;
+  std::optional<Replay::Recorder> _recorder;
+  SystemClock _systemClock;
+  ManualClock _recordedClock;
+  std::unique_ptr<Engine> _engine;
+  std::unique_ptr<DebugOverlay> _overlay;
+  std::unique_ptr<GameAudio> _audio;
+  std::unique_ptr<AutoPlayer> _player;
+  GameTracker _tracker;
+  int _gamesPlayed = 0;
+  int64_t _frame = 0;
+  std::chrono::steady_clock::time_point _lastFrame;
+};
+}  // namespace
+
+int RunWindowed(const AppOptions& options, std::shared_ptr<void> services) {
+  auto game = std::make_shared<WindowGame>();
+  if (!game->Start(options, std::move(services))) return game->ExitCode;
+  game->ExitCode = 0;
+  // Where the loop outlives this call (the browser), the game's end comes after this returned 0.
+  auto exitCode = std::make_shared<int>(0);
+  FrameLoop::Run([game] { return game->Frame(); }, [game, exitCode] { *exitCode = game->Finish(); });
+  return *exitCode;
 }
 
 int RunReplayWindowed(const Replay::File& file, const AppOptions& options) {

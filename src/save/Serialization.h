@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "platform/serial/Nrbf.h"
 #include "save/Save.h"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"

@@ -3,6 +3,7 @@
 // ordered children. World values are derived from the parent chain on demand.
 #include <cstdint>
 #include <vector>
+#include <string_view>
 
 #include "platform/core/Object.h"
 #include "platform/math/Quaternion.h"

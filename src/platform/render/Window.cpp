@@ -74,6 +74,10 @@ void Window::SwapBuffers() {
 }
 
 void Window::WaitForPreviousFrame() {
+#ifdef __EMSCRIPTEN__
+  // The browser paces the frames itself, and WebGL refuses a client wait with a timeout.
+  return;
+#endif
   // A driver that is never made to wait (a software rasteriser on an offscreen surface) queues
   // frame after frame, and the first call that must touch their results (a texture upload) then
   // pays for all of them in one long frame. Waiting here for the frame before this one keeps one

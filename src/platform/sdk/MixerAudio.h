@@ -8,6 +8,7 @@
 // the engine's), and placed in stereo by the pan the game gives; pitch is a playback rate.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/sdk/Audio.h"
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -64,6 +63,15 @@ const Library* Graph::FindLibrary(int32_t id) const {
 }
 
 namespace {
+// std::bit_cast, which not every C++ library this builds with has yet (the browser's).
+template <typename To, typename From>
+To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof(To));
+  return to;
+}
+
 bool IsSupported(PrimitiveType type) { return PrimitiveSize(type) != 0; }
 
 // Whether `value` holds the C++ alternative of `type`.
@@ -118,9 +126,9 @@ class Output {
           if constexpr (std::is_same_v<T, bool>) {
             U8(v ? 1 : 0);
           } else if constexpr (std::is_same_v<T, float>) {
-            Little(std::bit_cast<uint32_t>(v));
+            Little(BitCast<uint32_t>(v));
           } else if constexpr (std::is_same_v<T, double>) {
-            Little(std::bit_cast<uint64_t>(v));
+            Little(BitCast<uint64_t>(v));
           } else if constexpr (std::is_integral_v<T>) {
             Little(v);
           }
@@ -351,8 +359,8 @@ class Reader {
       case PrimitiveType::UInt32: return Little<uint32_t>(what);
       case PrimitiveType::Int64: return Little<int64_t>(what);
       case PrimitiveType::UInt64: return Little<uint64_t>(what);
-      case PrimitiveType::Single: return std::bit_cast<float>(Little<uint32_t>(what));
-      case PrimitiveType::Double: return std::bit_cast<double>(Little<uint64_t>(what));
+      case PrimitiveType::Single: return BitCast<float>(Little<uint32_t>(what));
+      case PrimitiveType::Double: return BitCast<double>(Little<uint64_t>(what));
       case PrimitiveType::None: break;
     }
     throw FormatError("unsupported primitive type");

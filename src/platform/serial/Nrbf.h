@@ -15,6 +15,7 @@
 #include <string>
 #include <variant>
 #include <vector>
+#include <string_view>
 
 namespace Nrbf {
 
