@@ -154,7 +154,7 @@ void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
 // The menu's way in: a round button at the right edge above the upgrade row, clear of the logo, the
 // level bar and the ball's drag in both landscape and portrait.
 RectTransform* BuildShopButton(Engine& engine, Transform& canvas) {
-  SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {1, 0}, {120, 120}, {-100, 330});
+  SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {1, 0}, {120, 120}, UiKit::SideColumnSlot(0, 120));
   UiKit::AddImage(*button, SpritePainter::Circle(120, Color::White()), kAd);
   LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {120, 60}, {}, 26, Color::White());
   ButtonIdentity::Attach(*button->AddComponent<Button>(), ButtonId::Shop);

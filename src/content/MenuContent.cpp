@@ -198,7 +198,8 @@ Menu* BuildMenu(Engine& engine, Transform& canvas, RectTransform* scoreDisplay, 
   ButtonIdentity::Attach(*vibration->AddComponent<Button>(), ButtonId::Vibration).AddListener([handle] {
     if (handle) handle->ToggleVibration();
   });
-  Text* label = AddLabel(engine, vibration->GetTransform(), "Label", {0, 0.5f}, {130, 60}, {16, 0},
+  // Clear of the switch at the right.
+  Text* label = AddLabel(engine, vibration->GetTransform(), "Label", {0, 0.5f}, {108, 60}, {16, 0},
                          Localisation::Get("MENU_VIBRATION"), 24, ToColor(data.at("textColor")), true);
   label->Alignment = TextAnchor::MiddleLeft;
   SceneObject* toggle = UiKit::Element(engine, vibration->GetTransform(), "Switch", {1, 0.5f}, {84, 48}, {-18, 0});
@@ -261,17 +262,17 @@ UiImage* BuildLogoPiece(Engine& engine, Transform& logo, const json& piece) {
   return image;
 }
 
-// The logo over a soft backdrop band; the dismissal (its HideEvent) fades the band away as the
-// pieces shrink.
+// The logo over a soft shade that lifts it off the map without an edge; the dismissal (its
+// HideEvent) fades the shade away as the pieces shrink.
 UILogo* BuildLogo(Engine& engine, Transform& canvas, const json& data) {
   const json& logo = data.at("logo");
   float top = logo.at("top").get<float>();
   float height = logo.at("height").get<float>();
-  SceneObject* backdrop = UiKit::Element(engine, canvas, "Logo Backdrop", {0.5f, 1}, {0, height}, {0, -top});
-  RectTransform* band = backdrop->GetComponent<RectTransform>();
-  band->SetAnchors({0, 1}, {1, 1});
-  band->SizeDelta = {0, height};
-  UiKit::AddImage(*backdrop, nullptr, ToColor(logo.at("backdropColor")))->RaycastTarget = false;
+  // Wider and taller than the pieces, so the shade has faded out well before its own rim.
+  Vector2 shadeSize{760, height * 1.6f};
+  SceneObject* backdrop = UiKit::Element(engine, canvas, "Logo Backdrop", {0.5f, 1}, shadeSize, {0, -top - height * 0.5f});
+  static const std::shared_ptr<const Sprite> shade = SpritePainter::SoftGlow(190, 120);
+  UiKit::AddImage(*backdrop, shade, ToColor(logo.at("backdropColor")))->RaycastTarget = false;
   CanvasGroup* fade = backdrop->AddComponent<CanvasGroup>();
   fade->BlocksRaycasts = false;
 
