@@ -262,20 +262,11 @@ UiImage* BuildLogoPiece(Engine& engine, Transform& logo, const json& piece) {
   return image;
 }
 
-// The logo over a soft shade that lifts it off the map without an edge; the dismissal (its
-// HideEvent) fades the shade away as the pieces shrink.
+// The logo's pieces are solid cards, readable over any part of the map: nothing is laid behind them
+// (a shaded band there read as a dark stripe across the view).
 UILogo* BuildLogo(Engine& engine, Transform& canvas, const json& data) {
   const json& logo = data.at("logo");
   float top = logo.at("top").get<float>();
-  float height = logo.at("height").get<float>();
-  // Wider and taller than the pieces, so the shade has faded out well before its own rim.
-  Vector2 shadeSize{760, height * 1.6f};
-  SceneObject* backdrop = UiKit::Element(engine, canvas, "Logo Backdrop", {0.5f, 1}, shadeSize, {0, -top - height * 0.5f});
-  static const std::shared_ptr<const Sprite> shade = SpritePainter::SoftGlow(190, 120);
-  UiKit::AddImage(*backdrop, shade, ToColor(logo.at("backdropColor")))->RaycastTarget = false;
-  CanvasGroup* fade = backdrop->AddComponent<CanvasGroup>();
-  fade->BlocksRaycasts = false;
-
   SceneObject* root = UiKit::Element(engine, canvas, "Logo", {0.5f, 1}, {0, 0}, {0, -top});
   UILogo* component = root->AddComponent<UILogo>();
   component->ApparitionType = ToEase(logo.at("apparitionType"));
@@ -291,17 +282,6 @@ UILogo* BuildLogo(Engine& engine, Transform& canvas, const json& data) {
   for (const json& piece : logo.at("pieces")) {
     component->ImageRefs.emplace_back(BuildLogoPiece(engine, root->GetTransform(), piece));
   }
-
-  Ref<CanvasGroup> backdropFade = fade;
-  float fadeDuration = logo.at("backdropFade").get<float>();
-  component->HideEvent.push_back([backdropFade, fadeDuration] {
-    if (!backdropFade) return;
-    Tween::Fade(*backdropFade, 0, fadeDuration).SetEase(Ease::InOutSine).OnComplete([backdropFade] {
-      if (backdropFade) backdropFade->GetSceneObject().SetActive(false);
-    });
-  });
-  // Later scenes of a run show no logo, and no band either.
-  if (!UILogo::FirstTimeInRun()) backdrop->SetActive(false);
   return component;
 }
 

@@ -17,7 +17,7 @@ class CameraFraming : public Component<CameraFraming> {
   Ref<Camera> Target;
   // Vertical, degrees, on screens at least ReferenceAspect wide.
   float FieldOfView = 60;
-  float ReferenceAspect = 4.0f / 3.0f;
+  float ReferenceAspect = 1.0f;
   float MaxFieldOfView = 75;
   // Height of the ground the rig looks at, and the distance used when it looks above the horizon.
   float GroundY = 0;

@@ -24,9 +24,13 @@
 #include "platform/sdk/SdkCallbacks.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
+#include "progression/MainManager.h"
+#include "progression/Progression.h"
 #include "progression/Rewards.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
@@ -151,14 +155,15 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Device::ScreenSize> {
 TEST_P(ScreenLayoutTest, EveryScreenKeepsItsButtonsOnScreenAndApart) {
   ExpectClearLayout("menu");
 
-  // The menu's buttons stand off the ball and off the road ahead of it, out to the rails beyond the
-  // band the ball may roll in; the road runs down from under the ball to the ground at the line.
+  // The menu's buttons stand off the ball and off the road ahead of it (from a tenth of the way on,
+  // past the platform the ball waits on), out to the rails beyond the band the ball may roll in; the
+  // road runs down from under the ball to the ground at the line.
   Gameplay& gameplay = *Gameplay::Instance;
   Vector3 ball = gameplay.WreckingBall->GetTransform().Position();
   std::vector<Pressable> menu = Reachable();
   constexpr float kRail = 1.5f;
   for (float z : {gameplay.ZMinMax.x - kRail, 0.0f, gameplay.ZMinMax.y + kRail}) {
-    for (int i = 0; i <= 10; ++i) {
+    for (int i = 1; i <= 10; ++i) {
       float t = static_cast<float>(i) / 10;
       float x = ball.x + (gameplay.PreCrashX - ball.x) * t;
       Vector3 world{x, (ball.y - 1) * (1 - t), z};
@@ -221,4 +226,64 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,
                                            Device::ScreenSize{1280, 720}, Device::ScreenSize{1920, 1080},
                                            Device::ScreenSize{2560, 1440}),
                          SizeName);
+}  // namespace
+
+namespace {
+// The alpha of everything above and on `object` multiplied together (canvas groups).
+float SeenAlpha(const Transform& object) {
+  float alpha = 1;
+  for (const Transform* t = &object; t; t = t->Parent()) {
+    if (const auto* group = t->GetSceneObject().GetComponent<CanvasGroup>(); group && group->Enabled()) alpha *= group->Alpha;
+  }
+  return alpha;
+}
+
+// The level bar playing a hand-over of several levels at once: at no frame do two of its numbers or
+// reward marks that can be seen lie over each other, on a landscape or a portrait screen.
+TEST(LevelBarAnimationTest, ItsNumbersNeverRunOverEachOtherWhileLevelsAreGained) {
+  for (Device::ScreenSize size : {Device::ScreenSize{1280, 720}, Device::ScreenSize{720, 1280}}) {
+    SCOPED_TRACE(::testing::Message() << size.Width << "x" << size.Height);
+    TempDataDir data{"level-bar"};
+    GameTestContext ctx;
+    Device::SetScreen(size);
+    GameScenes::AddAll(ctx.GetEngine());
+    ctx.GetEngine().LoadSceneNow(GameScenes::DowntownScene);
+    ctx.Simulate(0.5);
+    ASSERT_TRUE(MainManager::Instance && Progression::Instance);
+    int32_t target = 0;
+    while (Progression::Instance->GetLvl(target) < 4) target += 50;
+    MainManager::Instance->SetXPOldNew(0, target);
+    ctx.GetEngine().LoadSceneNow(GameScenes::DowntownScene);
+    ASSERT_TRUE(Progression::Instance && Progression::Instance->ProgressionParent);
+    const RectTransform& bar = *Progression::Instance->ProgressionParent;
+    UiSystem& ui = UiSystem::Current();
+    int overlaps = 0;
+    for (int frame = 0; frame < 60 * 7; ++frame) {
+      ctx.Frame();
+      std::vector<std::pair<std::string, UiRect>> marks;
+      for (Text* text : bar.GetSceneObject().GetComponentsInChildren<Text>()) {
+        if (!text->IsActiveAndEnabled() || text->Value.empty() || SeenAlpha(text->GetTransform()) < 0.05f) continue;
+        const auto* rect = text->GetComponent<RectTransform>();
+        UiRect lines = Text::LinesBox(text->Fitted(), text->Alignment, rect->Rect());
+        Vector2 a = ui.LocalToScreen(*rect, lines.Min()), b = ui.LocalToScreen(*rect, lines.Max());
+        marks.emplace_back(text->Value, UiRect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+      }
+      for (UiImage* image : bar.GetSceneObject().GetComponentsInChildren<UiImage>()) {
+        if (!image->IsActiveAndEnabled() || image->GetSceneObject().Name != "Reward Picture" ||
+            SeenAlpha(image->GetTransform()) < 0.05f) {
+          continue;
+        }
+        marks.emplace_back("picture", ui.ScreenBounds(*image->GetComponent<RectTransform>()));
+      }
+      for (size_t i = 0; i < marks.size(); ++i) {
+        for (size_t j = i + 1; j < marks.size(); ++j) {
+          if (!Overlap(marks[i].second, marks[j].second) || overlaps++ > 5) continue;
+          ADD_FAILURE() << "frame " << frame << ": \"" << marks[i].first << "\" and \"" << marks[j].first << "\" overlap";
+        }
+      }
+    }
+    EXPECT_FALSE(Progression::Instance->IsAnimating()) << "the animation is over";
+    Device::SetScreen({});
+  }
+}
 }  // namespace

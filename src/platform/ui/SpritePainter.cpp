@@ -118,20 +118,6 @@ std::shared_ptr<const Sprite> Circle(int diameter, Color fill) {
   return Finish(canvas);
 }
 
-std::shared_ptr<const Sprite> SoftGlow(int width, int height, Color fill) {
-  PixelCanvas canvas(width, height);
-  float rx = static_cast<float>(canvas.Width()) * 0.5f, ry = static_cast<float>(canvas.Height()) * 0.5f;
-  for (int y = 0; y < canvas.Height(); ++y) {
-    for (int x = 0; x < canvas.Width(); ++x) {
-      float dx = (static_cast<float>(x) + 0.5f - rx) / rx, dy = (static_cast<float>(y) + 0.5f - ry) / ry;
-      float k = std::max(0.0f, 1 - (dx * dx + dy * dy));
-      // Smooth at both ends: flat in the middle, no slope left at the rim.
-      canvas.Blend(x, y, fill, k * k * (3 - 2 * k));
-    }
-  }
-  return Sprite::Whole(canvas.ToTexture(), {});
-}
-
 std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill) {
   PixelCanvas canvas(diameter, diameter);
   float r = static_cast<float>(canvas.Width()) * 0.5f;

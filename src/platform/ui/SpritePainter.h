@@ -23,9 +23,6 @@ std::shared_ptr<const Sprite> Circle(int diameter, Color fill = Color::White());
 // A ring of `thickness` pixels.
 std::shared_ptr<const Sprite> Ring(int diameter, float thickness, Color fill = Color::White());
 std::shared_ptr<const Sprite> Icon(UiIcon icon, int size, Color fill = Color::White());
-// A soft ellipse filling the sprite: opaque at the centre, its alpha falling smoothly to nothing at
-// the edges, so it shades what is behind it without an edge (a glow or a shadow behind a title).
-std::shared_ptr<const Sprite> SoftGlow(int width, int height, Color fill = Color::White());
 // An on/off switch: a pill in `track` with a white knob at the right end (on) or the left (off).
 std::shared_ptr<const Sprite> Switch(int width, int height, bool on, Color track);
 }  // namespace SpritePainter
