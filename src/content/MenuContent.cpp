@@ -244,7 +244,10 @@ UiImage* BuildLogoPiece(Engine& engine, Transform& logo, const json& piece) {
     if (piece.value("localised", false)) value = Localisation::Get(value);
     Color ink = Get(piece, "textColor", Color::White(), ToColor);
     SceneObject* word = UiKit::Fill(engine, object->GetTransform(), "Word");
-    UiKit::AddText(*word, value, piece.at("fontSize").get<float>(), ink)->Style = FontStyle::Bold;
+    Text* text = UiKit::AddText(*word, value, piece.at("fontSize").get<float>(), ink);
+    text->Style = FontStyle::Bold;
+    // A pill holds one line: a longer word shrinks along it rather than stacking.
+    text->Wrap = false;
   } else if (kind == "ball") {
     image = UiKit::AddImage(*object, SpritePainter::Circle(128), color);
     Vector2 size = ToVector2(piece.at("size"));
