@@ -12,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ShrinkToFit.h"
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
@@ -91,6 +92,8 @@ Panel BuildPanel(Engine& engine, Transform& canvas, const std::string& name, Vec
   UiImage* dim = UiKit::AddImage(*background, nullptr, kDim);
   SceneObject* window = UiKit::Element(engine, group->GetTransform(), "Window", {0.5f, 0.5f}, windowSize);
   Card(*window, kCard, 40);
+  // Clear of the screen's edges on a phone held upright.
+  window->AddComponent<ShrinkToFit>()->Margin = UiKit::kSafeMargin;
   return {group->GetComponent<RectTransform>(), dim, window->GetComponent<RectTransform>()};
 }
 
