@@ -13,6 +13,7 @@
 #include "content/GameScenes.h"
 #include "content/ServicesContent.h"
 #include "game/Gameplay.h"
+#include "game/PauseMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/input/InputSystem.h"
@@ -191,6 +192,11 @@ TEST_P(ScreenLayoutTest, EveryScreenKeepsItsButtonsOnScreenAndApart) {
   Tap(ButtonId::Leaderboard);
   ExpectClearLayout("leaderboard");
   Tap(ButtonId::LeaderboardClose);
+  ASSERT_TRUE(PauseMenu::Instance);
+  PauseMenu::Instance->Pause();
+  ctx.Simulate(0.5);
+  ExpectClearLayout("pause");
+  Tap(ButtonId::PauseResume);
 
   // A game, launched by a drag on the ball, to the crash.
   auto& input = ctx.GetEngine().Require<InputSystem>();
