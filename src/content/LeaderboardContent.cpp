@@ -146,7 +146,8 @@ void BuildOverlay(Engine& engine) {
   overlay->Notice = UiKit::AddText(*notice, "", 34, kInk);
   notice->SetActive(false);
 
-  SceneObject* close = UiKit::Element(engine, body, "Close", {1, 1}, {84, 84}, {-13, -13});
+  // At least a thumb's 88 units across.
+  SceneObject* close = UiKit::Element(engine, body, "Close", {1, 1}, {92, 92}, {-9, -9});
   UiKit::AddImage(*close, SpritePainter::Circle(96, Color::White()), Color(1, 1, 1, 0.3f));
   SceneObject* cross = UiKit::Element(engine, close->GetTransform(), "Icon", {0.5f, 0.5f}, {48, 48});
   UiKit::AddImage(*cross, SpritePainter::Icon(UiIcon::Cross, 64, Color::White()), Color::White())->RaycastTarget = false;

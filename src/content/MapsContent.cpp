@@ -152,8 +152,9 @@ void Build(Engine& engine, Transform& templates, Transform& canvas, const MapCat
   window->AddComponent<ShrinkToFit>()->Margin = UiKit::kSafeMargin;
   Label(engine, window->GetTransform(), "Title", "maps.title", {0.5f, 1}, {400, 80}, {0, -60}, 52, ToColor(panel.at("textColour")));
 
-  SceneObject* close = UiKit::Element(engine, window->GetTransform(), "Close", {1, 1}, {88, 88}, {-56, -56});
-  UiKit::AddImage(*close, SpritePainter::Circle(88, Color::White()), ToColor(panel.at("textColour")));
+  // Still a thumb's 88 units across when the window shrinks to fit a phone held upright.
+  SceneObject* close = UiKit::Element(engine, window->GetTransform(), "Close", {1, 1}, {104, 104}, {-48, -48});
+  UiKit::AddImage(*close, SpritePainter::Circle(104, Color::White()), ToColor(panel.at("textColour")));
   SceneObject* cross = UiKit::Element(engine, close->GetTransform(), "Cross", {0.5f, 0.5f}, {48, 48});
   UiKit::AddImage(*cross, SpritePainter::Icon(UiIcon::Cross, 48, Color::White()), Color::White())->RaycastTarget = false;
   Button* closeButton = close->AddComponent<Button>();

@@ -129,6 +129,11 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Device::ScreenSize> {
           << screen << ": " << b.Name << " at (" << b.Box.X << ", " << b.Box.Y << ") size " << b.Box.Width << "x" << b.Box.Height
           << " is within " << kEdgeMargin << " units of the edge or off the screen";
     }
+    for (const Pressable& b : buttons) {
+      EXPECT_GE(std::min(b.Box.Width, b.Box.Height), kMinTarget * Scale() - 0.5f)
+          << screen << ": " << b.Name << " is " << b.Box.Width << "x" << b.Box.Height << " pixels, under a thumb's "
+          << kMinTarget << " units";
+    }
     for (size_t i = 0; i < buttons.size(); ++i) {
       for (size_t j = i + 1; j < buttons.size(); ++j) {
         const Transform& a = buttons[i].Face->GetTransform();
@@ -145,6 +150,7 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Device::ScreenSize> {
   }
 
   static constexpr float kEdgeMargin = 40;
+  static constexpr float kMinTarget = 88;
   TempDataDir data{"screen-layout"};
   GameTestContext ctx;
 
