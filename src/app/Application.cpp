@@ -69,6 +69,8 @@ bool SetUpDevice(const AppOptions& options) {
   DataFiles::SetOverrideDirectory(options.AssetsDir);
   // The texts follow the system's language; --lang stands in for it.
   if (!options.Lang.empty()) Device::SetSystemLanguage(options.Lang);
+  // A window reports its own drawable size once open; a headless run lays out for --size.
+  if (options.Headless) Device::SetScreen({options.Width, options.Height});
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Outline.h"
+#include "platform/ui/ShrinkToFit.h"
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
@@ -92,6 +93,8 @@ Panel BuildPanel(Engine& engine, Transform& canvas, const std::string& name, Vec
   UiImage* dim = UiKit::AddImage(*background, nullptr, kDim);
   SceneObject* window = UiKit::Element(engine, group->GetTransform(), "Window", {0.5f, 0.5f}, windowSize);
   Card(*window, kCard, 40);
+  // Clear of the screen's edges on a phone held upright.
+  window->AddComponent<ShrinkToFit>()->Margin = UiKit::kSafeMargin;
   return {group->GetComponent<RectTransform>(), dim, window->GetComponent<RectTransform>()};
 }
 
@@ -174,7 +177,7 @@ void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
 // The menu's way in: a round button at the right edge above the upgrade row, clear of the logo, the
 // level bar and the ball's drag in both landscape and portrait.
 RectTransform* BuildShopButton(Engine& engine, Transform& canvas) {
-  SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {1, 0}, {120, 120}, {-100, 330});
+  SceneObject* button = UiKit::Element(engine, canvas, "Shop Button", {1, 0}, {120, 120}, UiKit::SideColumnSlot(0, 120));
   UiKit::AddImage(*button, SpritePainter::Circle(120, Color::White()), kAd);
   // Sized for the longest of the languages' labels on one line.
   LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {116, 60}, {}, 19, Color::White())->Wrap =

@@ -135,7 +135,10 @@ void BuildOverlay(Engine& engine) {
   Transform& body = card->GetTransform();
   SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {kRowWidth + 40, 110});
   Rounded(*band, kNavigate, 44);
-  Bold(*UiKit::Fill(engine, band->GetTransform(), "Title"), Localisation::Get("leaderboard.title"), 46, Color::White());
+  // Clear of the close button in the band's corner: a long title shrinks instead of running under it.
+  SceneObject* title = UiKit::Fill(engine, band->GetTransform(), "Title");
+  title->GetComponent<RectTransform>()->Stretch(110, 0, 110, 0);
+  Bold(*title, Localisation::Get("leaderboard.title"), 46, Color::White())->Wrap = false;
 
   SceneObject* list = UiKit::Element(engine, body, "Scores", {0.5f, 1}, {kRowWidth, listHeight}, {0, -130});
   for (int i = 0; i < LocalGameServices::OverlayRows; ++i) overlay->Rows.push_back(BuildRow(engine, list->GetTransform(), i));
@@ -143,7 +146,8 @@ void BuildOverlay(Engine& engine) {
   overlay->Notice = UiKit::AddText(*notice, "", 34, kInk);
   notice->SetActive(false);
 
-  SceneObject* close = UiKit::Element(engine, body, "Close", {1, 1}, {84, 84}, {-13, -13});
+  // At least a thumb's 88 units across.
+  SceneObject* close = UiKit::Element(engine, body, "Close", {1, 1}, {92, 92}, {-9, -9});
   UiKit::AddImage(*close, SpritePainter::Circle(96, Color::White()), Color(1, 1, 1, 0.3f));
   SceneObject* cross = UiKit::Element(engine, close->GetTransform(), "Icon", {0.5f, 0.5f}, {48, 48});
   UiKit::AddImage(*cross, SpritePainter::Icon(UiIcon::Cross, 64, Color::White()), Color::White())->RaycastTarget = false;
@@ -159,7 +163,7 @@ SceneObject* BuildButton(Engine& engine, Transform& canvas) {
   // Top of the column of menu buttons at the right edge (skins, maps, scores), clear of the level bar
   // and the logo in landscape and portrait.
   SceneObject* holder = UiKit::Element(engine, canvas, "Leaderboard Button", {1, 0}, {0, 0});
-  SceneObject* face = UiKit::Element(engine, holder->GetTransform(), "Face", {1, 0}, {110, 110}, {-105, 610});
+  SceneObject* face = UiKit::Element(engine, holder->GetTransform(), "Face", {1, 0}, {110, 110}, UiKit::SideColumnSlot(2, 110));
   UiKit::AddImage(*face, SpritePainter::Circle(110, Color::White()), kNavigate);
   SceneObject* star = UiKit::Element(engine, face->GetTransform(), "Icon", {0.5f, 0.5f}, {64, 64});
   UiKit::AddImage(*star, SpritePainter::Icon(UiIcon::Star, 64, Color::White()), Color::White())->RaycastTarget = false;

@@ -29,6 +29,7 @@
 #include "game/Ball.h"
 #include "localisation/Localisation.h"
 #include "game/CameraEffects.h"
+#include "game/CameraFraming.h"
 #include "game/Controls.h"
 #include "game/GameSounds.h"
 #include "game/HitEffects.h"
@@ -191,9 +192,17 @@ Transform* BuildCameraRig(Engine& engine, const json& data) {
   rig->GetTransform().SetPosition(ToVector3(data.at("rigPosition")));
   rig->GetTransform().SetEulerAngles(ToVector3(data.at("rigEuler")));
 
-  SceneObject* cameraObject = engine.CreateObject("Main Camera", &rig->GetTransform());
+  // The framing between the rig and the camera fits the rig's view to the screen's shape.
+  SceneObject* framingObject = engine.CreateObject("Camera Framing", &rig->GetTransform());
+  SceneObject* cameraObject = engine.CreateObject("Main Camera", &framingObject->GetTransform());
   cameraObject->Tag = Camera::MainCameraTag;
-  cameraObject->AddComponent<Camera>()->FieldOfView = data.at("fieldOfView").get<float>();
+  Camera* camera = cameraObject->AddComponent<Camera>();
+  camera->FieldOfView = data.at("fieldOfView").get<float>();
+  CameraFraming* framing = framingObject->AddComponent<CameraFraming>();
+  framing->Target = camera;
+  framing->FieldOfView = camera->FieldOfView;
+  framing->ReferenceAspect = data.value("framingAspect", framing->ReferenceAspect);
+  framing->MaxFieldOfView = data.value("framingMaxFieldOfView", framing->MaxFieldOfView);
   CameraEffects* effects = cameraObject->AddComponent<CameraEffects>();
   effects->ShakeDuration = data.at("shakeDuration").get<float>();
   effects->ShakeForce = data.at("shakeForce").get<float>();
@@ -258,7 +267,8 @@ SceneObject* BuildSteeringRegion(Engine& engine, Transform& canvas, const json& 
 
 // The blast button with the crash countdown ring around it; shown during the crash only.
 SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& gameplay) {
-  SceneObject* holder = UiKit::Element(engine, canvas, "Effect Button", {1, 0}, {260, 260}, {-190, 190});
+  // In the bottom corner under the right thumb, off the crossroads in the middle of the view.
+  SceneObject* holder = UiKit::Element(engine, canvas, "Effect Button", {1, 0}, {260, 260}, UiKit::ThumbCorner());
   SceneObject* ring = UiKit::Fill(engine, holder->GetTransform(), "Countdown");
   UiImage* countdown = UiKit::AddImage(*ring, SpritePainter::Ring(256, 22, Color::White()), Color::Hex(0xFFD23F));
   countdown->Type = ImageType::Filled;
@@ -389,6 +399,13 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
   const json& ui = map.at("ui");
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Game Canvas", ToVector2(ui.at("referenceResolution")), 0);
   CrossroadsTraffic traffic = BuildCrossroadsTraffic(engine, *gameplay, canvas->GetTransform(), MapCatalogue::TrafficData(entry));
+  if (traffic.ScoringRef && traffic.ScoringRef->CanvasWorld) {
+    for (Transform* child : rig->Children()) {
+      if (auto* framing = child->GetSceneObject().GetComponent<CameraFraming>()) {
+        framing->WorldLabels = &traffic.ScoringRef->CanvasWorld->GetTransform();
+      }
+    }
+  }
   BonusContent::CheckBonusCounts(*traffic.BonusRepartition, *upgrades, entry.TrafficFile, "bonusRepartition");
   gameplay->BonusRepartition = traffic.BonusRepartition;
   gameplay->RegionControl = BuildSteeringRegion(engine, canvas->GetTransform(), ui);

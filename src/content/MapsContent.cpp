@@ -12,6 +12,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ShrinkToFit.h"
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
@@ -109,7 +110,7 @@ MapsManager::MapDesc BuildCard(Engine& engine, Transform& row, const MapCatalogu
 // In the column of menu buttons at the right edge, above the skins button; it slides to the screen's
 // edge at launch.
 RectTransform* BuildMapsButton(Engine& engine, Transform& canvas, const json& panel) {
-  SceneObject* holder = UiKit::Element(engine, canvas, "Maps Button", {1, 0}, {120, 120}, {-100, 470});
+  SceneObject* holder = UiKit::Element(engine, canvas, "Maps Button", {1, 0}, {120, 120}, UiKit::SideColumnSlot(1, 120));
   UiKit::AddImage(*holder, SpritePainter::RoundedRect(120, 120, 30), ToColor(panel.at("buttonColour")));
   // Opening the panel gives its own pulse.
   holder->AddComponent<Button>()->AddListener([] {
@@ -154,10 +155,13 @@ void Build(Engine& engine, Transform& templates, Transform& canvas, const MapCat
   UiKit::AddImage(*window, SpritePainter::RoundedRect(static_cast<int>(kWindowSize.x), static_cast<int>(kWindowSize.y), 36),
                   ToColor(panel.at("windowColour")));
   maps->MapsWindow = window->GetComponent<RectTransform>();
+  // Three cards side by side are wider than a phone held upright.
+  window->AddComponent<ShrinkToFit>()->Margin = UiKit::kSafeMargin;
   Label(engine, window->GetTransform(), "Title", "maps.title", {0.5f, 1}, {400, 80}, {0, -60}, 52, ToColor(panel.at("textColour")));
 
-  SceneObject* close = UiKit::Element(engine, window->GetTransform(), "Close", {1, 1}, {88, 88}, {-56, -56});
-  UiKit::AddImage(*close, SpritePainter::Circle(88, Color::White()), ToColor(panel.at("textColour")));
+  // Still a thumb's 88 units across when the window shrinks to fit a phone held upright.
+  SceneObject* close = UiKit::Element(engine, window->GetTransform(), "Close", {1, 1}, {104, 104}, {-48, -48});
+  UiKit::AddImage(*close, SpritePainter::Circle(104, Color::White()), ToColor(panel.at("textColour")));
   SceneObject* cross = UiKit::Element(engine, close->GetTransform(), "Cross", {0.5f, 0.5f}, {48, 48});
   UiKit::AddImage(*cross, SpritePainter::Icon(UiIcon::Cross, 48, Color::White()), Color::White())->RaycastTarget = false;
   Button* closeButton = close->AddComponent<Button>();

@@ -255,7 +255,8 @@ Menu* BuildMenu(Engine& engine, Transform& canvas, RectTransform* scoreDisplay, 
   ButtonIdentity::Attach(*vibration->AddComponent<Button>(), ButtonId::Vibration).AddListener([handle] {
     if (handle) handle->ToggleVibration();
   });
-  Text* label = AddLabel(engine, vibration->GetTransform(), "Label", {0, 0.5f}, {130, 60}, {16, 0},
+  // Clear of the switch at the right.
+  Text* label = AddLabel(engine, vibration->GetTransform(), "Label", {0, 0.5f}, {108, 60}, {16, 0},
                          Localisation::Get("MENU_VIBRATION"), 24, ToColor(data.at("textColor")), true);
   label->Alignment = TextAnchor::MiddleLeft;
   SceneObject* toggle = UiKit::Element(engine, vibration->GetTransform(), "Switch", {1, 0.5f}, {84, 48}, {-18, 0});
@@ -300,7 +301,10 @@ UiImage* BuildLogoPiece(Engine& engine, Transform& logo, const json& piece) {
     if (piece.value("localised", false)) value = Localisation::Get(value);
     Color ink = Get(piece, "textColor", Color::White(), ToColor);
     SceneObject* word = UiKit::Fill(engine, object->GetTransform(), "Word");
-    UiKit::AddText(*word, value, piece.at("fontSize").get<float>(), ink)->Style = FontStyle::Bold;
+    Text* text = UiKit::AddText(*word, value, piece.at("fontSize").get<float>(), ink);
+    text->Style = FontStyle::Bold;
+    // A pill holds one line: a longer word shrinks along it rather than stacking.
+    text->Wrap = false;
   } else if (kind == "ball") {
     image = UiKit::AddImage(*object, SpritePainter::Circle(128), color);
     Vector2 size = ToVector2(piece.at("size"));
@@ -318,20 +322,11 @@ UiImage* BuildLogoPiece(Engine& engine, Transform& logo, const json& piece) {
   return image;
 }
 
-// The logo over a soft backdrop band; the dismissal (its HideEvent) fades the band away as the
-// pieces shrink.
+// The logo's pieces are solid cards, readable over any part of the map: nothing is laid behind them
+// (a shaded band there read as a dark stripe across the view).
 UILogo* BuildLogo(Engine& engine, Transform& canvas, const json& data) {
   const json& logo = data.at("logo");
   float top = logo.at("top").get<float>();
-  float height = logo.at("height").get<float>();
-  SceneObject* backdrop = UiKit::Element(engine, canvas, "Logo Backdrop", {0.5f, 1}, {0, height}, {0, -top});
-  RectTransform* band = backdrop->GetComponent<RectTransform>();
-  band->SetAnchors({0, 1}, {1, 1});
-  band->SizeDelta = {0, height};
-  UiKit::AddImage(*backdrop, nullptr, ToColor(logo.at("backdropColor")))->RaycastTarget = false;
-  CanvasGroup* fade = backdrop->AddComponent<CanvasGroup>();
-  fade->BlocksRaycasts = false;
-
   SceneObject* root = UiKit::Element(engine, canvas, "Logo", {0.5f, 1}, {0, 0}, {0, -top});
   UILogo* component = root->AddComponent<UILogo>();
   component->ApparitionType = ToEase(logo.at("apparitionType"));
@@ -347,17 +342,6 @@ UILogo* BuildLogo(Engine& engine, Transform& canvas, const json& data) {
   for (const json& piece : logo.at("pieces")) {
     component->ImageRefs.emplace_back(BuildLogoPiece(engine, root->GetTransform(), piece));
   }
-
-  Ref<CanvasGroup> backdropFade = fade;
-  float fadeDuration = logo.at("backdropFade").get<float>();
-  component->HideEvent.push_back([backdropFade, fadeDuration] {
-    if (!backdropFade) return;
-    Tween::Fade(*backdropFade, 0, fadeDuration).SetEase(Ease::InOutSine).OnComplete([backdropFade] {
-      if (backdropFade) backdropFade->GetSceneObject().SetActive(false);
-    });
-  });
-  // Later scenes of a run show no logo, and no band either.
-  if (!UILogo::FirstTimeInRun()) backdrop->SetActive(false);
   return component;
 }
 

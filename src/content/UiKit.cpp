@@ -7,11 +7,27 @@
 #include "platform/ui/UiImage.h"
 
 namespace UiKit {
+namespace {
+// The column's buttons are at most this wide; slots start above the upgrade row and its details.
+constexpr float kColumnWidth = 120;
+constexpr float kColumnBottom = 330;
+constexpr float kColumnStep = 140;
+}  // namespace
+
+Vector2 SideColumnSlot(int slot, float size) {
+  float inset = (kColumnWidth - size) * 0.5f;
+  return {-(kSafeMargin + inset), kColumnBottom + kColumnStep * static_cast<float>(slot) + inset};
+}
+
+Vector2 ThumbCorner() { return {-kSafeMargin, kSafeMargin + 40}; }
+
 SceneObject* ScreenCanvas(Engine& engine, const std::string& name, Vector2 referenceResolution, int sortOrder) {
   SceneObject* object = engine.CreateObject(name);
   object->AddComponent<RectTransform>();
   Canvas* canvas = object->AddComponent<Canvas>();
   canvas->ReferenceResolution = referenceResolution;
+  // Phones taller than the reference keep its whole width in view.
+  canvas->ScaleMode = CanvasScaleMode::Expand;
   canvas->SortOrder = sortOrder;
   return object;
 }

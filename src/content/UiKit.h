@@ -31,7 +31,21 @@ inline constexpr Color Disabled = Color::Hex(0xB8C0CC);
 inline constexpr Color Dim = Color(0.1f, 0.12f, 0.16f, 0.6f);
 }  // namespace Palette
 
-// A screen-space canvas laid out for `referenceResolution`, drawn above canvases of lower order.
+// The layout every screen shares, in canvas units of the 720 x 1280 reference, which a portrait
+// phone shows as it is and a landscape screen shows 1280 units high and wider: nothing that can be
+// pressed comes closer than kSafeMargin to a screen edge; the column of round menu buttons stands
+// against the right edge, above the upgrade row at the bottom, clear of the road in the middle; the
+// game's one big button sits in the bottom-right corner under the thumb.
+constexpr float kSafeMargin = 40;
+// Slot `slot` (0 lowest) of the right-hand column for a button of `size`: the anchored position of
+// an element anchored and pivoted at the bottom-right corner, every slot centred on one line.
+Vector2 SideColumnSlot(int slot, float size);
+// The anchored position of an element anchored and pivoted at the bottom-right corner that sits in
+// that corner, a little higher off the bottom edge than the side (thumbs rest low on the glass).
+Vector2 ThumbCorner();
+
+// A screen-space canvas laid out for `referenceResolution` (all of it kept in view), drawn above
+// canvases of lower order.
 SceneObject* ScreenCanvas(Engine& engine, const std::string& name, Vector2 referenceResolution, int sortOrder);
 // An element anchored (anchors and pivot) at `point`, a fraction of the parent, offset by `position`.
 SceneObject* Element(Engine& engine, Transform& parent, const std::string& name, Vector2 point, Vector2 size,

@@ -167,6 +167,14 @@ SceneObject* Progression::TriggerProgressionKey() {
   Tween::Cancel(*reached);
   Tween::Scale(reached->GetTransform(), {a, a, 1}, TriggeredProgressionKeyDuration).SetEase(TriggeredProgressionKeyType);
   ProgressionKey* key = reached->GetComponent<ProgressionKey>();
+  // The burst is the key's disc alone: the next key slides in through it, and a number and a reward
+  // mark growing there would run over the ones sliding past (the player's key shows the level now).
+  if (key) {
+    for (Graphic* mark : {static_cast<Graphic*>(key->TextLvl.Get()), static_cast<Graphic*>(key->TextKey.Get()),
+                          static_cast<Graphic*>(key->ImageKey.Get())}) {
+      if (mark) mark->GetSceneObject().SetActive(false);
+    }
+  }
   Engine& engine = GetEngine();
   auto destroy = [&engine, target = Ref<SceneObject>(reached)] {
     if (target) engine.Destroy(target.Get());

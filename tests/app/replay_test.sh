@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Replays from the outside: a recorded autoplay game played back headless prints the same line and
-# reaches the recorded score and hash; so does the second game of a --record-dir run and a recorded
-# frame run, and a window game on its measured frame times; a replay also plays in a window; a replay
+# reaches the recorded score and hash; so does the second game of a --record-dir run, a recorded
+# frame run, a headless game laid out upright (--size), and a window game on its measured frame times; a replay also plays in a window; a replay
 # leaves the recording's data directory alone; a damaged or foreign file, a
 # bad --record or --record-dir and a replay whose outcome differs are refused or reported.
 # Usage: replay_test.sh path/to/rollcrash
@@ -73,6 +73,13 @@ python3 -c 'import json, sys; g = json.loads(open(sys.argv[1]).readline()); sys.
 run record-frames --headless --frames 120 --seed 2 --record "$work/frames.replay" --data-dir "$work/frames"
 [ "$rc" = 0 ] || fail "recording frames: exit $rc: $(cat "$work/record-frames.err")"
 replays_alike replay-frames "$work/frames.replay" "$work/record-frames.out" "$work/record-frames.err"
+
+# --- A headless game laid out upright keeps its --size in the recording and replays alike ------------
+run record-upright --headless --autoplay 1 --seed 4 --size 720x1280 --record "$work/upright.replay" --data-dir "$work/upright"
+[ "$rc" = 0 ] || fail "recording upright: exit $rc: $(cat "$work/record-upright.err")"
+head -n 1 "$work/upright.replay" | grep -q '"width":720,"height":1280' ||
+  fail "the upright recording's screen: $(head -n 1 "$work/upright.replay")"
+replays_alike replay-upright "$work/upright.replay" "$work/record-upright.out" "$work/record-upright.err"
 
 # --- A window game on measured frame times, replayed headless; a replay played in a window ----------
 # Under AddressSanitizer the GL driver a window loads leaks a few kilobytes at exit: leak checks would

@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/ui/RectTransform.h"
@@ -7,9 +9,14 @@
 
 float Canvas::ScaleFactor() const {
   if (IsWorldSpace()) return 1;
-  float screenHeight = static_cast<float>(Device::Screen().Height);
+  Device::ScreenSize screen = Device::Screen();
+  float screenHeight = static_cast<float>(screen.Height), screenWidth = static_cast<float>(screen.Width);
   if (ReferenceResolution.y <= 0 || screenHeight <= 0) return 1;
-  return screenHeight / ReferenceResolution.y;
+  float scale = screenHeight / ReferenceResolution.y;
+  if (ScaleMode == CanvasScaleMode::Expand && ReferenceResolution.x > 0 && screenWidth > 0) {
+    scale = std::min(scale, screenWidth / ReferenceResolution.x);
+  }
+  return scale;
 }
 
 Vector2 Canvas::CanvasSize() const {

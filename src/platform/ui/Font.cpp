@@ -147,7 +147,7 @@ float FontFace::LineWidth(std::string_view text, size_t begin, size_t end, float
   return width;
 }
 
-TextLayout FontFace::Layout(std::string_view text, float size, float lineSpacing, float maxWidth) const {
+TextLayout FontFace::Layout(std::string_view text, float size, float lineSpacing, float maxWidth, bool breakWords) const {
   TextLayout layout;
   layout.LineHeight = LineHeight(size) * lineSpacing;
   layout.Ascent = Ascent(size);
@@ -169,7 +169,8 @@ TextLayout FontFace::Layout(std::string_view text, float size, float lineSpacing
         size_t codeStart = pos;
         uint32_t code = NextCodePoint(text, pos);
         float advance = Advance(code, size) + (previous ? Kerning(previous, code, size) : 0);
-        if (maxWidth > 0 && code != ' ' && codeStart > lineStart && width + advance > maxWidth + Slack) {
+        if (maxWidth > 0 && code != ' ' && codeStart > lineStart && width + advance > maxWidth + Slack &&
+            (breakWords || breakAt != std::string_view::npos)) {
           size_t next;
           if (breakAt != std::string_view::npos) {
             layout.Lines.push_back({lineStart, breakAt, widthAtBreak});

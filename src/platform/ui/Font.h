@@ -49,7 +49,9 @@ class FontFace {
   bool HasGlyph(uint32_t codePoint) const;
 
   // Breaks `text` into lines: at "\n", and (when maxWidth > 0) before words that would pass maxWidth.
-  TextLayout Layout(std::string_view text, float size, float lineSpacing, float maxWidth) const;
+  // A word wider than maxWidth alone is split where it passes unless `breakWords` is off; then it
+  // keeps its line whole, wider than maxWidth.
+  TextLayout Layout(std::string_view text, float size, float lineSpacing, float maxWidth, bool breakWords = true) const;
   float LineWidth(std::string_view text, size_t begin, size_t end, float size) const;
 
   const std::vector<uint8_t>& Data() const { return _data; }

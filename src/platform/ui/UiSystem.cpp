@@ -12,6 +12,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Outline.h"
+#include "platform/ui/ShrinkToFit.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiPreviewSlot.h"
 
@@ -103,6 +104,7 @@ struct Parts {
   Outline* Effect = nullptr;
   HorizontalLayoutGroup* Row = nullptr;
   UiPreviewSlot* Slot = nullptr;
+  ShrinkToFit* Fit = nullptr;
 };
 
 // The UI component classes are final, so an exact type test finds them; it is much cheaper than a
@@ -128,6 +130,8 @@ Parts Gather(const SceneObject& object) {
       if (!parts.Row) parts.Row = static_cast<HorizontalLayoutGroup*>(c);
     } else if (type == typeid(UiPreviewSlot)) {
       if (!parts.Slot) parts.Slot = static_cast<UiPreviewSlot*>(c);
+    } else if (type == typeid(ShrinkToFit)) {
+      if (!parts.Fit) parts.Fit = static_cast<ShrinkToFit*>(c);
     }
   }
   return parts;
@@ -251,10 +255,11 @@ const UiTexture* BuildText(const Text& text, const UiRect& rect, Color tint, flo
                            Mesh& mesh, float& atlasScale) {
   const FontFace* face = fonts.Face(text.Style);
   if (!face || text.Value.empty() || text.FontSize <= 0) return nullptr;
-  const FontAtlas* atlas = fonts.Atlas(text.Style, static_cast<int>(std::lround(text.FontSize * pixelScale)));
+  const Text::Fit& fit = text.FittedIn(rect.Size());
+  float size = fit.Size;
+  const TextLayout& layout = fit.Lines;
+  const FontAtlas* atlas = fonts.Atlas(text.Style, static_cast<int>(std::lround(size * pixelScale)));
   if (!atlas) return nullptr;
-  float size = text.FontSize;
-  TextLayout layout = face->Layout(text.Value, size, text.LineSpacing, text.Wrap ? std::max(rect.Width, 0.0f) : 0);
   float toUnits = size / static_cast<float>(atlas->PixelSize());
   atlasScale = 1 / toUnits;
 
@@ -587,6 +592,10 @@ void UiSystem::LayoutCanvas(CanvasState& state, bool build) {
         pivot = rect.Pivot;
         rect.ApplyToTransform(parentSize, parentPivot);
         toCanvas = parentToCanvas * Affine::Local(object.GetTransform());
+        if (parts.Fit && parts.Fit->Enabled()) {
+          float k = parts.Fit->Factor(size, parentSize);
+          toCanvas = toCanvas * Affine{k, 0, 0, k, 0, 0};
+        }
       }
       UiRect local{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
       visible = visible && object.ActiveSelf();
@@ -688,7 +697,14 @@ bool ToRootCanvas(const RectTransform& rect, UiSystem::Affine& toCanvas, Canvas*
       toCanvas = m;
       return true;
     }
-    m = UiSystem::Affine::Local(r->GetTransform()) * m;
+    UiSystem::Affine local = UiSystem::Affine::Local(r->GetTransform());
+    if (const auto* fit = r->GetComponent<ShrinkToFit>(); fit && fit->Enabled()) {
+      if (const RectTransform* parent = r->ParentRect()) {
+        float k = fit->Factor(r->Size(), parent->Size());
+        local = local * UiSystem::Affine{k, 0, 0, k, 0, 0};
+      }
+    }
+    m = local * m;
   }
   return false;
 }

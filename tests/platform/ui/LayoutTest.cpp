@@ -1,6 +1,8 @@
 #include "platform/ui/Layout.h"
 
 #include "UiFixture.h"
+#include "platform/ui/ShrinkToFit.h"
+#include "platform/ui/UiImage.h"
 
 namespace {
 
@@ -65,6 +67,50 @@ TEST_F(LayoutTest, CornerElementsKeepTheirSizeRelativeToScreenHeight) {
     ExpectRectNear(r, {static_cast<float>(c.Width) - 110 * scale, static_cast<float>(c.Height) - 60 * scale,
                        100 * scale, 50 * scale}, 1e-2f);
   }
+}
+
+TEST_F(LayoutTest, AnExpandingCanvasKeepsTheWholeReferenceInViewOnNarrowScreens) {
+  RectTransform* canvasRect = MakeCanvas({720, 1280});
+  Canvas* canvas = canvasRect->GetComponent<Canvas>();
+  canvas->ScaleMode = CanvasScaleMode::Expand;
+  struct Case {
+    int Width, Height;
+    Vector2 Size;  // canvas units
+  };
+  const Case cases[] = {
+      {720, 1280, {720, 1280}},    // the reference
+      {1280, 720, {2275.56f, 1280}},  // wider: height rules, as without Expand
+      {1080, 2340, {720, 1560}},   // a tall phone: the width stays, the height grows
+      {640, 1136, {721.1f, 1280}},  // nearly 9:16, a little wider
+  };
+  for (const Case& c : cases) {
+    Device::SetScreen({c.Width, c.Height});
+    SCOPED_TRACE(::testing::Message() << c.Width << "x" << c.Height);
+    EXPECT_NEAR(canvas->CanvasSize().x, c.Size.x, 0.5f);
+    EXPECT_NEAR(canvas->CanvasSize().y, c.Size.y, 0.5f);
+  }
+  canvas->ScaleMode = CanvasScaleMode::MatchHeight;
+  Device::SetScreen({1080, 2340});
+  EXPECT_NEAR(canvas->CanvasSize().x, 1080 * 1280.0f / 2340, 0.5f) << "matching the height loses width on a tall phone";
+}
+
+TEST_F(LayoutTest, APanelTooBigForItsParentShrinksAboutItsPivotAndPressesFollow) {
+  Device::SetScreen({720, 1280});
+  RectTransform* canvas = MakeCanvas({720, 1280});
+  RectTransform* panel = MakeRect("Panel", canvas, {800, 400});
+  panel->GetSceneObject().AddComponent<ShrinkToFit>()->Margin = 40;
+  RectTransform* corner = MakeRect("Corner", panel, {100, 100});
+  corner->Place({1, 1}, {100, 100});
+  corner->GetSceneObject().AddComponent<UiImage>();
+  float k = 640.0f / 800.0f;
+  ExpectRectNear(Ui().ScreenBounds(*panel), {40, 640 - 200 * k, 640, 400 * k}, 1e-2f);
+  ExpectRectNear(Ui().ScreenBounds(*corner), {680 - 100 * k, 640 + 200 * k - 100 * k, 100 * k, 100 * k}, 1e-2f);
+  EXPECT_EQ(Ui().Raycast({680 - 10, 640 + 200 * k - 10}), &corner->GetSceneObject()) << "a press at the shrunk corner";
+  EXPECT_EQ(Ui().Raycast({715, 640 + 200 * k - 10}), nullptr) << "nothing where it was before shrinking";
+
+  // A panel that fits keeps its size.
+  panel->SizeDelta = {500, 400};
+  ExpectRectNear(Ui().ScreenBounds(*panel), {110, 440, 500, 400}, 1e-2f);
 }
 
 TEST_F(LayoutTest, ScaleAndRotationComeFromTheTransform) {

@@ -61,13 +61,52 @@ TEST_F(FontTest, BreaksAtLineBreaksAndWrapsAtSpaces) {
   }
 }
 
-TEST_F(FontTest, WordWiderThanTheBoxBreaksInside) {
+TEST_F(FontTest, WordWiderThanTheBoxBreaksInsideUnlessWordsAreKeptWhole) {
   float letter = Face().Advance('m', 30);
   std::vector<std::string> lines = Lines("mmmmmmmm", 30, letter * 3.5f);
   EXPECT_EQ(lines, (std::vector<std::string>{"mmm", "mmm", "mm"}));
   // Every line fits.
   TextLayout layout = Face().Layout("mmmmmmmm", 30, 1, letter * 3.5f);
   for (const TextLine& line : layout.Lines) EXPECT_LE(line.Width, letter * 3.5f + 1e-3f);
+
+  // Kept whole, the long word has a line of its own and the short ones still wrap around it.
+  std::string text = "mm mmmmmmmm mm";
+  TextLayout whole = Face().Layout(text, 30, 1, letter * 3.5f, false);
+  std::vector<std::string> kept;
+  for (const TextLine& line : whole.Lines) kept.push_back(text.substr(line.Begin, line.End - line.Begin));
+  EXPECT_EQ(kept, (std::vector<std::string>{"mm", "mmmmmmmm", "mm"}));
+}
+
+TEST_F(FontTest, ATextShrinksToFitItsBoxDownToItsFloorAndSaysWhenItStillSpills) {
+  const FontFace& face = Face();
+  float wide = face.LineWidth("TOUCHE POUR JOUER", 0, 17, 40);
+  struct Case {
+    const char* Name;
+    const char* Text;
+    Vector2 Box;
+    bool Wrap;
+    bool Shrinks, Overflows;
+    size_t Lines;
+  };
+  const Case cases[] = {
+      {"roomy box: as set", "TOUCHE POUR JOUER", {wide + 10, 60}, true, false, false, 1},
+      {"too narrow for one line, too low for two: shrinks", "TOUCHE POUR JOUER", {wide * 0.8f, 50}, true, true, false, 1},
+      {"tall enough: wraps between words at the full size", "TOUCHE POUR JOUER", {wide * 0.8f, 200}, true, false, false, 2},
+      {"unwrapped: shrinks along its one line", "TOUCHE POUR JOUER", {wide * 0.7f, 200}, false, true, false, 1},
+      {"past the floor: spills, never cut", "TOUCHE POUR JOUER", {wide * 0.3f, 50}, true, true, true, 3},
+  };
+  for (const Case& c : cases) {
+    Text::Fit fit = Text::FitInBox(face, c.Text, 40, 0.6f, 1, c.Wrap, c.Box);
+    EXPECT_EQ(fit.Size < 40, c.Shrinks) << c.Name;
+    EXPECT_GE(fit.Size, 40 * 0.6f - 1e-3f) << c.Name;
+    EXPECT_EQ(fit.Overflows, c.Overflows) << c.Name;
+    EXPECT_EQ(fit.Lines.Lines.size(), c.Lines) << c.Name;
+    if (!c.Overflows) {
+      EXPECT_LE(fit.Lines.Width(), c.Box.x + 1e-3f) << c.Name;
+      EXPECT_LE(fit.Lines.Height(), c.Box.y + 1e-3f) << c.Name;
+    }
+  }
+  EXPECT_EQ(Text::FitInBox(face, "JOUER", 40, 1, 1, true, {10, 10}).Size, 40) << "a floor of 1 never shrinks";
 }
 
 TEST(Utf8Test, DecodesCodePointsAndSurvivesBrokenBytes) {
@@ -146,7 +185,13 @@ TEST_F(TextAlignmentTest, WrapsAtTheBoxWidthUnlessTurnedOff) {
   text->Wrap = false;
   EXPECT_EQ(text->Layout().Lines.size(), 1u);
   EXPECT_GT(text->PreferredSize().x, 400);
-  EXPECT_NEAR(text->PreferredSize().y, text->Layout().LineHeight, 1e-4f);
+  // One line too wide for the box is drawn smaller, down to its floor.
+  EXPECT_LT(text->Fitted().Size, text->FontSize);
+  EXPECT_NEAR(text->Fitted().Size, text->FontSize * text->MinSizeRatio, 1e-3f);
+  EXPECT_TRUE(text->Fitted().Overflows);
+  EXPECT_NEAR(text->PreferredSize().y, text->Layout().LineHeight * text->FontSize / text->Fitted().Size, 1e-3f);
+  box = Drawn();
+  EXPECT_LT(box.MaxX - box.MinX, text->PreferredSize().x * text->MinSizeRatio + 2) << "drawn at the fitted size";
 }
 
 }  // namespace
