@@ -12,6 +12,7 @@ inline constexpr int BootScene = 0;
 inline constexpr int DowntownScene = 1;
 inline constexpr int HarbourScene = 2;
 inline constexpr int CanyonScene = 3;
+inline constexpr int PassScene = 4;
 
 struct MapEntry {
   std::string Name;

@@ -57,7 +57,7 @@ TEST_F(MapsContentTest, EveryMapSceneIsBuiltFromItsOwnFilesAndPlaysToItsCrossroa
     const char* Name;
   };
   for (Case c : {Case{GameScenes::DowntownScene, "Downtown"}, Case{GameScenes::HarbourScene, "Harbour"},
-                 Case{GameScenes::CanyonScene, "Canyon"}}) {
+                 Case{GameScenes::CanyonScene, "Canyon"}, Case{GameScenes::PassScene, "Pass"}}) {
     SCOPED_TRACE(c.Name);
     engine().LoadSceneNow(c.Scene);
     ctx.Simulate(1.0);
