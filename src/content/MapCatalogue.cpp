@@ -14,6 +14,8 @@
 #include "assets/HarbourJson.h"
 #include "assets/HarbourTrafficJson.h"
 #include "assets/MapsJson.h"
+#include "assets/NeonJson.h"
+#include "assets/NeonTrafficJson.h"
 #include "assets/PassJson.h"
 #include "assets/PassTrafficJson.h"
 #include "content/BonusContent.h"
@@ -30,6 +32,7 @@ const std::map<std::string_view, const char*>& BuiltInTexts() {
       {"maps/Harbour.json", HarbourJson},   {"maps/HarbourTraffic.json", HarbourTrafficJson},
       {"maps/Canyon.json", CanyonJson},     {"maps/CanyonTraffic.json", CanyonTrafficJson},
       {"maps/Pass.json", PassJson},         {"maps/PassTraffic.json", PassTrafficJson},
+      {"maps/Neon.json", NeonJson},         {"maps/NeonTraffic.json", NeonTrafficJson},
   };
   return texts;
 }

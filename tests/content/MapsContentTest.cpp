@@ -57,7 +57,8 @@ TEST_F(MapsContentTest, EveryMapSceneIsBuiltFromItsOwnFilesAndPlaysToItsCrossroa
     const char* Name;
   };
   for (Case c : {Case{GameScenes::DowntownScene, "Downtown"}, Case{GameScenes::HarbourScene, "Harbour"},
-                 Case{GameScenes::CanyonScene, "Canyon"}, Case{GameScenes::PassScene, "Pass"}}) {
+                 Case{GameScenes::CanyonScene, "Canyon"}, Case{GameScenes::PassScene, "Pass"},
+                 Case{GameScenes::NeonScene, "Neon"}}) {
     SCOPED_TRACE(c.Name);
     engine().LoadSceneNow(c.Scene);
     ctx.Simulate(1.0);

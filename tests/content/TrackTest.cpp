@@ -90,7 +90,7 @@ struct MapCase {
   int Scene;
 };
 const MapCase kMaps[] = {{"Downtown", GameScenes::DowntownScene}, {"Harbour", GameScenes::HarbourScene}, {"Canyon", GameScenes::CanyonScene},
-                          {"Pass", GameScenes::PassScene}};
+                          {"Pass", GameScenes::PassScene}, {"Neon", GameScenes::NeonScene}};
 
 // What the ball meets beside it, probed across the road every quarter unit from its start down to the
 // crossroads (or the rails' end), half a ball above the road: on both sides a face standing upright whose distance from

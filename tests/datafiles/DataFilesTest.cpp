@@ -414,6 +414,7 @@ TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
       {"maps/HarbourTraffic.json", "/network/points/1/next", {"South.in.lane.approach"}, "maps/HarbourTraffic.json",
        "network.points[1].next", "never ends (cycle)"},
       {"maps/Canyon.json", "/blocks/3/material", "marble", "maps/Canyon.json", "blocks[3].material", "names no entry"},
+      {"maps/Neon.json", "/glow/0", "marble", "maps/Neon.json", "glow[0]", "names no entry of materials"},
       {"maps/Maps.json", "/maps/2/map", "maps/Nowhere.json", "maps/Maps.json", "maps[2].map", "names no data file"},
       {"maps/Harbour.json", "/name", "Downtown", "maps/Harbour.json", "name", "another map has this name"},
       // Five pick-ups 5 apart in 11 x 12: four can fall so that no room is left for the fifth.
