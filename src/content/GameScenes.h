@@ -12,6 +12,8 @@ inline constexpr int BootScene = 0;
 inline constexpr int DowntownScene = 1;
 inline constexpr int HarbourScene = 2;
 inline constexpr int CanyonScene = 3;
+inline constexpr int PassScene = 4;
+inline constexpr int NeonScene = 5;
 
 struct MapEntry {
   std::string Name;

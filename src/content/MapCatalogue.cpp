@@ -14,6 +14,10 @@
 #include "assets/HarbourJson.h"
 #include "assets/HarbourTrafficJson.h"
 #include "assets/MapsJson.h"
+#include "assets/NeonJson.h"
+#include "assets/NeonTrafficJson.h"
+#include "assets/PassJson.h"
+#include "assets/PassTrafficJson.h"
 #include "content/BonusContent.h"
 #include "content/JsonValues.h"
 #include "datafiles/DataFiles.h"
@@ -27,6 +31,8 @@ const std::map<std::string_view, const char*>& BuiltInTexts() {
       {"maps/Downtown.json", DowntownJson}, {"maps/DowntownTraffic.json", DowntownTrafficJson},
       {"maps/Harbour.json", HarbourJson},   {"maps/HarbourTraffic.json", HarbourTrafficJson},
       {"maps/Canyon.json", CanyonJson},     {"maps/CanyonTraffic.json", CanyonTrafficJson},
+      {"maps/Pass.json", PassJson},         {"maps/PassTraffic.json", PassTrafficJson},
+      {"maps/Neon.json", NeonJson},         {"maps/NeonTraffic.json", NeonTrafficJson},
   };
   return texts;
 }

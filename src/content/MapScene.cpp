@@ -83,9 +83,11 @@ void ApplyLook(Engine& engine, const json& look) {
   sun->GetTransform().SetEulerAngles(ToVector3(look.at("sunEuler")));
 }
 
-Materials MakeMaterials(const json& colours) {
+// The map's materials; those it lists under "glow" ignore the light, so they read as lit at night.
+Materials MakeMaterials(const json& map) {
   Materials materials;
-  for (const auto& [name, colour] : colours.items()) materials[name] = std::make_shared<Material>(name, ToColor(colour));
+  for (const auto& [name, colour] : map.at("materials").items()) materials[name] = std::make_shared<Material>(name, ToColor(colour));
+  for (const json& name : map.value("glow", json::array())) materials.at(name.get<std::string>())->Unlit = true;
   return materials;
 }
 
@@ -344,7 +346,7 @@ namespace MapScene {
 void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
   const json& map = MapCatalogue::MapData(entry);
   ApplyLook(engine, map.at("look"));
-  Materials materials = MakeMaterials(map.at("materials"));
+  Materials materials = MakeMaterials(map);
 
   SceneObject* templates = engine.CreateObject("Templates");
   templates->SetActive(false);

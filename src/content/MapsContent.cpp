@@ -1,5 +1,6 @@
 #include "content/MapsContent.h"
 
+#include <algorithm>
 #include <string>
 
 #include "collection/MapsManager.h"
@@ -25,9 +26,28 @@ using nlohmann::json;
 using namespace JsonValues;
 
 namespace {
+// The window of one row of cards; each further row adds a card's height and a gap.
 constexpr Vector2 kWindowSize{730, 560};
 constexpr Vector2 kCardSize{214, 340};
 constexpr float kCardGap = 16;
+// Three cards fill the window's width: more maps wrap onto further rows, the last row centred.
+constexpr size_t kCardsPerRow = 3;
+
+size_t RowsFor(size_t count) { return std::max<size_t>(1, (count + kCardsPerRow - 1) / kCardsPerRow); }
+
+float RowsHeight(size_t count) {
+  size_t rows = RowsFor(count);
+  return static_cast<float>(rows) * kCardSize.y + static_cast<float>(rows - 1) * kCardGap;
+}
+
+// A card's centre in the rows' box, whose centre is the origin.
+Vector2 CardPosition(size_t index, size_t count) {
+  size_t row = index / kCardsPerRow, column = index % kCardsPerRow;
+  size_t inRow = std::min(kCardsPerRow, count - row * kCardsPerRow);
+  float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) * 0.5f) * (kCardSize.x + kCardGap);
+  float y = (static_cast<float>(RowsFor(count) - 1) * 0.5f - static_cast<float>(row)) * (kCardSize.y + kCardGap);
+  return {x, y};
+}
 // The previews' stages lie far below the map, out of every camera's way; each slot has its own camera.
 constexpr Vector3 kStagesAt{0, -2000, 0};
 constexpr float kStageSpacing = 40;
@@ -58,8 +78,7 @@ void Pulse(Button& button) {
 // map is locked, and a badge marks the map being played.
 MapsManager::MapDesc BuildCard(Engine& engine, Transform& row, const MapCatalogue::Entry& map, size_t index, size_t count,
                                SceneObject& preview, bool playing, const json& panel) {
-  float x = (static_cast<float>(index) - static_cast<float>(count - 1) * 0.5f) * (kCardSize.x + kCardGap);
-  SceneObject* card = UiKit::Element(engine, row, "Map " + map.Title, {0.5f, 0.5f}, kCardSize, {x, 0});
+  SceneObject* card = UiKit::Element(engine, row, "Map " + map.Title, {0.5f, 0.5f}, kCardSize, CardPosition(index, count));
   UiKit::AddImage(*card, SpritePainter::RoundedRect(static_cast<int>(kCardSize.x), static_cast<int>(kCardSize.y), 28), map.Colour);
   Button* button = card->AddComponent<Button>();
   // Choosing the map being played does nothing, so it gives no pulse either.
@@ -151,8 +170,10 @@ void Build(Engine& engine, Transform& templates, Transform& canvas, const MapCat
   SceneObject* background = UiKit::Fill(engine, root->GetTransform(), "Maps Background");
   maps->MapsBg = UiKit::AddImage(*background, nullptr, ToColor(panel.at("backgroundColour")));
 
-  SceneObject* window = UiKit::Element(engine, root->GetTransform(), "Maps Window", {0.5f, 0.5f}, kWindowSize);
-  UiKit::AddImage(*window, SpritePainter::RoundedRect(static_cast<int>(kWindowSize.x), static_cast<int>(kWindowSize.y), 36),
+  const auto& all = MapCatalogue::Maps();
+  const Vector2 windowSize{kWindowSize.x, kWindowSize.y + RowsHeight(all.size()) - kCardSize.y};
+  SceneObject* window = UiKit::Element(engine, root->GetTransform(), "Maps Window", {0.5f, 0.5f}, windowSize);
+  UiKit::AddImage(*window, SpritePainter::RoundedRect(static_cast<int>(windowSize.x), static_cast<int>(windowSize.y), 36),
                   ToColor(panel.at("windowColour")));
   maps->MapsWindow = window->GetComponent<RectTransform>();
   // Three cards side by side are wider than a phone held upright.
@@ -170,8 +191,7 @@ void Build(Engine& engine, Transform& templates, Transform& canvas, const MapCat
     if (MapsManager::Instance) MapsManager::Instance->ShowUI(false);
   });
 
-  SceneObject* row = UiKit::Element(engine, window->GetTransform(), "Cards", {0.5f, 0.5f}, {kWindowSize.x, kCardSize.y}, {0, -40});
-  const auto& all = MapCatalogue::Maps();
+  SceneObject* row = UiKit::Element(engine, window->GetTransform(), "Cards", {0.5f, 0.5f}, {kWindowSize.x, RowsHeight(all.size())}, {0, -40});
   for (size_t i = 0; i < all.size(); ++i) {
     SceneObject* preview = BuildPreview(engine, templates, all[i]);
     bool current = all[i].SceneIndex == playing.SceneIndex;

@@ -140,6 +140,10 @@ void CheckMap(const Checker& c) {
       c.Fail(At("blocks", i) + ".material", "names no entry of materials", blocks[i]["material"]);
     }
   }
+  const json& glow = map.contains("glow") ? map["glow"] : json::array();
+  for (size_t i = 0; i < glow.size(); ++i) {
+    if (!map["materials"].contains(glow[i].get<std::string>())) c.Fail(At("glow", i), "names no entry of materials", glow[i]);
+  }
   // The ball, the vehicles and the pick-ups all come to rest on ground: without any they fall for ever.
   bool ground = std::any_of(blocks.begin(), blocks.end(),
                             [](const json& block) { return block.value("tag", "") == "Floor" && block.value("collider", false); });

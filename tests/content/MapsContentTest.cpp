@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "collection/MapsManager.h"
 #include "content/GameScenes.h"
@@ -57,7 +58,8 @@ TEST_F(MapsContentTest, EveryMapSceneIsBuiltFromItsOwnFilesAndPlaysToItsCrossroa
     const char* Name;
   };
   for (Case c : {Case{GameScenes::DowntownScene, "Downtown"}, Case{GameScenes::HarbourScene, "Harbour"},
-                 Case{GameScenes::CanyonScene, "Canyon"}}) {
+                 Case{GameScenes::CanyonScene, "Canyon"}, Case{GameScenes::PassScene, "Pass"},
+                 Case{GameScenes::NeonScene, "Neon"}}) {
     SCOPED_TRACE(c.Name);
     engine().LoadSceneNow(c.Scene);
     ctx.Simulate(1.0);
@@ -107,6 +109,21 @@ TEST_F(MapsContentTest, ThePanelLocksWhatIsLockedAndTappingAnUnlockedMapLoadsIts
   EXPECT_FALSE(maps.GetMapDesc(1)->LockedObj->GetSceneObject().ActiveSelf());
   EXPECT_TRUE(maps.GetMapDesc(2)->LockedObj->GetSceneObject().ActiveSelf());
   EXPECT_FALSE(maps.GetMapDesc(2)->ButtonObj->Interactable);
+
+  // Every map's card lies inside the window, apart from the others, however many maps there are.
+  UiSystem& ui = engine().Require<UiSystem>();
+  UiRect window = ui.ScreenBounds(*maps.MapsWindow);
+  std::vector<UiRect> cards;
+  for (const MapCatalogue::Entry& map : MapCatalogue::Maps()) {
+    UiRect card = ui.ScreenBounds(Card(map.SaveValue));
+    EXPECT_TRUE(window.Contains(card.Min()) && window.Contains(card.Max())) << map.Title << " leaves the window";
+    for (const UiRect& other : cards) {
+      bool apart = card.X >= other.X + other.Width || other.X >= card.X + card.Width || card.Y >= other.Y + other.Height ||
+                   other.Y >= card.Y + card.Height;
+      EXPECT_TRUE(apart) << map.Title << " covers another card";
+    }
+    cards.push_back(card);
+  }
 
   // The map being played and a locked one: nothing happens, not even a pulse.
   haptics.Recorder().Calls.clear();

@@ -89,7 +89,8 @@ struct MapCase {
   const char* Name;
   int Scene;
 };
-const MapCase kMaps[] = {{"Downtown", GameScenes::DowntownScene}, {"Harbour", GameScenes::HarbourScene}, {"Canyon", GameScenes::CanyonScene}};
+const MapCase kMaps[] = {{"Downtown", GameScenes::DowntownScene}, {"Harbour", GameScenes::HarbourScene}, {"Canyon", GameScenes::CanyonScene},
+                          {"Pass", GameScenes::PassScene}, {"Neon", GameScenes::NeonScene}};
 
 // What the ball meets beside it, probed across the road every quarter unit from its start down to the
 // crossroads (or the rails' end), half a ball above the road: on both sides a face standing upright whose distance from

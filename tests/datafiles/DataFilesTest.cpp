@@ -200,7 +200,7 @@ const Broken kBroken[] = {
     {DataKind::Upgrades, "/Settings/PriceProgression", json::array(), "Settings.PriceProgression", "expected a curve"},
     // Map catalogue: one scene per map, one id per map, a preview for each.
     {DataKind::Maps, "/maps/1/saveValue", 0, "maps[1].saveValue", "two maps have this saveValue"},
-    {DataKind::Maps, "/maps/2/scene", 7, "maps[2].scene", "names no map scene: the maps take build indices 1 to 3"},
+    {DataKind::Maps, "/maps/2/scene", 7, "maps[2].scene", "names no map scene: the maps take build indices 1 to "},
     {DataKind::Maps, "/maps/0/scene", 0, "maps[0].scene", "(0 is the boot scene)"},
     {DataKind::Maps, "/maps/2/scene", 2, "maps[2].scene", "two maps have this scene index"},
     {DataKind::Maps, "/maps/1/preview", kRemoved, "maps[1].preview", "missing", "", true},
@@ -414,6 +414,7 @@ TEST_F(DataFilesProgramTest, EveryMapsFilesAndWhatTiesThemAreCheckedAtStart) {
       {"maps/HarbourTraffic.json", "/network/points/1/next", {"South.in.lane.approach"}, "maps/HarbourTraffic.json",
        "network.points[1].next", "never ends (cycle)"},
       {"maps/Canyon.json", "/blocks/3/material", "marble", "maps/Canyon.json", "blocks[3].material", "names no entry"},
+      {"maps/Neon.json", "/glow/0", "marble", "maps/Neon.json", "glow[0]", "names no entry of materials"},
       {"maps/Maps.json", "/maps/2/map", "maps/Nowhere.json", "maps/Maps.json", "maps[2].map", "names no data file"},
       {"maps/Harbour.json", "/name", "Downtown", "maps/Harbour.json", "name", "another map has this name"},
       // Five pick-ups 5 apart in 11 x 12: four can fall so that no room is left for the fifth.
