@@ -185,7 +185,7 @@ const Broken kBroken[] = {
     {DataKind::Progression, "/levels/xpPerLvlMaxValue", 2.5, "levels.xpPerLvlMaxValue", "expected an integer"},
     {DataKind::Progression, "/levels/invalidValue", 7, "levels.invalidValue", "no entry of rewardDescs"},
     {DataKind::Progression, "/levels/xpPerLvlMinValue", 60001, "levels.xpPerLvlMinValue", "must not exceed levels.xpPerLvlMaxValue"},
-    {DataKind::Progression, "/rewardDescs/4/position", 0, "rewardDescs[4].position", "period must be at least 1"},
+    {DataKind::Progression, "/rewardDescs/6/position", 0, "rewardDescs[6].position", "period must be at least 1"},
     {DataKind::Progression, "/rewardDescs/0/icon", "Skull", "rewardDescs[0].icon", "expected one of"},
     {DataKind::Progression, "/rewardScreen/adsMultiplier", -3, "rewardScreen.adsMultiplier", "greater than or equal to 1"},
     // Upgrades: levels are bytes; values that would pay negative rewards or stop the traffic.
