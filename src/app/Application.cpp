@@ -9,6 +9,7 @@
 #include "app/AutoPlayer.h"
 #include "app/DesktopServices.h"
 #include "app/GameAudio.h"
+#include "audio/SoundSettings.h"
 #include "app/GameReport.h"
 #include "app/Recording.h"
 #include "app/ReplayRun.h"
@@ -65,8 +66,14 @@ bool SetUpDevice(const AppOptions& options) {
   Files::RemoveStaleTemporaries(Device::PersistentDataPath());
   Random::InitState(options.Seed);
   DataFiles::SetOverrideDirectory(options.AssetsDir);
-  // The texts follow the system's language; --lang stands in for it.
-  if (!options.Lang.empty()) Device::SetSystemLanguage(options.Lang);
+  // The texts follow the system's language; the settings' choice stands in for it, and --lang for both.
+  // Quietly: the audio's read of the same file at start names what is wrong in it.
+  std::string language = SoundSettings::Load(SoundSettings::DefaultPath(), false).Language;
+  if (!options.Lang.empty()) {
+    Device::SetSystemLanguage(options.Lang);
+  } else if (language != "system") {
+    Device::SetSystemLanguage(language);
+  }
   return true;
 }
 

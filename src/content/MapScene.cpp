@@ -19,6 +19,7 @@
 #include "content/RoadPath.h"
 #include "content/RoadRails.h"
 #include "content/SceneryExtras.h"
+#include "content/SettingsContent.h"
 #include "content/TrafficContent.h"
 #include "content/PauseContent.h"
 #include "content/ProgressionContent.h"
@@ -33,6 +34,7 @@
 #include "game/GameSounds.h"
 #include "game/HitEffects.h"
 #include "game/Gameplay.h"
+#include "ui/Menu.h"
 #include "game/KeyboardControls.h"
 #include "game/SceneChange.h"
 #include "platform/anim/Animator.h"
@@ -413,5 +415,8 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);
+  if (gameplay->MenuRef && gameplay->MenuRef->MenuToggleButton) {
+    SettingsContent::Build(engine, *gameplay->MenuRef->MenuToggleButton, gameplay->SceneChangeRef.Get());
+  }
 }
 }  // namespace MapScene
