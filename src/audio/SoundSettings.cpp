@@ -30,6 +30,16 @@ void ReadVolume(const nlohmann::json& object, const char* key, float& out, std::
   }
   out = static_cast<float>(value);
 }
+
+void ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::vector<std::string>& problems) {
+  auto it = object.find(key);
+  if (it == object.end()) return;
+  if (!it->is_boolean()) {
+    problems.push_back(std::string("\"") + key + "\" must be true or false, not " + it->dump());
+    return;
+  }
+  out = it->get<bool>();
+}
 }  // namespace
 
 std::vector<std::string> SoundSettings::LanguageChoices() {
@@ -55,13 +65,7 @@ std::optional<SoundSettings> SoundSettings::Parse(const std::string& text, std::
   SoundSettings settings;
   ReadVolume(json, "music", settings.Music, found);
   ReadVolume(json, "effects", settings.Effects, found);
-  if (auto sound = json.find("sound"); sound != json.end()) {
-    if (sound->is_boolean()) {
-      settings.Sound = sound->get<bool>();
-    } else {
-      found.push_back("\"sound\" must be true or false, not " + sound->dump());
-    }
-  }
+  ReadFlag(json, "sound", settings.Sound, found);
   if (auto language = json.find("language"); language != json.end()) {
     std::vector<std::string> choices = LanguageChoices();
     if (language->is_string() &&
@@ -73,6 +77,7 @@ std::optional<SoundSettings> SoundSettings::Parse(const std::string& text, std::
       found.push_back("\"language\" must be one of " + list + ", not " + language->dump());
     }
   }
+  ReadFlag(json, "reducedMotion", settings.ReducedMotion, found);
   if (problems) *problems = std::move(found);
   return settings;
 }
@@ -101,10 +106,23 @@ SoundSettings SoundSettings::Load(const std::string& path, bool report) {
 std::string SoundSettings::ToJson() const {
   // To hundredths, as the sliders keep them: 0.6, not the float's 0.6000000238.
   auto volume = [](float value) { return std::round(static_cast<double>(value) * 100.0) / 100.0; };
-  nlohmann::json json = {{"music", volume(Music)}, {"effects", volume(Effects)}, {"sound", Sound}, {"language", Language}};
+  nlohmann::json json = {{"music", volume(Music)}, {"effects", volume(Effects)}, {"sound", Sound}, {"language", Language},
+                         {"reducedMotion", ReducedMotion}};
   return json.dump() + "\n";
 }
 
 bool SoundSettings::Save(const std::string& path) const { return Files::WriteTextAtomic(path, ToJson()); }
 
-void SoundSettings::Apply() const { Audio::SetVolumes(Sound ? Music : 0.0f, Sound ? Effects : 0.0f); }
+namespace {
+SoundSettings& InEffectState() {
+  static SoundSettings settings;
+  return settings;
+}
+}  // namespace
+
+void SoundSettings::Apply() const {
+  Audio::SetVolumes(Sound ? Music : 0.0f, Sound ? Effects : 0.0f);
+  InEffectState() = *this;
+}
+
+const SoundSettings& SoundSettings::InEffect() { return InEffectState(); }

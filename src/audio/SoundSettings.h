@@ -2,7 +2,7 @@
 // The player's settings, kept in "settings.json" in the data directory: the save record has no
 // field for them and its format is fixed.
 //
-//   {"music": 0.6, "effects": 1.0, "sound": true, "language": "system"}
+//   {"music": 0.6, "effects": 1.0, "sound": true, "language": "system", "reducedMotion": false}
 //
 // A missing file means the defaults, and so does a missing key (a file written before the key
 // existed). A file that is not a JSON object gives the defaults with one information line naming
@@ -20,6 +20,8 @@ struct SoundSettings {
   bool Sound = true;
   // A code of the text table's languages, or "system": the system's language (or --lang's).
   std::string Language = "system";
+  // No camera shake, knock or closing circle: the effects stay, the screen holds still.
+  bool ReducedMotion = false;
 
   bool operator==(const SoundSettings&) const = default;
 
@@ -40,6 +42,9 @@ struct SoundSettings {
   static std::optional<SoundSettings> Parse(const std::string& text, std::string& error,
                                             std::vector<std::string>* problems = nullptr);
 
-  // Hands the volumes to the installed audio backend (both 0 while Sound is off).
+  // Hands the volumes to the installed audio backend (both 0 while Sound is off) and makes these the
+  // settings in effect for the rest of the game (InEffect).
   void Apply() const;
+  // The settings last applied: the defaults until the first Apply (a test's engine).
+  static const SoundSettings& InEffect();
 };

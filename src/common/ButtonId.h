@@ -47,5 +47,6 @@ enum class ButtonId : int32_t {
   SettingsEffectsUp = 30,
   SettingsSound = 31,
   SettingsLanguage = 32,
-  Count = 33
+  SettingsReducedMotion = 33,
+  Count = 34
 };

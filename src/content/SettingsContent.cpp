@@ -23,7 +23,7 @@ constexpr int kSettingsCanvasOrder = 60;
 constexpr Color kInk = UiKit::Palette::Ink;
 constexpr Color kNavigate = UiKit::Palette::Navigate;
 constexpr Color kTrack = Color::Hex(0xDCE2EA);
-constexpr float kCardWidth = 600, kCardHeight = 840;
+constexpr float kCardWidth = 600, kCardHeight = 950;
 // Every control is at least this tall, so a thumb finds it at 720x1280.
 constexpr float kTarget = 88;
 constexpr float kTrackWidth = 300;
@@ -106,12 +106,21 @@ UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const
 }
 
 // A row whose whole width is one button: the setting's name at the left, its state at the right.
-SceneObject* SwitchRow(Engine& engine, Transform& card, const std::string& key, float y) {
-  SceneObject* row = UiKit::Element(engine, card, key + " Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {0, y});
+SceneObject* SwitchRow(Engine& engine, Transform& card, const std::string& title, float y) {
+  SceneObject* row = UiKit::Element(engine, card, "Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {0, y});
   Rounded(*row, Color::Hex(0xF2F5F9), 36);
-  Label(engine, row->GetTransform(), "Label", {0, 0.5f}, {260, 60}, {24, 0}, Localisation::Get(key), 30, kInk)
-      ->Alignment = TextAnchor::MiddleLeft;
+  Text* label = Label(engine, row->GetTransform(), "Label", {0, 0.5f}, {300, 60}, {24, 0}, title, 28, kInk);
+  label->Alignment = TextAnchor::MiddleLeft;
   return row;
+}
+
+// The on/off picture at the right end of a switch row.
+UiImage* SwitchPicture(Engine& engine, SceneObject& row) {
+  SceneObject* toggle = UiKit::Element(engine, row.GetTransform(), "Switch", {1, 0.5f}, {84, 48}, {-24, 0});
+  toggle->GetComponent<RectTransform>()->Pivot = {1, 0.5f};
+  UiImage* image = UiKit::AddImage(*toggle, nullptr, Color::White());
+  image->RaycastTarget = false;
+  return image;
 }
 }  // namespace
 
@@ -154,19 +163,20 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
   panel->EffectsSlider = VolumeRow(engine, *panel, body, Localisation::Get("settings.effects"), -316, ButtonId::SettingsEffectsDown,
                                    ButtonId::SettingsEffectsUp, &SettingsPanel::SetEffects);
 
-  SceneObject* sound = SwitchRow(engine, body, "settings.sound", -482);
-  SceneObject* toggle = UiKit::Element(engine, sound->GetTransform(), "Switch", {1, 0.5f}, {84, 48}, {-24, 0});
-  toggle->GetComponent<RectTransform>()->Pivot = {1, 0.5f};
-  UiImage* switchImage = UiKit::AddImage(*toggle, nullptr, Color::White());
-  switchImage->RaycastTarget = false;
-  panel->SoundSwitch = switchImage;
   panel->SpriteSoundOn = SpritePainter::Switch(84, 48, true, UiKit::Palette::Take);
   panel->SpriteSoundOff = SpritePainter::Switch(84, 48, false, UiKit::Palette::Disabled);
+  SceneObject* sound = SwitchRow(engine, body, Localisation::Get("settings.sound"), -482);
+  panel->SoundSwitch = SwitchPicture(engine, *sound);
   AddButton(*sound, ButtonId::SettingsSound, [handle] {
     if (handle) handle->ToggleSound();
   });
+  SceneObject* motion = SwitchRow(engine, body, Localisation::Get("settings.reducedMotion"), -592);
+  panel->ReducedMotionSwitch = SwitchPicture(engine, *motion);
+  AddButton(*motion, ButtonId::SettingsReducedMotion, [handle] {
+    if (handle) handle->ToggleReducedMotion();
+  });
 
-  SceneObject* language = SwitchRow(engine, body, "settings.language", -592);
+  SceneObject* language = SwitchRow(engine, body, Localisation::Get("settings.language"), -702);
   SceneObject* value = UiKit::Element(engine, language->GetTransform(), "Value", {1, 0.5f}, {240, 64}, {-12, 0});
   value->GetComponent<RectTransform>()->Pivot = {1, 0.5f};
   Rounded(*value, kNavigate, 30)->RaycastTarget = false;

@@ -86,6 +86,12 @@ void SettingsPanel::ToggleSound() {
   if (SoundSwitch) SoundSwitch->SpriteRef = _sound ? SpriteSoundOn : SpriteSoundOff;
 }
 
+void SettingsPanel::ToggleReducedMotion() {
+  _reducedMotion = !_reducedMotion;
+  Store();
+  if (ReducedMotionSwitch) ReducedMotionSwitch->SpriteRef = _reducedMotion ? SpriteSoundOn : SpriteSoundOff;
+}
+
 void SettingsPanel::NextLanguage() {
   std::vector<std::string> choices = SoundSettings::LanguageChoices();
   auto at = std::find(choices.begin(), choices.end(), _language);
@@ -109,9 +115,11 @@ void SettingsPanel::ShowSettings() {
   _effects = settings.Effects;
   _sound = settings.Sound;
   _language = settings.Language;
+  _reducedMotion = settings.ReducedMotion;
   if (MusicSlider) MusicSlider->SetValue(_music);
   if (EffectsSlider) EffectsSlider->SetValue(_effects);
   if (SoundSwitch) SoundSwitch->SpriteRef = _sound ? SpriteSoundOn : SpriteSoundOff;
+  if (ReducedMotionSwitch) ReducedMotionSwitch->SpriteRef = _reducedMotion ? SpriteSoundOn : SpriteSoundOff;
   if (LanguageLabel) LanguageLabel->SetText(LanguageName(_language));
 }
 
@@ -122,6 +130,7 @@ void SettingsPanel::Store() {
   settings.Effects = _effects;
   settings.Sound = _sound;
   settings.Language = _language;
+  settings.ReducedMotion = _reducedMotion;
   settings.Apply();
   settings.Save(Path());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The settings panel of the menu, opened by the settings button beside the menu's toggle: music and
-// effects volume (sliders with minus and plus steps), the sound switch and the language ("system"
-// or one of the text table's). Every change is written to settings.json at once and applied at once:
-// the volumes and the switch go to the audio backend; a new language is chosen for the texts and
+// effects volume (sliders with minus and plus steps), the sound switch, reduced motion and the
+// language ("system" or one of the text table's). Every change is written to settings.json at once and applied at once:
+// the volumes and the switches become the settings in effect (SoundSettings::Apply); a new language is chosen for the texts and
 // the scene is rebuilt in it (ReloadScene), the panel opening again, without its pop, in the new
 // scene. The panel's backdrop takes presses, so the keyboard focus stays inside it while it is up.
 #include <functional>
@@ -31,6 +31,7 @@ class SettingsPanel : public Component<SettingsPanel> {
   Ref<UiImage> SoundSwitch;
   std::shared_ptr<const Sprite> SpriteSoundOn;
   std::shared_ptr<const Sprite> SpriteSoundOff;
+  Ref<UiImage> ReducedMotionSwitch;
   Ref<Text> LanguageLabel;
   // Where the settings are kept; empty: SoundSettings::DefaultPath().
   std::string SettingsPath;
@@ -45,6 +46,7 @@ class SettingsPanel : public Component<SettingsPanel> {
   void SetMusic(float volume);
   void SetEffects(float volume);
   void ToggleSound();
+  void ToggleReducedMotion();
   // The next of "system" and the table's languages, after the one in effect.
   void NextLanguage();
 
@@ -63,6 +65,7 @@ class SettingsPanel : public Component<SettingsPanel> {
   std::string _language = "system";
   float _music = 0, _effects = 0;
   bool _sound = true;
+  bool _reducedMotion = false;
   // Set when a language change rebuilds the scene: the next scene's panel opens at once.
   static bool _reopen;
 };

@@ -37,7 +37,10 @@ class SettingsPanelTest : public ::testing::Test {
     texts->DB = kTable;
     texts->AutoDetectLang = true;
   }
-  void TearDown() override { Device::SetSystemLanguage(""); }
+  void TearDown() override {
+    Device::SetSystemLanguage("");
+    SoundSettings().Apply();
+  }
 
   // A panel as a fresh scene (or a fresh start of the game) builds it.
   SettingsPanel& Build() {
@@ -51,6 +54,7 @@ class SettingsPanelTest : public ::testing::Test {
     panel->MusicSlider = Slider(*overlay);
     panel->EffectsSlider = Slider(*overlay);
     panel->SoundSwitch = Child(*overlay)->AddComponent<UiImage>();
+    panel->ReducedMotionSwitch = Child(*overlay)->AddComponent<UiImage>();
     panel->SpriteSoundOn = SpritePainter::Circle(8);
     panel->SpriteSoundOff = SpritePainter::Circle(9);
     panel->LanguageLabel = Child(*overlay)->AddComponent<Text>();
@@ -97,6 +101,9 @@ TEST_F(SettingsPanelTest, EachSettingIsAppliedAtOnceAndKeptAcrossARestart) {
       {"sound", [](SettingsPanel& p) { p.ToggleSound(); }, "volumes 0.00 0.00",
        [](const SoundSettings& s) { return !s.Sound; },
        [](SettingsPanel& p) { return p.SoundSwitch->SpriteRef == p.SpriteSoundOff; }},
+      {"reduced motion", [](SettingsPanel& p) { p.ToggleReducedMotion(); }, "volumes 0.60 1.00",
+       [](const SoundSettings& s) { return s.ReducedMotion; },
+       [](SettingsPanel& p) { return p.ReducedMotionSwitch->SpriteRef == p.SpriteSoundOn; }},
       {"language", [](SettingsPanel& p) { p.NextLanguage(); }, "volumes 0.60 1.00",
        [](const SoundSettings& s) { return s.Language == "en"; },
        [](SettingsPanel& p) { return p.LanguageLabel->GetText() == "ENGLISH"; }},
@@ -110,6 +117,7 @@ TEST_F(SettingsPanelTest, EachSettingIsAppliedAtOnceAndKeptAcrossARestart) {
     c.Change(panel);
     ASSERT_FALSE(_audio.Recorder().Calls.empty());
     EXPECT_EQ(_audio.Recorder().Calls.back(), c.Applied);
+    EXPECT_TRUE(c.Kept(SoundSettings::InEffect())) << "in effect at once";
     EXPECT_TRUE(c.Kept(SoundSettings::Load(SoundSettings::DefaultPath())));
 
     SettingsPanel& restarted = Build();
