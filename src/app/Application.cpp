@@ -66,13 +66,16 @@ bool SetUpDevice(const AppOptions& options) {
   Files::RemoveStaleTemporaries(Device::PersistentDataPath());
   Random::InitState(options.Seed);
   DataFiles::SetOverrideDirectory(options.AssetsDir);
+  // The settings are in effect before the first scene is built (it reads the hand); the audio takes
+  // its volumes from them once it is open. A replay plays with the hand it was recorded with.
+  SoundSettings settings = SoundSettings::Load(SoundSettings::DefaultPath());
+  if (options.LeftHanded) settings.LeftHanded = *options.LeftHanded;
+  settings.Apply();
   // The texts follow the system's language; the settings' choice stands in for it, and --lang for both.
-  // Quietly: the audio's read of the same file at start names what is wrong in it.
-  std::string language = SoundSettings::Load(SoundSettings::DefaultPath(), false).Language;
   if (!options.Lang.empty()) {
     Device::SetSystemLanguage(options.Lang);
-  } else if (language != "system") {
-    Device::SetSystemLanguage(language);
+  } else if (settings.Language != "system") {
+    Device::SetSystemLanguage(settings.Language);
   }
   return true;
 }

@@ -78,6 +78,7 @@ std::optional<SoundSettings> SoundSettings::Parse(const std::string& text, std::
     }
   }
   ReadFlag(json, "reducedMotion", settings.ReducedMotion, found);
+  ReadFlag(json, "leftHanded", settings.LeftHanded, found);
   if (problems) *problems = std::move(found);
   return settings;
 }
@@ -107,7 +108,7 @@ std::string SoundSettings::ToJson() const {
   // To hundredths, as the sliders keep them: 0.6, not the float's 0.6000000238.
   auto volume = [](float value) { return std::round(static_cast<double>(value) * 100.0) / 100.0; };
   nlohmann::json json = {{"music", volume(Music)}, {"effects", volume(Effects)}, {"sound", Sound}, {"language", Language},
-                         {"reducedMotion", ReducedMotion}};
+                         {"reducedMotion", ReducedMotion}, {"leftHanded", LeftHanded}};
   return json.dump() + "\n";
 }
 

@@ -2,7 +2,8 @@
 // The player's settings, kept in "settings.json" in the data directory: the save record has no
 // field for them and its format is fixed.
 //
-//   {"music": 0.6, "effects": 1.0, "sound": true, "language": "system", "reducedMotion": false}
+//   {"music": 0.6, "effects": 1.0, "sound": true, "language": "system", "reducedMotion": false,
+//    "leftHanded": false}
 //
 // A missing file means the defaults, and so does a missing key (a file written before the key
 // existed). A file that is not a JSON object gives the defaults with one information line naming
@@ -22,6 +23,9 @@ struct SoundSettings {
   std::string Language = "system";
   // No camera shake, knock or closing circle: the effects stay, the screen holds still.
   bool ReducedMotion = false;
+  // The menu's side buttons and the blast button at the left edge instead of the right. A scene
+  // reads it as it is built.
+  bool LeftHanded = false;
 
   bool operator==(const SoundSettings&) const = default;
 

@@ -48,5 +48,6 @@ enum class ButtonId : int32_t {
   SettingsSound = 31,
   SettingsLanguage = 32,
   SettingsReducedMotion = 33,
-  Count = 34
+  SettingsLeftHand = 34,
+  Count = 35
 };

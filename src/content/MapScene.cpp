@@ -261,6 +261,7 @@ SceneObject* BuildSteeringRegion(Engine& engine, Transform& canvas, const json& 
 // The blast button with the crash countdown ring around it; shown during the crash only.
 SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& gameplay) {
   SceneObject* holder = UiKit::Element(engine, canvas, "Effect Button", {1, 0}, {260, 260}, {-190, 190});
+  UiKit::MirrorForLeftHand(*holder);
   SceneObject* ring = UiKit::Fill(engine, holder->GetTransform(), "Countdown");
   UiImage* countdown = UiKit::AddImage(*ring, SpritePainter::Ring(256, 22, Color::White()), Color::Hex(0xFFD23F));
   countdown->Type = ImageType::Filled;

@@ -23,7 +23,7 @@ constexpr int kSettingsCanvasOrder = 60;
 constexpr Color kInk = UiKit::Palette::Ink;
 constexpr Color kNavigate = UiKit::Palette::Navigate;
 constexpr Color kTrack = Color::Hex(0xDCE2EA);
-constexpr float kCardWidth = 600, kCardHeight = 950;
+constexpr float kCardWidth = 600, kCardHeight = 1080;
 // Every control is at least this tall, so a thumb finds it at 720x1280.
 constexpr float kTarget = 88;
 constexpr float kTrackWidth = 300;
@@ -109,7 +109,7 @@ UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const
 SceneObject* SwitchRow(Engine& engine, Transform& card, const std::string& title, float y) {
   SceneObject* row = UiKit::Element(engine, card, "Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {0, y});
   Rounded(*row, Color::Hex(0xF2F5F9), 36);
-  Text* label = Label(engine, row->GetTransform(), "Label", {0, 0.5f}, {300, 60}, {24, 0}, title, 28, kInk);
+  Text* label = Label(engine, row->GetTransform(), "Label", {0, 0.5f}, {380, 60}, {24, 0}, title, 28, kInk);
   label->Alignment = TextAnchor::MiddleLeft;
   return row;
 }
@@ -176,7 +176,13 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
     if (handle) handle->ToggleReducedMotion();
   });
 
-  SceneObject* language = SwitchRow(engine, body, Localisation::Get("settings.language"), -702);
+  SceneObject* hand = SwitchRow(engine, body, Localisation::Get("settings.leftHand"), -702);
+  panel->LeftHandSwitch = SwitchPicture(engine, *hand);
+  AddButton(*hand, ButtonId::SettingsLeftHand, [handle] {
+    if (handle) handle->ToggleLeftHand();
+  });
+
+  SceneObject* language = SwitchRow(engine, body, Localisation::Get("settings.language"), -812);
   SceneObject* value = UiKit::Element(engine, language->GetTransform(), "Value", {1, 0.5f}, {240, 64}, {-12, 0});
   value->GetComponent<RectTransform>()->Pivot = {1, 0.5f};
   Rounded(*value, kNavigate, 30)->RaycastTarget = false;

@@ -92,6 +92,16 @@ void SettingsPanel::ToggleReducedMotion() {
   if (ReducedMotionSwitch) ReducedMotionSwitch->SpriteRef = _reducedMotion ? SpriteSoundOn : SpriteSoundOff;
 }
 
+void SettingsPanel::ToggleLeftHand() {
+  _leftHanded = !_leftHanded;
+  Store();
+  if (LeftHandSwitch) LeftHandSwitch->SpriteRef = _leftHanded ? SpriteSoundOn : SpriteSoundOff;
+  if (ReloadScene) {
+    _reopen = true;
+    ReloadScene();
+  }
+}
+
 void SettingsPanel::NextLanguage() {
   std::vector<std::string> choices = SoundSettings::LanguageChoices();
   auto at = std::find(choices.begin(), choices.end(), _language);
@@ -110,27 +120,31 @@ void SettingsPanel::NextLanguage() {
 std::string SettingsPanel::Path() const { return SettingsPath.empty() ? SoundSettings::DefaultPath() : SettingsPath; }
 
 void SettingsPanel::ShowSettings() {
-  SoundSettings settings = SoundSettings::Load(Path(), false);
+  // What is in effect: read from the file at start, or taken from a replay's recording.
+  const SoundSettings& settings = SoundSettings::InEffect();
   _music = settings.Music;
   _effects = settings.Effects;
   _sound = settings.Sound;
   _language = settings.Language;
   _reducedMotion = settings.ReducedMotion;
+  _leftHanded = settings.LeftHanded;
   if (MusicSlider) MusicSlider->SetValue(_music);
   if (EffectsSlider) EffectsSlider->SetValue(_effects);
   if (SoundSwitch) SoundSwitch->SpriteRef = _sound ? SpriteSoundOn : SpriteSoundOff;
   if (ReducedMotionSwitch) ReducedMotionSwitch->SpriteRef = _reducedMotion ? SpriteSoundOn : SpriteSoundOff;
+  if (LeftHandSwitch) LeftHandSwitch->SpriteRef = _leftHanded ? SpriteSoundOn : SpriteSoundOff;
   if (LanguageLabel) LanguageLabel->SetText(LanguageName(_language));
 }
 
 void SettingsPanel::Store() {
-  // Read again so that what another screen changed meanwhile (the pause's switch) is kept.
-  SoundSettings settings = SoundSettings::Load(Path(), false);
+  // From what is in effect, so that what another screen changed meanwhile (the pause's switch) is kept.
+  SoundSettings settings = SoundSettings::InEffect();
   settings.Music = _music;
   settings.Effects = _effects;
   settings.Sound = _sound;
   settings.Language = _language;
   settings.ReducedMotion = _reducedMotion;
+  settings.LeftHanded = _leftHanded;
   settings.Apply();
   settings.Save(Path());
 }

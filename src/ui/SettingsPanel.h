@@ -1,9 +1,9 @@
 #pragma once
 // The settings panel of the menu, opened by the settings button beside the menu's toggle: music and
-// effects volume (sliders with minus and plus steps), the sound switch, reduced motion and the
-// language ("system" or one of the text table's). Every change is written to settings.json at once and applied at once:
-// the volumes and the switches become the settings in effect (SoundSettings::Apply); a new language is chosen for the texts and
-// the scene is rebuilt in it (ReloadScene), the panel opening again, without its pop, in the new
+// effects volume (sliders with minus and plus steps), the sound switch, reduced motion, the
+// left-handed layout and the language ("system" or one of the text table's). Every change is written to settings.json at once and applied at once:
+// the volumes and the switches become the settings in effect (SoundSettings::Apply); a new language is chosen for the texts, and
+// for it or a change of hand the scene is rebuilt (ReloadScene), the panel opening again, without its pop, in the new
 // scene. The panel's backdrop takes presses, so the keyboard focus stays inside it while it is up.
 #include <functional>
 #include <memory>
@@ -32,6 +32,7 @@ class SettingsPanel : public Component<SettingsPanel> {
   std::shared_ptr<const Sprite> SpriteSoundOn;
   std::shared_ptr<const Sprite> SpriteSoundOff;
   Ref<UiImage> ReducedMotionSwitch;
+  Ref<UiImage> LeftHandSwitch;
   Ref<Text> LanguageLabel;
   // Where the settings are kept; empty: SoundSettings::DefaultPath().
   std::string SettingsPath;
@@ -47,6 +48,8 @@ class SettingsPanel : public Component<SettingsPanel> {
   void SetEffects(float volume);
   void ToggleSound();
   void ToggleReducedMotion();
+  // Mirrors the side buttons and the blast button: the scene is rebuilt with them at the other edge.
+  void ToggleLeftHand();
   // The next of "system" and the table's languages, after the one in effect.
   void NextLanguage();
 
@@ -66,6 +69,7 @@ class SettingsPanel : public Component<SettingsPanel> {
   float _music = 0, _effects = 0;
   bool _sound = true;
   bool _reducedMotion = false;
-  // Set when a language change rebuilds the scene: the next scene's panel opens at once.
+  bool _leftHanded = false;
+  // Set when a language or hand change rebuilds the scene: the next scene's panel opens at once.
   static bool _reopen;
 };

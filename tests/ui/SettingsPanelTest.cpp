@@ -55,6 +55,7 @@ class SettingsPanelTest : public ::testing::Test {
     panel->EffectsSlider = Slider(*overlay);
     panel->SoundSwitch = Child(*overlay)->AddComponent<UiImage>();
     panel->ReducedMotionSwitch = Child(*overlay)->AddComponent<UiImage>();
+    panel->LeftHandSwitch = Child(*overlay)->AddComponent<UiImage>();
     panel->SpriteSoundOn = SpritePainter::Circle(8);
     panel->SpriteSoundOff = SpritePainter::Circle(9);
     panel->LanguageLabel = Child(*overlay)->AddComponent<Text>();
@@ -104,6 +105,9 @@ TEST_F(SettingsPanelTest, EachSettingIsAppliedAtOnceAndKeptAcrossARestart) {
       {"reduced motion", [](SettingsPanel& p) { p.ToggleReducedMotion(); }, "volumes 0.60 1.00",
        [](const SoundSettings& s) { return s.ReducedMotion; },
        [](SettingsPanel& p) { return p.ReducedMotionSwitch->SpriteRef == p.SpriteSoundOn; }},
+      {"left hand", [](SettingsPanel& p) { p.ToggleLeftHand(); }, "volumes 0.60 1.00",
+       [](const SoundSettings& s) { return s.LeftHanded; },
+       [](SettingsPanel& p) { return p.LeftHandSwitch->SpriteRef == p.SpriteSoundOn; }},
       {"language", [](SettingsPanel& p) { p.NextLanguage(); }, "volumes 0.60 1.00",
        [](const SoundSettings& s) { return s.Language == "en"; },
        [](SettingsPanel& p) { return p.LanguageLabel->GetText() == "ENGLISH"; }},
@@ -111,6 +115,7 @@ TEST_F(SettingsPanelTest, EachSettingIsAppliedAtOnceAndKeptAcrossARestart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::remove(SoundSettings::DefaultPath().c_str());
+    SoundSettings().Apply();
     SettingsPanel& panel = Build();
     panel.Open();
     _audio.Recorder().Calls.clear();
@@ -120,6 +125,9 @@ TEST_F(SettingsPanelTest, EachSettingIsAppliedAtOnceAndKeptAcrossARestart) {
     EXPECT_TRUE(c.Kept(SoundSettings::InEffect())) << "in effect at once";
     EXPECT_TRUE(c.Kept(SoundSettings::Load(SoundSettings::DefaultPath())));
 
+    // A restart: the defaults in effect, then the file read at start.
+    SoundSettings().Apply();
+    SoundSettings::Load(SoundSettings::DefaultPath()).Apply();
     SettingsPanel& restarted = Build();
     restarted.Open();
     EXPECT_TRUE(c.ShownAfterRestart(restarted));
