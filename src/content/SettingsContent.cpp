@@ -151,6 +151,10 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
   SceneObject* overlay = UiKit::Fill(engine, canvas->GetTransform(), "Settings Overlay");
   UiKit::AddImage(*overlay, nullptr, UiKit::Palette::Dim);
   panel->Overlay = overlay->AddComponent<CanvasGroup>();
+  // Its centre lies under the card, so the keyboard focus never lands on it.
+  overlay->AddComponent<Button>()->AddListener([handle] {
+    if (handle) handle->Close();
+  });
 
   SceneObject* card = UiKit::Element(engine, overlay->GetTransform(), "Card", {0.5f, 0.5f}, {kCardWidth, kCardHeight});
   Rounded(*card, UiKit::Palette::Card, 44);
