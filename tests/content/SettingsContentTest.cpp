@@ -7,10 +7,13 @@
 #include "audio/SoundSettings.h"
 #include "common/ButtonId.h"
 #include "content/GameScenes.h"
+#include "localisation/Localisation.h"
+#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
@@ -91,4 +94,22 @@ TEST_F(SettingsContentTest, TheGearOpensItTheKeysStayInsideAndTheBackdropClosesI
   EXPECT_FALSE(SettingsPanel::Instance->IsOpen());
   ctx.Simulate(0.5);
   EXPECT_NE(FindButton(engine(), ButtonId::Upgrade), nullptr) << "the menu takes presses again";
+}
+
+TEST_F(SettingsContentTest, ANewLanguageRebuildsTheSceneInItWithThePanelStillOpen) {
+  TapButton(ButtonId::Settings);
+  ctx.Simulate(0.5);
+  Ref<SettingsPanel> before = SettingsPanel::Instance;
+  // "system" first, then French two taps on.
+  TapButton(ButtonId::SettingsLanguage);
+  ctx.Simulate(3.0);
+  TapButton(ButtonId::SettingsLanguage);
+  ctx.Simulate(3.0);
+  ASSERT_TRUE(SettingsPanel::Instance);
+  EXPECT_FALSE(before) << "the scene was rebuilt";
+  EXPECT_TRUE(SettingsPanel::Instance->IsOpen());
+  EXPECT_EQ(Localisation::Current()->CurrentLang(), "fr");
+  EXPECT_EQ(SettingsPanel::Instance->LanguageLabel->GetText(), Localisation::Get("settings.language.fr"));
+  EXPECT_EQ(SoundSettings::Load(SoundSettings::DefaultPath()).Language, "fr");
+  Device::SetSystemLanguage("");
 }
