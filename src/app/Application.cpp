@@ -10,6 +10,7 @@
 #include "app/AutoPlayer.h"
 #include "app/DesktopServices.h"
 #include "app/GameAudio.h"
+#include "audio/SoundSettings.h"
 #include "app/GameReport.h"
 #include "app/Recording.h"
 #include "app/ReplayRun.h"
@@ -67,8 +68,17 @@ bool SetUpDevice(const AppOptions& options) {
   Files::RemoveStaleTemporaries(Device::PersistentDataPath());
   Random::InitState(options.Seed);
   DataFiles::SetOverrideDirectory(options.AssetsDir);
-  // The texts follow the system's language; --lang stands in for it.
-  if (!options.Lang.empty()) Device::SetSystemLanguage(options.Lang);
+  // The settings are in effect before the first scene is built (it reads the hand); the audio takes
+  // its volumes from them once it is open. A replay plays with the hand it was recorded with.
+  SoundSettings settings = SoundSettings::Load(SoundSettings::DefaultPath());
+  if (options.LeftHanded) settings.LeftHanded = *options.LeftHanded;
+  settings.Apply();
+  // The texts follow the system's language; the settings' choice stands in for it, and --lang for both.
+  if (!options.Lang.empty()) {
+    Device::SetSystemLanguage(options.Lang);
+  } else if (settings.Language != "system") {
+    Device::SetSystemLanguage(settings.Language);
+  }
   // A window reports its own drawable size once open; a headless run lays out for --size.
   if (options.Headless) Device::SetScreen({options.Width, options.Height});
   return true;

@@ -12,6 +12,8 @@ struct AppOptions {
   std::string DataDir;
   // --assets DIR: data files read from DIR (laid out like assets/) in place of the built-in ones.
   std::string AssetsDir;
+  // A replay's recorded left-handed layout, in place of the settings file's.
+  std::optional<bool> LeftHanded;
   // --screenshot FILE.png: render Frames frames (default 30) of scene Scene and write the last one.
   std::string Screenshot;
   int Scene = 0;

@@ -25,6 +25,8 @@
 #include "save/SaveManager.h"
 #include "traffic/TrafficManager.h"
 #include "ui/ButtonIdentity.h"
+#include "ui/SettingsPanel.h"
+#include "ui/UiSlider.h"
 #include "upgrades/Upgrades.h"
 
 namespace {
@@ -46,6 +48,13 @@ constexpr float kReachWidth = 2.0f;
 constexpr int kRewardLookFrames = 100;
 // Frames the player looks at the menu before the first tap: the logo has popped in by then.
 constexpr int kMenuLookFrames = 90;
+// The visit to the settings panel in every fifth game (the third, the eighth, ...), by frame of the
+// menu's look: all of it well inside kMenuLookFrames, the close's fade included.
+constexpr int kSettingsEvery = 5;
+constexpr int kSettingsOpenFrame = 0;
+constexpr int kSettingsChangeFrame = 20;
+constexpr int kSettingsLookFrame = 30;
+constexpr int kSettingsCloseFrame = 40;
 // Frames between tapping an upgrade and acting in its details window: the window has risen and the
 // logo has shrunk away by then.
 constexpr int kWindowLookFrames = 40;
@@ -285,6 +294,7 @@ void AutoPlayer::LookAtMenu() {
   }
   switch (_step) {
     case Step::Menu: {
+      if (SettingsGame()) VisitSettings();
       if (++_menuFrames < kMenuLookFrames) return;
       _stage = "menu";
       UpgradeChoice choice = ChooseUpgrade(*upgrades, *save);
@@ -418,6 +428,30 @@ void AutoPlayer::SteerRoll(const Gameplay& gameplay) {
   } else {
     Hold(false, 0);
   }
+}
+
+bool AutoPlayer::SettingsGame() const {
+  return _gamesDone % kSettingsEvery == kSettingsEvery - 3 || (_goal == "settings" && _gamesDone == 0);
+}
+
+// Inside the menu's look, so the launch comes at the same frame as in any other game: the gear, a
+// step of the effects volume (down from above the middle, else up), a look, then close; the panel has
+// faded out long before the look ends. None of it draws from the random generator.
+void AutoPlayer::VisitSettings() {
+  const int frame = _menuFrames;
+  auto tapAt = [this, frame](int first, ButtonId id) {
+    if (frame != first && frame != first + 1) return;
+    if (const RectTransform* rect = ButtonRect(id)) Tap(*rect);
+  };
+  tapAt(kSettingsOpenFrame, ButtonId::Settings);
+  if (frame == kSettingsChangeFrame) {
+    const SettingsPanel* panel = SettingsPanel::Instance.Get();
+    _settingsStep = panel && panel->EffectsSlider && panel->EffectsSlider->Value() > 0.5f ? ButtonId::SettingsEffectsDown
+                                                                                         : ButtonId::SettingsEffectsUp;
+  }
+  tapAt(kSettingsChangeFrame, _settingsStep);
+  if (frame == kSettingsLookFrame) _stage = "settings";
+  tapAt(kSettingsCloseFrame, ButtonId::SettingsClose);
 }
 
 bool AutoPlayer::BlastGame() const { return _gamesDone % 2 == 1 || (_goal == "blast" && _gamesDone == 0); }

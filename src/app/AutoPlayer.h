@@ -37,7 +37,7 @@ class AutoPlayer {
   // rolling), "precrash", "crash", "end", "blast" (0.3 s of game time after the player fired the
   // blast; it does so in every other game, the second, fourth and so on, or in the first when that
   // is the goal, late in the crash's countdown with a dense pile within its reach),
-  // "reward" (the reward screen is up), "ad" (an advertisement's card is up), "leaderboard" (the
+  // "settings" (the settings panel is up after the player changed a volume in it), "reward" (the reward screen is up), "ad" (an advertisement's card is up), "leaderboard" (the
   // leaderboard overlay is up), "maps" (the maps panel has opened, before a map is tapped); "" before
   // the game's scene is ready.
   using Stage = std::string;
@@ -79,6 +79,10 @@ class AutoPlayer {
   // In a game where it means to, presses the blast button once enough vehicles lie within its reach.
   void ConsiderBlast(const Gameplay& gameplay);
   bool BlastGame() const;
+  // Every fifth game (and the first when the screenshot waits for it) opens the settings panel in
+  // the menu's look, changes the effects volume by a step and closes it.
+  bool SettingsGame() const;
+  void VisitSettings();
   void TakeReward();
   void Hold(bool touched, float screenX);
   Stage RollStage(const Gameplay& gameplay);
@@ -120,6 +124,7 @@ class AutoPlayer {
   // The game's first pick-up has been reported as the "bonus" stage.
   bool _bonusSeen = false;
   bool _blastPressed = false;
+  ButtonId _settingsStep = ButtonId::SettingsEffectsDown;
   // Game time at which the blast fired; negative before.
   float _blastTime = -1;
   ShopStep _shopStep = ShopStep::Decide;

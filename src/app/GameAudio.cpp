@@ -18,8 +18,8 @@ GameAudio::GameAudio(bool headless) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   }
   Audio::SetBackend(MixerAudio::Open());
-  _settings = SoundSettings::Load(SoundSettings::DefaultPath());
-  _settings.Apply();
+  // The settings read at start (SetUpDevice), now that there is a backend for the volumes.
+  SoundSettings::InEffect().Apply();
 }
 
 GameAudio::~GameAudio() { Audio::SetBackend(nullptr); }

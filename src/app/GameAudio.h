@@ -15,8 +15,5 @@ class GameAudio {
   GameAudio& operator=(const GameAudio&) = delete;
 
   // The settings file as read at the start (its display setting included).
-  const SoundSettings& Settings() const { return _settings; }
-
- private:
-  SoundSettings _settings;
+  const SoundSettings& Settings() const { return SoundSettings::InEffect(); }
 };

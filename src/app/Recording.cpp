@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/Application.h"
+#include "audio/SoundSettings.h"
 #include "platform/device/Device.h"
 #include "save/SaveManager.h"
 
@@ -27,6 +28,7 @@ std::optional<Replay::Header> RecordingHeader(const AppOptions& options, Replay:
   head.Ads = options.Ads;
   head.SignIn = options.SignIn;
   head.AssetsDir = options.AssetsDir;
+  head.LeftHanded = SoundSettings::InEffect().LeftHanded;
   Device::ScreenSize screen = Device::Screen();
   head.Width = screen.Width;
   head.Height = screen.Height;
@@ -105,6 +107,7 @@ AppOptions ReplayOptions(const AppOptions& given, const Replay::Header& head, co
   options.Ads = head.Ads;
   options.SignIn = head.SignIn;
   options.AssetsDir = head.AssetsDir;
+  options.LeftHanded = head.LeftHanded;
   options.Width = head.Width;
   options.Height = head.Height;
   return options;

@@ -38,5 +38,16 @@ enum class ButtonId : int32_t {
   PauseResume = 22,
   PauseSound = 23,
   PauseQuit = 24,
-  Count = 25
+  // The settings panel, opened by the button under the menu's toggle.
+  Settings = 25,
+  SettingsClose = 26,
+  SettingsMusicDown = 27,
+  SettingsMusicUp = 28,
+  SettingsEffectsDown = 29,
+  SettingsEffectsUp = 30,
+  SettingsSound = 31,
+  SettingsLanguage = 32,
+  SettingsReducedMotion = 33,
+  SettingsLeftHand = 34,
+  Count = 35
 };

@@ -183,6 +183,7 @@ RectTransform* BuildShopButton(Engine& engine, Transform& canvas) {
   LocalisedText(engine, button->GetTransform(), "Label", "shop.button", {0.5f, 0.5f}, {116, 60}, {}, 19, Color::White())->Wrap =
       false;
   ButtonIdentity::Attach(*button->AddComponent<Button>(), ButtonId::Shop);
+  UiKit::MirrorForLeftHand(*button);
   return button->GetComponent<RectTransform>();
 }
 

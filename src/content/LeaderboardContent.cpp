@@ -171,6 +171,8 @@ SceneObject* BuildButton(Engine& engine, Transform& canvas) {
     if (Gameplay::Instance) Gameplay::Instance->OpenLeaderboardUI();
   });
   holder->AddComponent<LeaderboardButton>()->Face = face;
+  UiKit::MirrorForLeftHand(*holder);
+  UiKit::MirrorForLeftHand(*face);
   return face;
 }
 }  // namespace LeaderboardContent

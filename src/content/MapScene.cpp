@@ -19,6 +19,7 @@
 #include "content/RoadPath.h"
 #include "content/RoadRails.h"
 #include "content/SceneryExtras.h"
+#include "content/SettingsContent.h"
 #include "content/TrafficContent.h"
 #include "content/PauseContent.h"
 #include "content/ProgressionContent.h"
@@ -34,6 +35,7 @@
 #include "game/GameSounds.h"
 #include "game/HitEffects.h"
 #include "game/Gameplay.h"
+#include "ui/Menu.h"
 #include "game/KeyboardControls.h"
 #include "game/SceneChange.h"
 #include "platform/anim/Animator.h"
@@ -271,6 +273,7 @@ SceneObject* BuildSteeringRegion(Engine& engine, Transform& canvas, const json& 
 SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& gameplay) {
   // In the bottom corner under the right thumb, off the crossroads in the middle of the view.
   SceneObject* holder = UiKit::Element(engine, canvas, "Effect Button", {1, 0}, {260, 260}, UiKit::ThumbCorner());
+  UiKit::MirrorForLeftHand(*holder);
   SceneObject* ring = UiKit::Fill(engine, holder->GetTransform(), "Countdown");
   UiImage* countdown = UiKit::AddImage(*ring, SpritePainter::Ring(256, 22, Color::White()), Color::Hex(0xFFD23F));
   countdown->Type = ImageType::Filled;
@@ -432,5 +435,8 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);
+  if (gameplay->MenuRef && gameplay->MenuRef->MenuToggleButton) {
+    SettingsContent::Build(engine, *gameplay->MenuRef->MenuToggleButton, gameplay->SceneChangeRef.Get());
+  }
 }
 }  // namespace MapScene

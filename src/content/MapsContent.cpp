@@ -130,6 +130,7 @@ MapsManager::MapDesc BuildCard(Engine& engine, Transform& row, const MapCatalogu
 // edge at launch.
 RectTransform* BuildMapsButton(Engine& engine, Transform& canvas, const json& panel) {
   SceneObject* holder = UiKit::Element(engine, canvas, "Maps Button", {1, 0}, {120, 120}, UiKit::SideColumnSlot(1, 120));
+  UiKit::MirrorForLeftHand(*holder);
   UiKit::AddImage(*holder, SpritePainter::RoundedRect(120, 120, 30), ToColor(panel.at("buttonColour")));
   // Opening the panel gives its own pulse.
   holder->AddComponent<Button>()->AddListener([] {

@@ -1,5 +1,6 @@
 #include "content/UiKit.h"
 
+#include "audio/SoundSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -61,3 +62,14 @@ Text* AddText(SceneObject& object, const std::string& value, float size, Color c
   return text;
 }
 }  // namespace UiKit
+
+void UiKit::MirrorForLeftHand(SceneObject& object) {
+  if (!SoundSettings::InEffect().LeftHanded) return;
+  RectTransform* rect = object.GetComponent<RectTransform>();
+  if (!rect) return;
+  Vector2 min = rect->AnchorMin, max = rect->AnchorMax;
+  rect->SetAnchors({1 - max.x, min.y}, {1 - min.x, max.y});
+  rect->Pivot.x = 1 - rect->Pivot.x;
+  Vector3 at = rect->AnchoredPosition3D();
+  rect->SetAnchoredPosition3D({-at.x, at.y, at.z});
+}

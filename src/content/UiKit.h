@@ -54,4 +54,9 @@ SceneObject* Element(Engine& engine, Transform& parent, const std::string& name,
 SceneObject* Fill(Engine& engine, Transform& parent, const std::string& name);
 UiImage* AddImage(SceneObject& object, std::shared_ptr<const Sprite> sprite, Color tint);
 Text* AddText(SceneObject& object, const std::string& value, float size, Color color);
+// With the left-handed setting in effect, mirrors `object`'s rectangle across its parent's middle
+// (anchors, pivot and x), so a button at the right edge sits at the left one. Each object between
+// the mirrored element and its canvas that is placed at an edge must be mirrored too. Call it while
+// building, before any component reads the position.
+void MirrorForLeftHand(SceneObject& object);
 }  // namespace UiKit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/SoundSettings.h"
 #include "platform/core/Transform.h"
 #include "platform/time/GameClock.h"
 
@@ -23,6 +24,7 @@ void CameraEffects::Start() {
 }
 
 void CameraEffects::Impulse(float strength) {
+  if (SoundSettings::InEffect().ReducedMotion) return;
   strength = std::clamp(strength, 0.0f, 1.0f);
   float now = Time::RealTime();
   float left = 0;
@@ -36,12 +38,13 @@ void CameraEffects::Impulse(float strength) {
 }
 
 void CameraEffects::Shake() {
+  if (SoundSettings::InEffect().ReducedMotion) return;
   _shakeStartTime = Time::RealTime();
   _shakePeriod = 0;
 }
 
 void CameraEffects::EnableCircle(bool enabled) {
-  _circleEnabled = enabled;
+  _circleEnabled = enabled && !SoundSettings::InEffect().ReducedMotion;
   _circleTime = Time::RealTime();
 }
 

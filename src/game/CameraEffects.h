@@ -1,7 +1,8 @@
 #pragma once
 // Sits on the game camera below its rig and owns the camera's local position: a short vertical shake
 // (after the blast), a shorter knock on heavy hits and a slow circling once the game ends. All run
-// on real time, so they keep their pace during the closing slow motion.
+// on real time, so they keep their pace during the closing slow motion. With the reduced-motion
+// setting in effect none of them starts: the camera holds still and the effects play on screen.
 #include <cstdint>
 #include <limits>
 

@@ -94,7 +94,8 @@ void PauseMenu::Resume() {
 
 void PauseMenu::ToggleSound() {
   std::string path = Path();
-  SoundSettings settings = SoundSettings::Load(path);
+  // From the settings in effect: a replay's recorded layout must survive the switch.
+  SoundSettings settings = SoundSettings::InEffect();
   settings.Sound = !settings.Sound;
   settings.Apply();
   settings.Save(path);

@@ -67,6 +67,8 @@ void Localisation::Init() {
   _currentLang = ChosenLanguage(AutoDetectLang, DefaultLang);
 }
 
+void Localisation::ChooseLanguageAgain() { _currentLang = ChosenLanguage(AutoDetectLang, DefaultLang); }
+
 bool Localisation::Load() {
   std::vector<std::string_view> lines = SplitAt(DB, '\n');
   if (lines.size() < 2) {

@@ -2,7 +2,7 @@
 // Every player-facing text shown by key, from one comma-separated table: a header line
 // "<DBToken>,<lang>,<lang>,..." then one row per key, "<key>,<text>,<text>,...". Parsed once at
 // creation; the language is the system's among French, Spanish and English (AutoDetectLang) or
-// DefaultLang, fixed for the run. Lookups never fail: "ERROR" without an accepted table,
+// DefaultLang, chosen at creation and again only when the settings change it. Lookups never fail: "ERROR" without an accepted table,
 // "ERROR_NO_KEY" for an unknown key, "ERROR_NO_LANG" for a row without the language.
 //
 // Survives scene loads; a later Localisation (carried by a later scene) removes itself at creation.
@@ -35,6 +35,9 @@ class Localisation : public Component<Localisation> {
   static Localisation* Current() { return _instance.Get(); }
 
   const std::string& CurrentLang() const { return _currentLang; }
+  // Chooses the language again, as at creation, after the system's language (or what stands in
+  // for it) has changed: the settings panel's choice. Texts already shown keep theirs.
+  void ChooseLanguageAgain();
   const std::vector<std::string>& Langs() const { return _langs; }
   bool HasTable() const { return _keys.has_value(); }
   // Every key of the accepted table.

@@ -180,6 +180,10 @@ Header ReadHeader(const json& line) {
   head.Ads = OneOf(Field(line, "ads"), "ads", {"local", "none", "always-fail"});
   head.SignIn = OneOf(Field(line, "sign_in"), "sign_in", {"accept", "refuse", "fail"});
   head.AssetsDir = Word(Field(line, "assets"), "assets", 4096);
+  if (auto hand = line.find("left_handed"); hand != line.end()) {
+    if (!hand->is_boolean()) throw LineError("\"left_handed\" is neither true nor false");
+    head.LeftHanded = hand->get<bool>();
+  }
   head.Width = Whole<int>(Field(line, "width"), "width", kMinSide, kMaxSide);
   head.Height = Whole<int>(Field(line, "height"), "height", kMinSide, kMaxSide);
   const json& save = Field(line, "save");
@@ -314,7 +318,7 @@ std::string Write(const File& file) {
   nlohmann::ordered_json header = {{"rollcrash_replay", FormatVersion}, {"version", head.Version}, {"mode", ModeName(head.Kind)},
                  {"game", head.Game},     {"seed", head.Seed},       {"scene", head.Scene},
                  {"language", head.Language}, {"ads", head.Ads},     {"sign_in", head.SignIn},
-                 {"assets", head.AssetsDir},  {"width", head.Width}, {"height", head.Height},
+                 {"assets", head.AssetsDir},  {"left_handed", head.LeftHanded}, {"width", head.Width}, {"height", head.Height},
                  {"save", head.Save ? json(Base64(*head.Save)) : json(nullptr)}};
   std::string text = header.dump() + "\n";
   for (size_t i = 0; i < file.Frames.size();) {

@@ -75,6 +75,9 @@ struct Header {
   std::string Ads = "local";
   std::string SignIn = "accept";
   std::string AssetsDir;  // --assets, empty for the built-in data
+  // The left-handed layout of the settings in effect at the start: it moves buttons the recorded
+  // presses were aimed at. Absent in an older file: false.
+  bool LeftHanded = false;
   int Width = 1280, Height = 720;
   // The save file's bytes at the start; nullopt when there was no save file.
   std::optional<std::string> Save;

@@ -18,6 +18,7 @@ TEST(SoundSettingsTest, SavedSettingsLoadBackTheSame) {
   settings.Effects = 0.75f;
   settings.Sound = false;
   settings.DynamicResolution = false;
+  settings.Language = "es";
   ASSERT_TRUE(settings.Save(SoundSettings::DefaultPath()));
   LogCapture log;
   EXPECT_EQ(SoundSettings::Load(SoundSettings::DefaultPath()), settings);
@@ -40,13 +41,7 @@ TEST(SoundSettingsTest, ACorruptFileFallsBackToTheDefaultsWithOneLine) {
       {"", "not valid JSON"},
       {"{\"music\": 0.5, \"effects\": 1", "not valid JSON"},
       {"[0.5, 1, true]", "not a JSON object"},
-      {"{\"effects\": 1, \"sound\": true}", "\"music\" must be a number"},
-      {"{\"music\": \"loud\", \"effects\": 1, \"sound\": true}", "\"music\" must be a number"},
-      {"{\"music\": 0.5, \"effects\": 1.5, \"sound\": true}", "\"effects\" must lie between 0 and 1, not 1.5"},
-      {"{\"music\": -0.1, \"effects\": 1, \"sound\": true}", "\"music\" must lie between 0 and 1"},
-      {"{\"music\": 0.5, \"effects\": 1, \"sound\": 1}", "\"sound\" must be true or false"},
-      {"{\"music\": 0.5, \"effects\": 1, \"sound\": true, \"dynamic_resolution\": \"off\"}",
-       "\"dynamic_resolution\" must be true or false"},
+      {"\"music\"", "not a JSON object"},
   };
   TempDataDir dir("settings");
   for (const Case& c : cases) {
@@ -60,12 +55,50 @@ TEST(SoundSettingsTest, ACorruptFileFallsBackToTheDefaultsWithOneLine) {
   }
 }
 
-TEST(SoundSettingsTest, AFileFromBeforeTheDisplaySettingKeepsDynamicResolutionOn) {
+TEST(SoundSettingsTest, ABadValueFallsBackToItsDefaultWithOneLineAndTheOthersAreKept) {
+  struct Case {
+    const char* Text;
+    const char* Reason;
+  };
+  // Each file holds one bad value beside good ones (music 0.2, effects 0.3, sound off, French).
+  const Case cases[] = {
+      {"{\"music\": \"loud\", \"effects\": 0.3, \"sound\": false, \"language\": \"fr\"}", "\"music\" must be a number"},
+      {"{\"music\": -0.1, \"effects\": 0.3, \"sound\": false, \"language\": \"fr\"}", "\"music\" must lie between 0 and 1"},
+      {"{\"music\": 0.2, \"effects\": 1.5, \"sound\": false, \"language\": \"fr\"}",
+       "\"effects\" must lie between 0 and 1, not 1.5"},
+      {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": 1, \"language\": \"fr\"}", "\"sound\" must be true or false"},
+      {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": \"de\"}",
+       "\"language\" must be one of system, en, fr, es, not \"de\""},
+      {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": 7}", "\"language\" must be one of"},
+  };
   TempDataDir dir("settings");
-  WriteFile(dir.File("settings.json"), "{\"music\": 0.5, \"effects\": 1, \"sound\": false}");
-  SoundSettings settings = SoundSettings::Load(dir.File("settings.json"));
-  EXPECT_FALSE(settings.Sound);
-  EXPECT_TRUE(settings.DynamicResolution);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    WriteFile(dir.File("settings.json"), c.Text);
+    LogCapture log;
+    SoundSettings loaded = SoundSettings::Load(dir.File("settings.json"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(dir.File("settings.json")));
+    EXPECT_TRUE(log.Contains(c.Reason));
+    SoundSettings defaults;
+    std::string reason = c.Reason;
+    EXPECT_EQ(loaded.Music, reason.find("music") != std::string::npos ? defaults.Music : 0.2f);
+    EXPECT_EQ(loaded.Effects, reason.find("effects") != std::string::npos ? defaults.Effects : 0.3f);
+    EXPECT_EQ(loaded.Sound, reason.find("sound") != std::string::npos ? defaults.Sound : false);
+    EXPECT_EQ(loaded.Language, reason.find("language") != std::string::npos ? defaults.Language : "fr");
+  }
+}
+
+TEST(SoundSettingsTest, MissingKeysKeepTheirDefaultsQuietly) {
+  TempDataDir dir("settings");
+  // A file from before the language was kept.
+  WriteFile(dir.File("settings.json"), "{\"music\": 0.25, \"effects\": 1, \"sound\": true}");
+  LogCapture log;
+  SoundSettings loaded = SoundSettings::Load(dir.File("settings.json"));
+  EXPECT_EQ(loaded.Music, 0.25f);
+  EXPECT_EQ(loaded.Language, "system");
+  EXPECT_TRUE(loaded.DynamicResolution);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(SoundSettingsTest, AnOversizedFileIsRefusedUnread) {

@@ -28,6 +28,7 @@
 #include "support/TempDataDir.h"
 #include "ui/ButtonIdentity.h"
 #include "ui/PickupNames.h"
+#include "ui/SettingsPanel.h"
 #include "upgrades/Upgrades.h"
 
 namespace {
@@ -176,6 +177,11 @@ class TextFitTest : public ::testing::TestWithParam<std::tuple<const char*, Scre
     if (LevelUpBanner* banner = LevelUpBanner::Instance.Get()) {
       boxes["levelup.title"].push_back(banner->Title.Get());
       for (const char* key : {"levelup.skin", "levelup.map"}) boxes[key].push_back(banner->Gift.Get());
+    }
+    for (SettingsPanel* panel : engine.FindComponents<SettingsPanel>(true)) {
+      for (const char* key : {"settings.language.system", "settings.language.en", "settings.language.fr", "settings.language.es"}) {
+        boxes[key].push_back(panel->LanguageLabel.Get());
+      }
     }
     for (PickupNames* names : engine.FindComponents<PickupNames>(true)) {
       for (const char* key : {"pickup.size", "pickup.speed", "pickup.magnet", "pickup.spikes", "pickup.multiply"}) {

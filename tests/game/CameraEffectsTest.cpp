@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/SoundSettings.h"
 #include "game/CameraEffects.h"
 #include "platform/core/Engine.h"
 #include "platform/time/GameClock.h"
@@ -89,3 +90,21 @@ TEST_F(CameraEffectsTest, AWeakKnockDoesNotCutAStrongOneShortAndNeitherStopsTheS
   EXPECT_NEAR(Offset().y, 2.0f + strong, 1e-5);
 }
 }  // namespace
+
+TEST_F(CameraEffectsTest, WithReducedMotionTheCameraHoldsStillThroughShakeKnockAndCircle) {
+  SoundSettings reduced;
+  reduced.ReducedMotion = true;
+  reduced.Apply();
+  ctx.Frame();
+  effects->Shake();
+  effects->Impulse(1.0f);
+  effects->EnableCircle(true);
+  for (int i = 0; i < 30; ++i) {
+    ctx.Frame();
+    ASSERT_EQ(Offset(), Vector3::Zero()) << "frame " << i;
+  }
+  SoundSettings().Apply();
+  effects->Shake();
+  ctx.Frame();
+  EXPECT_NE(Offset(), Vector3::Zero()) << "the shake is back once the setting is off";
+}

@@ -31,6 +31,7 @@ Replay::File Sample(std::optional<std::string> save) {
   file.Head.Ads = "always-fail";
   file.Head.SignIn = "refuse";
   file.Head.AssetsDir = "/some/assets";
+  file.Head.LeftHanded = true;
   file.Head.Width = 720;
   file.Head.Height = 1280;
   file.Head.Save = std::move(save);
@@ -126,6 +127,8 @@ TEST(ReplayFileTest, BrokenFilesAreRefusedNamingWhatIsWrong) {
       {"scene out of range", headerWith("\"scene\":3", "\"scene\":300"), "line 1: \"scene\" 300 is out of range"},
       {"unknown ads", headerWith("always-fail", "sometimes"), "line 1: \"ads\" \"sometimes\" is not one of the known values"},
       {"missing seed", headerWith("\"seed\":18446744073709551615,", ""), "line 1: no \"seed\""},
+      {"hand not a flag", headerWith("\"left_handed\":true", "\"left_handed\":1"),
+       "line 1: \"left_handed\" is neither true nor false"},
 
       // Strings from the file are quoted escaped: a line break or a stray byte in one stays inside the line.
       {"line break in a value", headerWith("always-fail", "al\\nways"), "line 1: \"ads\" \"al\\nways\" is not one of the known values"},
@@ -156,3 +159,13 @@ TEST(ReplayFileTest, AFileIsWrittenWholeAndAMissingOneIsNamed) {
   EXPECT_EQ(missing.Error, "cannot be read: No such file or directory");
 }
 }  // namespace
+
+TEST(ReplayFileTest, AFileWithoutTheHandReadsAsRightHanded) {
+  std::string text = Replay::Write(Sample(std::nullopt));
+  const std::string field = "\"left_handed\":true,";
+  ASSERT_NE(text.find(field), std::string::npos);
+  text.erase(text.find(field), field.size());
+  Replay::ReadResult read = Replay::Read(text, kVersion);
+  ASSERT_TRUE(read.Replay) << read.Error;
+  EXPECT_FALSE(read.Replay->Head.LeftHanded);
+}

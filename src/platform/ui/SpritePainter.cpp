@@ -250,6 +250,19 @@ std::shared_ptr<const Sprite> PaintIcon(UiIcon icon, int size, Color fill) {
                   fill);
       line(0.5f, 0.34f, 0.5f, 0.66f);
       break;
+    case UiIcon::Gear:
+      // Eight square teeth round a ring with a hole.
+      canvas.Fill([&](float x, float y) {
+        float dx = x - 0.5f * s, dy = y - 0.5f * s;
+        float r = Length(dx, dy);
+        float ring = std::max(r - 0.3f * s, 0.13f * s - r);
+        float angle = std::atan2(dy, dx);
+        float sector = std::fmod(angle + 2 * 3.14159265f, 3.14159265f / 4) - 3.14159265f / 8;
+        float across = std::fabs(std::sin(sector) * r) - 0.075f * s;
+        float tooth = std::max(across, std::max(r - 0.44f * s, 0.2f * s - r));
+        return std::min(ring, tooth);
+      }, fill);
+      break;
     case UiIcon::Menu:
       line(0.22f, 0.3f, 0.78f, 0.3f);
       line(0.22f, 0.5f, 0.78f, 0.5f);

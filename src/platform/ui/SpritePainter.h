@@ -13,7 +13,7 @@
 // over its pad; Truck: a lorry; Cash: a banknote; Hand: a pointing finger, for gesture hints.
 enum class UiIcon {
   Check, Cross, Plus, ArrowLeft, ArrowRight, Play, Lock, Star, Pause, Speed, Car, Coin, Menu, Gift,
-  Traffic, Blast, Pickup, Truck, Cash, Hand
+  Traffic, Blast, Pickup, Truck, Cash, Hand, Gear
 };
 
 namespace SpritePainter {
