@@ -157,6 +157,7 @@ void BuildLevelBar(Engine& engine, Progression& progression, Transform& canvas, 
 
   progression.ImageProgressFillTweenType = ToEase(bar.at("imageProgressFillTweenType"));
   progression.ImageProgressPerLvlDuration = bar.at("imageProgressPerLvlDuration").get<float>();
+  progression.ImageProgressMinDuration = bar.value("imageProgressMinDuration", 0.0f);
   progression.TextCurrentLvlUpdateType = ToEase(bar.at("textCurrentLvlUpdateType"));
   progression.TextCurrentLvlUpdateDuration = bar.at("textCurrentLvlUpdateDuration").get<float>();
   progression.TextCurrentLvlUpdateAmplitude = bar.at("textCurrentLvlUpdateAmplitude").get<float>();

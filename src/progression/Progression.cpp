@@ -235,7 +235,8 @@ void Progression::AnimateLevels(int32_t fromXp, int32_t toXp) {
   _animating = true;
   if (q <= p) {
     float r1 = BarRatio(toXp);
-    Tween::Value(*this, r0, r1, std::fabs(r1 - r0) * ImageProgressPerLvlDuration, [this](float v) { UpdateProgressBarFill(v); })
+    float duration = std::max(std::fabs(r1 - r0) * ImageProgressPerLvlDuration, r1 > r0 ? ImageProgressMinDuration : 0.0f);
+    Tween::Value(*this, r0, r1, duration, [this](float v) { UpdateProgressBarFill(v); })
         .SetEase(ImageProgressFillTweenType)
         .OnComplete([this] { _animating = false; });
     return;

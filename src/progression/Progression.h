@@ -80,6 +80,10 @@ class Progression : public Component<Progression> {
   Ease ImageProgressFillTweenType = Ease::Linear;
   // Seconds the fill takes for a whole level.
   float ImageProgressPerLvlDuration = 0;
+  // The shortest fill of a gain that stays within a level: with long levels a game's gain is a small
+  // part of the bar, and a fill timed by that part alone would be over before the scene's curtain
+  // has lifted.
+  float ImageProgressMinDuration = 0;
   Ease TextCurrentLvlUpdateType = Ease::Linear;
   float TextCurrentLvlUpdateDuration = 0;
   float TextCurrentLvlUpdateAmplitude = 1;
