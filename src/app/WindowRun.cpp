@@ -50,8 +50,9 @@
 namespace {
 constexpr double kScreenshotFrameStep = 1.0 / 60.0;
 constexpr int64_t kDefaultScreenshotFrames = 30;
-// Frames the built-in player may take to bring the game to the state of --at.
-constexpr int64_t kMaxFramesToReachState = 60 * 60;
+// Frames the built-in player may take to bring the game to the state of --at: five minutes of game
+// time, since some states come only after the games it takes to afford something.
+constexpr int64_t kMaxFramesToReachState = 5 * 60 * 60;
 
 // The game's scenes (boot, then the maps), or the renderer's demo scene alone when asked for: it
 // checks shadows, instancing and texture scrolling on a new machine without playing.
