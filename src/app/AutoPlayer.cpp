@@ -176,13 +176,14 @@ void AutoPlayer::BeforeFrame() {
         return;
       }
       if (_waitFrames < kSettleFrames) return;
-      if (OpenLeaderboardOnce()) return;
       _step = Step::Menu;
       return;
     }
     case Step::Menu:
-      // A pop-up from the level bar (a skin or map its keys granted) is dismissed first.
+      // A pop-up from the level bar (a skin or map its keys granted) is dismissed first: its dimmed
+      // background would take any other tap.
       if (DismissUnlock()) return;
+      if (OpenLeaderboardOnce()) return;
       if (StartMapSwitch()) return;
       LookAtMenu();
       return;
