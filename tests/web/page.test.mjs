@@ -75,8 +75,8 @@ test('a touch drag on the ball launches it', { timeout: 120000 }, async () => {
     await page.waitForTimeout(3000);
     const rolling = () => window.rcLog.some((line) => line.includes('Sound: Roll'));
     assert.equal(await page.evaluate(rolling), false);
-    // The ball rests in the middle of the screen, a little below half its height; drag it back down.
-    await touchDrag(page, 195, 460, 200);
+    // Upright, the ball rests in the middle of the screen at about 52 % of its height; drag it back down.
+    await touchDrag(page, 195, 439, 200);
     await page.waitForFunction(rolling, null, { timeout: 60000 });
   } finally {
     await context.close();
