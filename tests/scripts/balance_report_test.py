@@ -6,9 +6,10 @@ import os
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("balance_report", os.path.join(HERE, "..", "..", "scripts", "balance-report.py"))
-report = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(report)
+# The script's file name has a dash, so it is loaded from its path rather than imported by name.
+_script = importlib.util.spec_from_file_location("balance_report", os.path.join(HERE, "..", "..", "scripts", "balance-report.py"))
+report = importlib.util.module_from_spec(_script)
+_script.loader.exec_module(report)
 
 
 def key(level, value, map_id=255, skin=255, money=0):
