@@ -85,7 +85,9 @@ wait_for 30 "Space did not launch the ball" logged "Sound: Roll"
 key a 0.3
 key d 0.3
 wait_for 90 "the ball never reached the crossroads" logged "Sound: Crash"
-sleep 0.5
+# The blast ends the game at once: fired as the crash stage opens, it can come before the ball has
+# reached a single vehicle and score nothing. The ball gets into the traffic first.
+sleep 3
 key b
 wait_for 60 "the reward screen never came up" logged "Rewards: the reward screen is up"
 # The screen's buttons pop in before they take a press.
