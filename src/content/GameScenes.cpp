@@ -61,6 +61,7 @@ void BuildSurvivingManagers(Engine& engine) {
   auto* localisation = engine.CreateObject("Localisation")->AddComponent<Localisation>();
   localisation->DB = LocalisationTable();
   localisation->AutoDetectLang = true;
+  localisation->TakeUpIfFirst();
   ServicesContent::BuildServiceManagers(engine);
 }
 

@@ -58,7 +58,14 @@ std::string ChosenLanguage(bool autoDetect, const std::string& fallback) {
 }  // namespace
 
 void Localisation::Awake() {
-  if (!AdoptSurvivingInstance(*this, _instance)) return;
+  bool takenUp = _instance.Get() == this;
+  if (!AdoptSurvivingInstance(*this, _instance) || takenUp) return;
+  Init();
+}
+
+void Localisation::TakeUpIfFirst() {
+  if (_instance) return;
+  AdoptSurvivingInstance(*this, _instance);
   Init();
 }
 

@@ -44,6 +44,10 @@ class Localisation : public Component<Localisation> {
   std::vector<std::string> Keys() const;
 
   void Awake() override;
+  // Makes this the instance now, its table read, when none exists yet. The content built in the
+  // same scene reads its texts while it is built, before any Awake runs; without this a run that
+  // starts in a map (no earlier scene's copy to find) would show "ERROR" for every text.
+  void TakeUpIfFirst();
 
   // The languages a table must have, one column each: those the automatic choice and --lang give.
   static const std::vector<std::string>& Languages();

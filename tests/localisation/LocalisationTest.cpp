@@ -142,6 +142,21 @@ TEST_F(LocalisationTest, ASecondTableInALaterSceneRemovesItselfAndStaticTextsAre
   EXPECT_EQ(text->GetText(), "First");
 }
 
+TEST_F(LocalisationTest, TheFirstTableTakenUpWhileItsSceneIsBuiltServesThatSceneAndALaterOneDefers) {
+  {
+    DeferredCreation scene(ctx.GetEngine());
+    Make("localisation,en\nkey,First").TakeUpIfFirst();
+    EXPECT_EQ(Localisation::Get("key"), "First") << "content built beside it reads its texts before any Awake";
+  }
+  {
+    DeferredCreation later(ctx.GetEngine());
+    Make("localisation,en\nkey,Second").TakeUpIfFirst();
+    EXPECT_EQ(Localisation::Get("key"), "First");
+  }
+  ctx.Frame();
+  EXPECT_EQ(Localisation::Get("key"), "First") << "the later copy removed itself at its Awake";
+}
+
 // --- The keys the game asks for, found wherever they are written ---
 
 std::string ReadText(const std::filesystem::path& path) {
