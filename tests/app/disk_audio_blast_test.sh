@@ -4,67 +4,27 @@
 # of the whole mix (scripts/audio-loudness.py --loudest) starts within a second of the game's
 # "Sound: Blast" line, that second is at least -20 dBFS RMS, and nothing clips.
 #   tests/app/disk_audio_blast_test.sh ROLLCRASH
-# Exits 77 with "skipped: ..." when Xvfb or xdotool is missing (ctest reads 77 as skipped).
+# Exits 77 with "skipped: ..." when Xvfb or xdotool is missing (ctest reads 77 as skipped); the
+# window harness is scripts/lib/xvfb-window.sh.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 rollcrash=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: no $tool (scripts/deps.sh installs it)"; exit 77; }
-done
+XVFB_RUN_SECONDS=300 source "$here/../../scripts/lib/xvfb-window.sh"
 
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'echo "FAIL: interrupted"; exit 1' INT TERM
-fail() {
-  echo "FAIL: $*"
-  cat "$work/data/game.log" 2>/dev/null
-  exit 1
-}
-wait_for() {  # wait_for SECONDS TEXT: the game's output holds TEXT within SECONDS
-  local limit=$((SECONDS + $1))
-  until grep -q -- "$2" "$work/data/game.log" 2>/dev/null; do
-    [ "$SECONDS" -lt "$limit" ] || fail "no \"$2\" in the game's output"
-    kill -0 "$game_pid" 2>/dev/null || fail "the game exited early (waiting for \"$2\")"
-    sleep 0.2
-  done
-}
-key() { timeout 5 xdotool keydown "$1" && sleep "${2:-0.15}" && timeout 5 xdotool keyup "$1" || fail "xdotool could not press $1"; }
-
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=$(timeout 10 head -n1 "$work/display") || true
-[ -n "$display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$display"
-
-mkdir "$work/data"
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk \
-  SDL_DISKAUDIOFILE="$work/mix.raw" "$rollcrash" --data-dir "$work/data" >"$work/data/game.log" 2>&1 &
-game_pid=$!
-window=$(timeout 60 xdotool search --sync --name '^Rollcrash$' | head -n1)
-[ -n "$window" ] || fail "no Rollcrash window appeared"
-timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
-wait_for 90 "Sound: Launch"
+start_display
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw"
+wait_for 90 "the map scene never started" logged "Sound: Launch"
 sleep 6  # the crossroads fills before the launch
 key space 1.0
-wait_for 90 "Sound: Crash"
+wait_for 90 "the ball never reached the crossroads" logged "Sound: Crash"
 sleep 1
 key b
-wait_for 30 "Sound: Blast"
+wait_for 30 "the blast was not heard" logged "Sound: Blast"
 # The boom and the landing pile after it.
 sleep 4
-kill "$game_pid"
-wait "$game_pid" 2>/dev/null
-game_pid=""
+stop_game
 
-at() { sed -n "s/.*Sound: $1 at \([0-9.]*\) s of audio.*/\1/p" "$work/data/game.log" | head -1; }
+at() { sed -n "s/.*Sound: $1 at \([0-9.]*\) s of audio.*/\1/p" "$game_log" | head -1; }
 crash=$(at Crash) blast=$(at Blast)
 [ -n "$crash" ] && [ -n "$blast" ] || fail "phase lines missing"
 levels=$(python3 "$here/../../scripts/audio-loudness.py" "$work/mix.raw" "$crash" "$blast" "$blast" "$(python3 -c "print($blast + 1)")" --loudest)
