@@ -1,6 +1,6 @@
 // Every text of the localisation table, in every language, in the box the first map shows it in, on
-// a landscape and a portrait screen: it fits its box (shrunk no further than its floor), breaks only
-// between words, and is not drawn under a button beside it.
+// a landscape and a portrait screen, at the usual size and with larger text: it fits its box (shrunk
+// no further than its floor), breaks only between words, and is not drawn under a button beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "audio/SoundSettings.h"
 #include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
@@ -75,7 +76,8 @@ std::vector<std::string> Faults(const Text& text, const std::string& value) {
   const auto* rect = text.GetComponent<RectTransform>();
   if (!face || !rect) return {"no font or no rectangle"};
   Vector2 box = rect->Size();
-  Text::Fit fit = Text::FitInBox(*face, value, text.FontSize, text.MinSizeRatio, text.LineSpacing, text.Wrap, box);
+  // As the text would be drawn: at the UI's text scale.
+  Text::Fit fit = text.FitValue(value, box);
   if (fit.Overflows) {
     faults.push_back("does not fit its " + std::to_string(int(box.x)) + "x" + std::to_string(int(box.y)) + " box at size " +
                      std::to_string(fit.Size) + " (" + std::to_string(int(fit.Lines.Width())) + "x" +
@@ -118,9 +120,12 @@ struct Screen {
   Device::ScreenSize Size;
 };
 
-class TextFitTest : public ::testing::TestWithParam<std::tuple<const char*, Screen>> {
+class TextFitTest : public ::testing::TestWithParam<std::tuple<const char*, Screen, bool>> {
  protected:
   void SetUp() override {
+    SoundSettings settings;
+    settings.LargerText = std::get<2>(GetParam());
+    settings.Apply();
     Device::SetSystemLanguage(std::get<0>(GetParam()));
     Device::SetScreen(std::get<1>(GetParam()).Size);
     GameScenes::AddAll(ctx.GetEngine());
@@ -133,6 +138,7 @@ class TextFitTest : public ::testing::TestWithParam<std::tuple<const char*, Scre
     ctx.Simulate(1.0);
   }
   void TearDown() override {
+    SoundSettings().Apply();
     Device::SetSystemLanguage("");
     Device::SetScreen({});
   }
@@ -200,6 +206,7 @@ TEST_P(TextFitTest, EveryTableTextFitsItsBoxAndBreaksOnlyBetweenWords) {
   Localisation* table = Localisation::Current();
   ASSERT_TRUE(table && table->HasTable());
   ASSERT_EQ(table->CurrentLang(), std::get<0>(GetParam()));
+  ASSERT_EQ(engine.Require<UiSystem>().TextScale(), SoundSettings::InEffect().TextScale());
   std::vector<Text*> texts = engine.FindComponents<Text>(true);
   std::map<std::string, std::vector<const Text*>> later = FilledLater();
   // An upgrade's title shows its level, or the word for the last one.
@@ -240,8 +247,10 @@ TEST_P(TextFitTest, EveryTableTextFitsItsBoxAndBreaksOnlyBetweenWords) {
 INSTANTIATE_TEST_SUITE_P(
     LanguagesAndScreens, TextFitTest,
     ::testing::Combine(::testing::Values("en", "fr", "es"),
-                       ::testing::Values(Screen{"Landscape", {1280, 720}}, Screen{"Portrait", {720, 1280}})),
+                       ::testing::Values(Screen{"Landscape", {1280, 720}}, Screen{"Portrait", {720, 1280}}),
+                       ::testing::Bool()),
     [](const ::testing::TestParamInfo<TextFitTest::ParamType>& info) {
-      return std::string(std::get<0>(info.param)) + std::get<1>(info.param).Name;
+      return std::string(std::get<0>(info.param)) + std::get<1>(info.param).Name +
+             (std::get<2>(info.param) ? "LargerText" : "");
     });
 }  // namespace

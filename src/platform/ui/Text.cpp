@@ -45,14 +45,36 @@ const Text::Fit& Text::Fitted() const {
   return FittedIn(box);
 }
 
+namespace {
+// The size a text starts its fit from and the floor as a fraction of it: scaled up, the floor stays
+// where it is at scale 1.
+struct ScaledSize {
+  float Size, MinRatio;
+};
+ScaledSize Scaled(float fontSize, float minSizeRatio, float scale) {
+  return {fontSize * scale, std::clamp(minSizeRatio, 0.0f, 1.0f) / scale};
+}
+}  // namespace
+
 const Text::Fit& Text::FittedIn(Vector2 box) const {
-  FitKey key{Value, Style, FontSize, MinSizeRatio, LineSpacing, Wrap, box};
+  UiSystem& ui = GetEngine().Require<UiSystem>();
+  float scale = ui.TextScale();
+  FitKey key{Value, Style, FontSize, MinSizeRatio, LineSpacing, scale, Wrap, box};
   if (_fitValid && key == _fitKey) return _fit;
-  const FontFace* face = GetEngine().Require<UiSystem>().Fonts().Face(Style);
-  _fit = face ? FitInBox(*face, Value, FontSize, MinSizeRatio, LineSpacing, Wrap, box) : Fit{FontSize, {}, false};
+  const FontFace* face = ui.Fonts().Face(Style);
+  ScaledSize scaled = Scaled(FontSize, MinSizeRatio, scale);
+  _fit = face ? FitInBox(*face, Value, scaled.Size, scaled.MinRatio, LineSpacing, Wrap, box) : Fit{scaled.Size, {}, false};
   _fitKey = std::move(key);
   _fitValid = true;
   return _fit;
+}
+
+Text::Fit Text::FitValue(std::string_view value, Vector2 box) const {
+  UiSystem& ui = GetEngine().Require<UiSystem>();
+  const FontFace* face = ui.Fonts().Face(Style);
+  ScaledSize scaled = Scaled(FontSize, MinSizeRatio, ui.TextScale());
+  if (!face) return {scaled.Size, {}, false};
+  return FitInBox(*face, value, scaled.Size, scaled.MinRatio, LineSpacing, Wrap, box);
 }
 
 UiRect Text::LinesBox(const Fit& fit, TextAnchor alignment, const UiRect& rect) {
@@ -65,8 +87,9 @@ UiRect Text::LinesBox(const Fit& fit, TextAnchor alignment, const UiRect& rect) 
 }
 
 Vector2 Text::PreferredSize() const {
-  const FontFace* face = GetEngine().Require<UiSystem>().Fonts().Face(Style);
+  UiSystem& ui = GetEngine().Require<UiSystem>();
+  const FontFace* face = ui.Fonts().Face(Style);
   if (!face) return {};
-  TextLayout layout = face->Layout(Value, FontSize, LineSpacing, 0);
+  TextLayout layout = face->Layout(Value, FontSize * ui.TextScale(), LineSpacing, 0);
   return {layout.Width(), layout.Height()};
 }
