@@ -223,6 +223,7 @@ class PickupLineUp {
   static constexpr float kSpacing = 3.2f;
   // Between the copied pop-ups, canvas units.
   static constexpr float kPopupPitch = 100;
+  static constexpr float kUprightColumnTop = -700;
 
   static void Place() {
     Gameplay* gameplay = Gameplay::Instance.Get();
@@ -252,8 +253,15 @@ class PickupLineUp {
     Transform* canvas = popup.GetTransform().Parent();
     RectTransform* canvasRect = canvas ? canvas->GetSceneObject().GetComponent<RectTransform>() : nullptr;
     float half = canvasRect ? canvasRect->Size().x * 0.5f : 0;
+    // At the left edge of a landscape screen; on an upright one, where the column would cover the
+    // road, under the line-up instead.
     Vector2 place = names->Popup->AnchoredPosition();
-    place.x = -half + 40 + names->Popup->SizeDelta.x * 0.5f;
+    float width = names->Popup->SizeDelta.x;
+    if (half * 2 >= width * 2 + 160) {
+      place.x = -half + 40 + width * 0.5f;
+    } else {
+      place = {0, kUprightColumnTop};
+    }
     for (size_t kind = 0; kind < names->Names.size(); ++kind) {
       SceneObject* copy = Instantiate(popup, canvas, false);
       copy->SetActive(true);

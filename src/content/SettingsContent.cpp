@@ -111,7 +111,7 @@ constexpr float kRowInset = 24;
 constexpr float kSwitchWidth = 84;
 // Switch rows stand this far apart, the first at kFirstRowY.
 constexpr float kRowPitch = 98;
-constexpr float kFirstRowY = -480;
+constexpr float kFirstRowY = -486;
 
 // A row whose whole width is one button: the setting's name at the left, its state at the right.
 // The name's box takes the row's height and the width up to what stands at the right (`rightWidth`
@@ -184,22 +184,24 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
   panel->SpriteSoundOff = SpritePainter::Switch(84, 48, false, UiKit::Palette::Disabled);
   // The switches, one row each; a tap anywhere on a row toggles it.
   struct Switch {
-    const char* Key;
+    std::string Title;
     ButtonId Id;
     Ref<UiImage> SettingsPanel::*Picture;
     void (SettingsPanel::*Toggle)();
   };
   const Switch switches[] = {
-      {"settings.sound", ButtonId::SettingsSound, &SettingsPanel::SoundSwitch, &SettingsPanel::ToggleSound},
-      {"settings.reducedMotion", ButtonId::SettingsReducedMotion, &SettingsPanel::ReducedMotionSwitch,
+      {Localisation::Get("settings.sound"), ButtonId::SettingsSound, &SettingsPanel::SoundSwitch,
+       &SettingsPanel::ToggleSound},
+      {Localisation::Get("settings.reducedMotion"), ButtonId::SettingsReducedMotion, &SettingsPanel::ReducedMotionSwitch,
        &SettingsPanel::ToggleReducedMotion},
-      {"settings.leftHand", ButtonId::SettingsLeftHand, &SettingsPanel::LeftHandSwitch, &SettingsPanel::ToggleLeftHand},
-      {"settings.largerText", ButtonId::SettingsLargerText, &SettingsPanel::LargerTextSwitch,
+      {Localisation::Get("settings.leftHand"), ButtonId::SettingsLeftHand, &SettingsPanel::LeftHandSwitch,
+       &SettingsPanel::ToggleLeftHand},
+      {Localisation::Get("settings.largerText"), ButtonId::SettingsLargerText, &SettingsPanel::LargerTextSwitch,
        &SettingsPanel::ToggleLargerText},
   };
   float y = kFirstRowY;
   for (const Switch& entry : switches) {
-    SceneObject* row = SwitchRow(engine, body, Localisation::Get(entry.Key), y);
+    SceneObject* row = SwitchRow(engine, body, entry.Title, y);
     panel->*entry.Picture = SwitchPicture(engine, *row);
     AddButton(*row, entry.Id, [handle, toggle = entry.Toggle] {
       if (handle) (handle.Get()->*toggle)();

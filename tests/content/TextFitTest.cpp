@@ -1,6 +1,7 @@
 // Every text of the localisation table, in every language, in the box the first map shows it in, on
 // a landscape and a portrait screen, at the usual size and with larger text: it fits its box (shrunk
-// no further than its floor), breaks only between words, and is not drawn under a button beside it.
+// no further than its floor), breaks only between words, and is not drawn under a button or over an
+// icon beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/LevelUpBanner.h"
 #include "support/GameTestContext.h"
@@ -68,8 +70,8 @@ float OverlapArea(const UiRect& a, const UiRect& b) {
 }
 
 // The faults of `value` shown in `text`'s box: an overflow at the floor size, a break inside a word,
-// lines drawn over a button near it (one under the text's grandparent that is not its ancestor and
-// is up whenever the text is).
+// lines drawn over an icon beside it or over a button near it (one under the text's grandparent that
+// is not its ancestor and is up whenever the text is).
 std::vector<std::string> Faults(const Text& text, const std::string& value) {
   std::vector<std::string> faults;
   const FontFace* face = UiSystem::Current().Fonts().Face(text.Style);
@@ -96,6 +98,18 @@ std::vector<std::string> Faults(const Text& text, const std::string& value) {
   UiRect lines = ScreenBox(*rect, Text::LinesBox(fit, text.Alignment, rect->Rect()));
   // Two pixels of anti-aliasing and kerning slack.
   lines = {lines.X + 2, lines.Y + 2, std::max(0.0f, lines.Width - 4), std::max(0.0f, lines.Height - 4)};
+  // An icon beside the text in the same element (the pin over the maps button's name): a smaller
+  // picture among its siblings, up whenever the text is.
+  for (Transform* sibling : parent->Children()) {
+    if (sibling == &text.GetTransform() || !sibling->GetSceneObject().ActiveSelf()) continue;
+    const UiImage* icon = sibling->GetSceneObject().GetComponent<UiImage>();
+    const auto* iconRect = sibling->GetSceneObject().GetComponent<RectTransform>();
+    if (!icon || !icon->SpriteRef || !iconRect) continue;
+    UiRect iconBox = ScreenBox(*iconRect, iconRect->Rect());
+    UiRect textBox = ScreenBox(*rect, rect->Rect());
+    if (iconBox.Width * iconBox.Height >= textBox.Width * textBox.Height) continue;
+    if (OverlapArea(lines, iconBox) > 0) faults.push_back("is drawn over the picture " + Path(sibling->GetSceneObject()));
+  }
   for (Button* button : Engine::Current().FindComponents<Button>(true)) {
     const Transform& t = button->GetTransform();
     if (&t == &text.GetTransform() || IsAncestor(t, text.GetTransform()) || !IsAncestor(*near, t)) continue;

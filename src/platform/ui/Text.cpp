@@ -46,13 +46,16 @@ const Text::Fit& Text::Fitted() const {
 }
 
 namespace {
-// The size a text starts its fit from and the floor as a fraction of it: scaled up, the floor stays
-// where it is at scale 1.
-struct ScaledSize {
-  float Size, MinRatio;
-};
-ScaledSize Scaled(float fontSize, float minSizeRatio, float scale) {
-  return {fontSize * scale, std::clamp(minSizeRatio, 0.0f, 1.0f) / scale};
+// The fit at `scale`: from FontSize x scale down to the floor the text has at scale 1. The shrinking
+// steps from a larger start fall between those from FontSize, so where that lands below FontSize the
+// fit at scale 1 is tried too: a larger scale never draws a text smaller than scale 1 would.
+Text::Fit ScaledFit(const FontFace& face, std::string_view value, float fontSize, float minSizeRatio, float lineSpacing,
+                    bool wrap, Vector2 box, float scale) {
+  Text::Fit fit = Text::FitInBox(face, value, fontSize * scale, std::clamp(minSizeRatio, 0.0f, 1.0f) / scale, lineSpacing,
+                                 wrap, box);
+  if (scale <= 1 || fit.Size >= fontSize) return fit;
+  Text::Fit usual = Text::FitInBox(face, value, fontSize, minSizeRatio, lineSpacing, wrap, box);
+  return usual.Size > fit.Size && !usual.Overflows ? usual : fit;
 }
 }  // namespace
 
@@ -62,8 +65,7 @@ const Text::Fit& Text::FittedIn(Vector2 box) const {
   FitKey key{Value, Style, FontSize, MinSizeRatio, LineSpacing, scale, Wrap, box};
   if (_fitValid && key == _fitKey) return _fit;
   const FontFace* face = ui.Fonts().Face(Style);
-  ScaledSize scaled = Scaled(FontSize, MinSizeRatio, scale);
-  _fit = face ? FitInBox(*face, Value, scaled.Size, scaled.MinRatio, LineSpacing, Wrap, box) : Fit{scaled.Size, {}, false};
+  _fit = face ? ScaledFit(*face, Value, FontSize, MinSizeRatio, LineSpacing, Wrap, box, scale) : Fit{FontSize * scale, {}, false};
   _fitKey = std::move(key);
   _fitValid = true;
   return _fit;
@@ -72,9 +74,8 @@ const Text::Fit& Text::FittedIn(Vector2 box) const {
 Text::Fit Text::FitValue(std::string_view value, Vector2 box) const {
   UiSystem& ui = GetEngine().Require<UiSystem>();
   const FontFace* face = ui.Fonts().Face(Style);
-  ScaledSize scaled = Scaled(FontSize, MinSizeRatio, ui.TextScale());
-  if (!face) return {scaled.Size, {}, false};
-  return FitInBox(*face, value, scaled.Size, scaled.MinRatio, LineSpacing, Wrap, box);
+  if (!face) return {FontSize * ui.TextScale(), {}, false};
+  return ScaledFit(*face, value, FontSize, MinSizeRatio, LineSpacing, Wrap, box, ui.TextScale());
 }
 
 UiRect Text::LinesBox(const Fit& fit, TextAnchor alignment, const UiRect& rect) {
