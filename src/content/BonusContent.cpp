@@ -217,11 +217,14 @@ void SpikesModel(Engine& engine, Transform& model) {
   AddSpikes(engine, model, SpreadDirections(14), 0.45f, 0.16f, 0.5f, Lit("Spikes Points", 0xFFFFFF));
 }
 
-// Multiply: three blue balls.
+// Multiply: three blue balls, the top one set back so that the three are not one flat plate: seen
+// from the side as it turns, it still shows balls apart rather than one stack.
 void MultiplyModel(Engine& engine, Transform& model) {
   MaterialPtr blue = Lit("Multiply", 0x2E8BFF);
   MeshPtr ball = Primitives::Sphere(0.38f, 14, 9);
-  for (Vector3 p : {Vector3(-0.45f, -0.32f, 0), Vector3(0.45f, -0.32f, 0), Vector3(0, 0.42f, 0)}) Part(engine, model, "Ball", ball, blue, p);
+  for (Vector3 p : {Vector3(-0.45f, -0.32f, -0.22f), Vector3(0.45f, -0.32f, -0.22f), Vector3(0, 0.42f, 0.3f)}) {
+    Part(engine, model, "Ball", ball, blue, p);
+  }
 }
 
 struct PickupKind {
