@@ -2,8 +2,8 @@
 // The name of a pick-up kind, popped up over the road the first time that kind is taken in the
 // run, so a new player learns what the shapes do without a word before the game. Beside the name
 // stands the kind's symbol (the silhouette of its model), so the pop-up is told apart by shape as
-// well as by colour. Each kind is
-// named once per run (kept in memory, not saved). One per map scene, reached through Instance.
+// well as by colour. Each kind is named once per run (kept in memory, not saved). One per map
+// scene, reached through Instance.
 #include <array>
 #include <memory>
 #include <string>

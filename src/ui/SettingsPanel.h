@@ -1,10 +1,11 @@
 #pragma once
 // The settings panel of the menu, opened by the settings button beside the menu's toggle: music and
 // effects volume (sliders with minus and plus steps), the sound switch, reduced motion, the
-// left-handed layout, larger text and the language ("system" or one of the text table's). Every change is written to settings.json at once and applied at once:
-// the volumes and the switches become the settings in effect (SoundSettings::Apply), larger text
-// the UI's text scale from the next frame on; a new language is chosen for the texts, and
-// for it or a change of hand the scene is rebuilt (ReloadScene), the panel opening again, without its pop, in the new
+// left-handed layout, larger text and the language ("system" or one of the text table's). Every
+// change is written to settings.json at once and applied at once: the volumes and the switches
+// become the settings in effect (SoundSettings::Apply), larger text the UI's text scale, which every
+// text takes when it is next laid out; a new language is chosen for the texts, and for it or a change
+// of hand the scene is rebuilt (ReloadScene), the panel opening again, without its pop, in the new
 // scene. The panel's backdrop takes presses, so the keyboard focus stays inside it while it is up.
 #include <functional>
 #include <memory>
