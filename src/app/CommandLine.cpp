@@ -141,7 +141,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                          ->check(kFileToWrite);
   cli.add_option("--at", options.At, "With --screenshot: the first frame the built-in player reaches this state")
       ->check(CLI::IsMember({"launch", "roll", "bonus", "precrash", "crash", "end", "blast", "reward", "levelbar", "menu", "upgrades",
-                             "shop", "unlock", "maps", "ad", "leaderboard", "focus", "settings"}))
+                             "shop", "unlock", "maps", "ad", "leaderboard", "focus", "settings",
+                             "pickups"}))
       ->needs(screenshot);
   auto* scene =
       cli.add_option("--scene", options.Scene, "Build index of the scene to show")->check(NumberIn<int>(0, kMaxSceneIndex));

@@ -19,6 +19,7 @@
 #include "app/Recording.h"
 #include "app/ReplayRun.h"
 #include "content/GameScenes.h"
+#include "bonus/Bonus.h"
 #include "content/RenderDemo.h"
 #include "game/Gameplay.h"
 #include "game/PauseMenu.h"
@@ -41,11 +42,16 @@
 #include "platform/time/Clock.h"
 #include "platform/time/GameClock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "replay/Recorder.h"
 #include "services/AdsManager.h"
 #include "ui/ButtonIdentity.h"
 #include "ui/KeyboardFocus.h"
+#include "ui/PickupNames.h"
 
 namespace {
 constexpr double kScreenshotFrameStep = 1.0 / 60.0;
@@ -192,6 +198,93 @@ class FocusOnUpgrade {
   }
   bool _tabDown = false;
   int _framesOn = 0;
+};
+
+// `--at pickups`: a moment into the roll, one pick-up of each kind is put down in a row across the
+// road ahead of the ball, and the pick-up name pop-up is copied once per kind into a column at the
+// screen's left, each with its own name and symbol; a few frames later all five of both are drawn
+// side by side. A picture to compare the kinds, nothing a game shows at once.
+class PickupLineUp {
+ public:
+  static constexpr const char* State = "pickups";
+  static constexpr const char* After = "roll";
+
+  // True once the line-up has stood for a few frames.
+  bool BeforeFrame() {
+    if (++_frames == kPlaceFrame) Place();
+    return _frames > kPlaceFrame + kSettleFrames;
+  }
+
+ private:
+  static constexpr int kPlaceFrame = 30;
+  static constexpr int kSettleFrames = 4;
+  // Ahead of the ball and across the road, world units.
+  static constexpr float kAhead = 8;
+  static constexpr float kSpacing = 3.2f;
+  // Between the copied pop-ups, canvas units.
+  static constexpr float kPopupPitch = 100;
+  static constexpr float kUprightColumnTop = -700;
+
+  static void Place() {
+    Gameplay* gameplay = Gameplay::Instance.Get();
+    if (!gameplay || !gameplay->WreckingBall) return;
+    Vector3 ball = gameplay->WreckingBall->GetTransform().Position();
+    std::vector<SceneObject*> kinds;
+    for (const Ref<SceneObject>& kind : gameplay->Bonuses) {
+      if (kind) kinds.push_back(kind.Get());
+    }
+    auto typeOf = [](const SceneObject* kind) {
+      const Bonus* bonus = kind->GetComponent<Bonus>();
+      return bonus ? static_cast<int>(bonus->Type) : 0;
+    };
+    std::sort(kinds.begin(), kinds.end(), [&](const SceneObject* a, const SceneObject* b) { return typeOf(a) < typeOf(b); });
+    float middle = (static_cast<float>(kinds.size()) - 1) * 0.5f;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      // The road runs towards -x; +z is the ball's right.
+      Vector3 at = ball + Vector3(-kAhead, 0, (static_cast<float>(i) - middle) * kSpacing);
+      SceneObject* copy = Instantiate(*kinds[i], nullptr, false);
+      copy->GetTransform().SetPosition(at);
+      copy->SetActive(true);
+    }
+
+    PickupNames* names = PickupNames::Instance.Get();
+    if (!names || !names->Popup) return;
+    SceneObject& popup = names->Popup->GetSceneObject();
+    Transform* canvas = popup.GetTransform().Parent();
+    RectTransform* canvasRect = canvas ? canvas->GetSceneObject().GetComponent<RectTransform>() : nullptr;
+    float half = canvasRect ? canvasRect->Size().x * 0.5f : 0;
+    // At the left edge of a landscape screen; on an upright one, where the column would cover the
+    // road, under the line-up instead.
+    Vector2 place = names->Popup->AnchoredPosition();
+    float width = names->Popup->SizeDelta.x;
+    if (half * 2 >= width * 2 + 160) {
+      place.x = -half + 40 + width * 0.5f;
+    } else {
+      place = {0, kUprightColumnTop};
+    }
+    for (size_t kind = 0; kind < names->Names.size(); ++kind) {
+      SceneObject* copy = Instantiate(popup, canvas, false);
+      copy->SetActive(true);
+      copy->GetTransform().SetLocalScale(Vector3::One());
+      if (auto* group = copy->GetComponent<CanvasGroup>()) group->SetAlpha(1);
+      copy->GetComponent<RectTransform>()->SetAnchoredPosition(place - Vector2(0, kPopupPitch * static_cast<float>(kind)));
+      for (Transform* child : copy->GetTransform().Children()) {
+        SceneObject& part = child->GetSceneObject();
+        if (Text* label = part.GetComponent<Text>()) {
+          label->SetText(names->Names[kind]);
+          label->SetColor(names->NameColors[kind]);
+        }
+        if (part.Name == "Symbol") {
+          if (UiImage* symbol = part.GetComponent<UiImage>()) {
+            symbol->SpriteRef = names->Symbols[kind];
+            symbol->SetColor(names->NameColors[kind]);
+          }
+        }
+      }
+    }
+  }
+
+  int _frames = 0;
 };
 
 // The 3D view's resolution follows the frame time unless the settings file turns that off;
@@ -397,10 +490,13 @@ int RunScreenshot(const AppOptions& options) {
   DynamicResolution& resolution = engine.Require<Renderer>().Resolution;
 
   bool focusState = options.At == FocusOnUpgrade::State;
-  // The player's goal: the menu first when the keys are to take it on from there.
-  std::string goal = focusState ? FocusOnUpgrade::After : options.At;
+  bool pickupsState = options.At == PickupLineUp::State;
+  // The player's goal: the menu first when the keys are to take it on from there, the roll when the
+  // pick-ups are to be lined up in it.
+  std::string goal = focusState ? FocusOnUpgrade::After : pickupsState ? PickupLineUp::After : options.At;
   AutoPlayer player(engine, goal);
   FocusOnUpgrade focusWalk;
+  PickupLineUp lineUp;
   bool playerDone = false;
   Ref<Gameplay> game;
   bool reached = options.At.empty();
@@ -416,13 +512,14 @@ int RunScreenshot(const AppOptions& options) {
         player.Reset();
       }
       if (!playerDone) player.BeforeFrame();
-      if (playerDone && focusWalk.BeforeFrame(engine)) reached = true;
+      if (playerDone && focusState && focusWalk.BeforeFrame(engine)) reached = true;
+      if (playerDone && pickupsState && lineUp.BeforeFrame()) reached = true;
     }
     clock.Advance(kScreenshotFrameStep);
     engine.RunFrame();
     if (!options.At.empty() && player.CurrentStage() == goal) {
       playerDone = true;
-      reached = reached || !focusState;
+      reached = reached || !(focusState || pickupsState);
     }
     if (reached && !options.At.empty()) break;
     if (i + 1 < frames) window->SwapBuffers();

@@ -79,6 +79,7 @@ std::optional<SoundSettings> SoundSettings::Parse(const std::string& text, std::
   }
   ReadFlag(json, "reducedMotion", settings.ReducedMotion, found);
   ReadFlag(json, "leftHanded", settings.LeftHanded, found);
+  ReadFlag(json, "largerText", settings.LargerText, found);
   ReadFlag(json, "dynamic_resolution", settings.DynamicResolution, found);
   if (problems) *problems = std::move(found);
   return settings;
@@ -110,6 +111,7 @@ std::string SoundSettings::ToJson() const {
   auto volume = [](float value) { return std::round(static_cast<double>(value) * 100.0) / 100.0; };
   nlohmann::json json = {{"music", volume(Music)}, {"effects", volume(Effects)}, {"sound", Sound}, {"language", Language},
                          {"reducedMotion", ReducedMotion}, {"leftHanded", LeftHanded},
+                         {"largerText", LargerText},
                          {"dynamic_resolution", DynamicResolution}};
   return json.dump() + "\n";
 }

@@ -4,7 +4,7 @@
 // 3D view's resolution follows the frame time ("dynamic_resolution").
 //
 //   {"music": 0.6, "effects": 1.0, "sound": true, "language": "system", "reducedMotion": false,
-//    "leftHanded": false, "dynamic_resolution": true}
+//    "leftHanded": false, "largerText": false, "dynamic_resolution": true}
 //
 // A missing file means the defaults, and so does a missing key (a file written before the key
 // existed). A file that is not a JSON object gives the defaults with one information line naming
@@ -30,6 +30,13 @@ struct SoundSettings {
   // The menu's side buttons and the blast button at the left edge instead of the right. A scene
   // reads it as it is built.
   bool LeftHanded = false;
+  // Every UI text drawn larger (each still fitted to its box).
+  bool LargerText = false;
+
+  // How much larger the texts are with LargerText on.
+  static constexpr float kLargerTextScale = 1.3f;
+  // The UI's text scale these settings ask for.
+  float TextScale() const { return LargerText ? kLargerTextScale : 1.0f; }
 
   bool operator==(const SoundSettings&) const = default;
 
@@ -51,7 +58,8 @@ struct SoundSettings {
                                             std::vector<std::string>* problems = nullptr);
 
   // Hands the volumes to the installed audio backend (both 0 while Sound is off) and makes these the
-  // settings in effect for the rest of the game (InEffect).
+  // settings in effect for the rest of the game (InEffect). The text scale is the UI's to take
+  // (UiSystem::SetTextScale): a scene takes it as it is built, the settings panel when it changes.
   void Apply() const;
   // The settings last applied: the defaults until the first Apply (a test's engine).
   static const SoundSettings& InEffect();

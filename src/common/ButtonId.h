@@ -49,5 +49,6 @@ enum class ButtonId : int32_t {
   SettingsLanguage = 32,
   SettingsReducedMotion = 33,
   SettingsLeftHand = 34,
-  Count = 35
+  SettingsLargerText = 35,
+  Count = 36
 };

@@ -171,26 +171,44 @@ void SizeModel(Engine& engine, Transform& model) {
   Part(engine, model, "Base", Primitives::Cylinder(0.6f, 0.14f, 16), Lit("Size Base", 0xFFFFFF), {0, -0.8f, 0});
 }
 
-// Speed: two yellow chevrons pointing down the road.
+// A flat shape turns edge-on as the model spins and then reads as a bar, which only its colour tells
+// from another: built twice, the second copy a quarter turn about the vertical, it shows its outline
+// from every side, so the kind is known by shape whatever colours a player can tell apart.
+template <class Build>
+void FromEverySide(Engine& engine, Transform& model, Build build) {
+  for (float yaw : {0.0f, 90.0f}) {
+    SceneObject* face = engine.CreateObject("Face", &model);
+    face->GetTransform().SetLocalEulerAngles({0, yaw, 0});
+    build(face->GetTransform());
+  }
+}
+
+// Speed: two yellow chevrons side by side, a fast-forward sign.
 void SpeedModel(Engine& engine, Transform& model) {
   MaterialPtr yellow = Lit("Speed", 0xFFC21A);
-  MeshPtr bar = Primitives::Box({0.95f, 0.32f, 0.5f});
-  for (float x : {-0.35f, 0.35f}) {
-    Part(engine, model, "Upper", bar, yellow, {x, 0.28f, 0}, {0, 0, -42});
-    Part(engine, model, "Lower", bar, yellow, {x, -0.28f, 0}, {0, 0, 42});
-  }
+  MeshPtr bar = Primitives::Box({0.95f, 0.32f, 0.34f});
+  FromEverySide(engine, model, [&](Transform& face) {
+    for (float x : {-0.35f, 0.35f}) {
+      Part(engine, face, "Upper", bar, yellow, {x, 0.28f, 0}, {0, 0, -42});
+      Part(engine, face, "Lower", bar, yellow, {x, -0.28f, 0}, {0, 0, 42});
+    }
+  });
 }
 
 // Magnet: a red horseshoe, open upwards, with silver poles.
 void MagnetModel(Engine& engine, Transform& model) {
   MaterialPtr red = Lit("Magnet", 0xF03A3A);
   MaterialPtr silver = Lit("Magnet Poles", 0xE8EDF2);
-  MeshPtr leg = Primitives::Box({0.4f, 0.85f, 0.42f});
-  for (float x : {-0.5f, 0.5f}) {
-    Part(engine, model, "Leg", leg, red, {x, -0.05f, 0});
-    Part(engine, model, "Pole", Primitives::Box({0.42f, 0.3f, 0.44f}), silver, {x, 0.52f, 0});
-  }
-  Part(engine, model, "Bend", Primitives::Box({1.4f, 0.4f, 0.42f}), red, {0, -0.62f, 0});
+  MeshPtr leg = Primitives::Box({0.34f, 0.85f, 0.34f});
+  MeshPtr pole = Primitives::Box({0.36f, 0.3f, 0.36f});
+  MeshPtr bend = Primitives::Box({1.34f, 0.36f, 0.34f});
+  FromEverySide(engine, model, [&](Transform& face) {
+    for (float x : {-0.5f, 0.5f}) {
+      Part(engine, face, "Leg", leg, red, {x, -0.05f, 0});
+      Part(engine, face, "Pole", pole, silver, {x, 0.52f, 0});
+    }
+    Part(engine, face, "Bend", bend, red, {0, -0.62f, 0});
+  });
 }
 
 // Spikes: a purple mine bristling with white spikes.
@@ -199,11 +217,14 @@ void SpikesModel(Engine& engine, Transform& model) {
   AddSpikes(engine, model, SpreadDirections(14), 0.45f, 0.16f, 0.5f, Lit("Spikes Points", 0xFFFFFF));
 }
 
-// Multiply: three blue balls.
+// Multiply: three blue balls, the top one set back so that the three are not one flat plate: seen
+// from the side as it turns, it still shows balls apart rather than one stack.
 void MultiplyModel(Engine& engine, Transform& model) {
   MaterialPtr blue = Lit("Multiply", 0x2E8BFF);
   MeshPtr ball = Primitives::Sphere(0.38f, 14, 9);
-  for (Vector3 p : {Vector3(-0.45f, -0.32f, 0), Vector3(0.45f, -0.32f, 0), Vector3(0, 0.42f, 0)}) Part(engine, model, "Ball", ball, blue, p);
+  for (Vector3 p : {Vector3(-0.45f, -0.32f, -0.22f), Vector3(0.45f, -0.32f, -0.22f), Vector3(0, 0.42f, 0.3f)}) {
+    Part(engine, model, "Ball", ball, blue, p);
+  }
 }
 
 struct PickupKind {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "assets/LocalisationCsv.h"
+#include "audio/SoundSettings.h"
 #include "content/JsonValues.h"
 #include "content/MapCatalogue.h"
 #include "content/MapScene.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiSystem.h"
 #include "economy/Economy.h"
 #include "progression/MainManager.h"
 #include "save/SaveJson.h"
@@ -53,6 +55,8 @@ const std::string& LocalisationTable() {
 // remove themselves at creation. Each scene also gets its own economy, first, so the scene's panels
 // find it when they hand it what they sell.
 void BuildSurvivingManagers(Engine& engine) {
+  // The texts of the scene are drawn at the size the settings in effect ask for.
+  engine.Require<UiSystem>().SetTextScale(SoundSettings::InEffect().TextScale());
   // Every level without a map or a skin carries money; at 100 a level the hundred keys together stay
   // well under the upgrades' prices, so they speed play up without making the prices moot.
   engine.CreateObject("Economy")->AddComponent<Economy>()->MoneyPerLevel = 100;

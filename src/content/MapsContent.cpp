@@ -140,7 +140,8 @@ RectTransform* BuildMapsButton(Engine& engine, Transform& canvas, const json& pa
   UiKit::AddImage(*pin, SpritePainter::Circle(44, Color::White()), Color::White())->RaycastTarget = false;
   SceneObject* dot = UiKit::Element(engine, pin->GetTransform(), "Dot", {0.5f, 0.5f}, {18, 18});
   UiKit::AddImage(*dot, SpritePainter::Circle(18, Color::White()), ToColor(panel.at("buttonColour")))->RaycastTarget = false;
-  Label(engine, holder->GetTransform(), "Label", "maps.button", {0.5f, 0}, {120, 40}, {0, 26}, 26, Color::White());
+  // The name's box ends under the pin, so a larger text shrinks to it rather than run into the pin.
+  Label(engine, holder->GetTransform(), "Label", "maps.button", {0.5f, 0}, {120, 32}, {0, 22}, 26, Color::White());
   return holder->GetComponent<RectTransform>();
 }
 }  // namespace

@@ -379,9 +379,20 @@ void BuildPickupNames(Engine& engine, Transform& canvas, const json& data) {
   popup->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
   AddCard(*popup, ToColor(data.at("cardColor")))->RaycastTarget = false;
   component->Popup = popup->GetComponent<RectTransform>();
-  component->Label = AddLabel(engine, popup->GetTransform(), "Label", {0.5f, 0.5f}, size, {}, "",
-                              names.at("fontSize").get<float>(), ToColor(data.at("textColor")), true);
+  // The kind's symbol at the left end of the pill, the name in the rest of it.
+  const float inset = size.y * 0.15f, symbolSide = size.y - 2 * inset;
+  SceneObject* symbol =
+      UiKit::Element(engine, popup->GetTransform(), "Symbol", {0, 0.5f}, {symbolSide, symbolSide}, {inset * 2, 0});
+  component->Symbol = UiKit::AddImage(*symbol, nullptr, Color::White());
+  component->Symbol->RaycastTarget = false;
+  const float nameLeft = inset * 3 + symbolSide;
+  component->Label = AddLabel(engine, popup->GetTransform(), "Label", {0, 0.5f}, {size.x - nameLeft - inset * 2, size.y},
+                              {nameLeft, 0}, "", names.at("fontSize").get<float>(), ToColor(data.at("textColor")), true);
   component->Label->Wrap = false;
+  constexpr UiIcon symbols[] = {UiIcon::PickupSize, UiIcon::PickupSpeed, UiIcon::PickupMagnet, UiIcon::PickupSpikes,
+                                UiIcon::PickupMultiply};
+  static_assert(std::size(symbols) == EnumCount<BonusType>());
+  for (size_t i = 0; i < component->Symbols.size(); ++i) component->Symbols[i] = SpritePainter::Icon(symbols[i], 128);
   const std::string texts[] = {Localisation::Get("pickup.size"), Localisation::Get("pickup.speed"),
                                Localisation::Get("pickup.magnet"), Localisation::Get("pickup.spikes"),
                                Localisation::Get("pickup.multiply")};

@@ -23,7 +23,7 @@ constexpr int kSettingsCanvasOrder = 60;
 constexpr Color kInk = UiKit::Palette::Ink;
 constexpr Color kNavigate = UiKit::Palette::Navigate;
 constexpr Color kTrack = Color::Hex(0xDCE2EA);
-constexpr float kCardWidth = 600, kCardHeight = 1080;
+constexpr float kCardWidth = 600, kCardHeight = 1120;
 // Every control is at least this tall, so a thumb finds it at 720x1280.
 constexpr float kTarget = 88;
 constexpr float kTrackWidth = 300;
@@ -65,7 +65,8 @@ void StepButton(Engine& engine, Transform& row, ButtonId id, float x, bool plus,
 // A titled row: the volume's name above, then minus, the slider's track and plus.
 UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const std::string& title, float y,
                     ButtonId down, ButtonId up, void (SettingsPanel::*set)(float)) {
-  Label(engine, card, "Title", {0.5f, 1}, {kCardWidth - 80, 44}, {0, y}, title, 30, kInk)->Alignment =
+  // As tall as the gap above the row allows, so that larger text has room to grow.
+  Label(engine, card, "Title", {0.5f, 1}, {kCardWidth - 80, 54}, {0, y}, title, 30, kInk)->Alignment =
       TextAnchor::MiddleLeft;
   SceneObject* row = UiKit::Element(engine, card, "Volume Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {0, y - 74});
   Transform& rowTransform = row->GetTransform();
@@ -105,18 +106,30 @@ UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const
   return slider;
 }
 
+constexpr float kRowWidth = kCardWidth - 80;
+constexpr float kRowInset = 24;
+constexpr float kSwitchWidth = 84;
+// Switch rows stand this far apart, the first at kFirstRowY.
+constexpr float kRowPitch = 98;
+constexpr float kFirstRowY = -486;
+
 // A row whose whole width is one button: the setting's name at the left, its state at the right.
-SceneObject* SwitchRow(Engine& engine, Transform& card, const std::string& title, float y) {
-  SceneObject* row = UiKit::Element(engine, card, "Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {0, y});
+// The name's box takes the row's height and the width up to what stands at the right (`rightWidth`
+// wide, `rightInset` from the edge), so a larger text grows as far as the row allows.
+SceneObject* SwitchRow(Engine& engine, Transform& card, const std::string& title, float y, float rightWidth = kSwitchWidth,
+                       float rightInset = kRowInset) {
+  SceneObject* row = UiKit::Element(engine, card, "Row", {0.5f, 1}, {kRowWidth, kTarget}, {0, y});
   Rounded(*row, Color::Hex(0xF2F5F9), 36);
-  Text* label = Label(engine, row->GetTransform(), "Label", {0, 0.5f}, {380, 60}, {24, 0}, title, 28, kInk);
+  float labelWidth = kRowWidth - kRowInset - rightInset - rightWidth - 16;
+  Text* label = Label(engine, row->GetTransform(), "Label", {0, 0.5f}, {labelWidth, kTarget - 12}, {kRowInset, 0}, title,
+                      28, kInk);
   label->Alignment = TextAnchor::MiddleLeft;
   return row;
 }
 
 // The on/off picture at the right end of a switch row.
 UiImage* SwitchPicture(Engine& engine, SceneObject& row) {
-  SceneObject* toggle = UiKit::Element(engine, row.GetTransform(), "Switch", {1, 0.5f}, {84, 48}, {-24, 0});
+  SceneObject* toggle = UiKit::Element(engine, row.GetTransform(), "Switch", {1, 0.5f}, {kSwitchWidth, 48}, {-kRowInset, 0});
   toggle->GetComponent<RectTransform>()->Pivot = {1, 0.5f};
   UiImage* image = UiKit::AddImage(*toggle, nullptr, Color::White());
   image->RaycastTarget = false;
@@ -169,34 +182,46 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
 
   panel->SpriteSoundOn = SpritePainter::Switch(84, 48, true, UiKit::Palette::Take);
   panel->SpriteSoundOff = SpritePainter::Switch(84, 48, false, UiKit::Palette::Disabled);
-  SceneObject* sound = SwitchRow(engine, body, Localisation::Get("settings.sound"), -482);
-  panel->SoundSwitch = SwitchPicture(engine, *sound);
-  AddButton(*sound, ButtonId::SettingsSound, [handle] {
-    if (handle) handle->ToggleSound();
-  });
-  SceneObject* motion = SwitchRow(engine, body, Localisation::Get("settings.reducedMotion"), -592);
-  panel->ReducedMotionSwitch = SwitchPicture(engine, *motion);
-  AddButton(*motion, ButtonId::SettingsReducedMotion, [handle] {
-    if (handle) handle->ToggleReducedMotion();
-  });
+  // The switches, one row each; a tap anywhere on a row toggles it.
+  struct Switch {
+    std::string Title;
+    ButtonId Id;
+    Ref<UiImage> SettingsPanel::*Picture;
+    void (SettingsPanel::*Toggle)();
+  };
+  const Switch switches[] = {
+      {Localisation::Get("settings.sound"), ButtonId::SettingsSound, &SettingsPanel::SoundSwitch,
+       &SettingsPanel::ToggleSound},
+      {Localisation::Get("settings.reducedMotion"), ButtonId::SettingsReducedMotion, &SettingsPanel::ReducedMotionSwitch,
+       &SettingsPanel::ToggleReducedMotion},
+      {Localisation::Get("settings.leftHand"), ButtonId::SettingsLeftHand, &SettingsPanel::LeftHandSwitch,
+       &SettingsPanel::ToggleLeftHand},
+      {Localisation::Get("settings.largerText"), ButtonId::SettingsLargerText, &SettingsPanel::LargerTextSwitch,
+       &SettingsPanel::ToggleLargerText},
+  };
+  float y = kFirstRowY;
+  for (const Switch& entry : switches) {
+    SceneObject* row = SwitchRow(engine, body, entry.Title, y);
+    panel->*entry.Picture = SwitchPicture(engine, *row);
+    AddButton(*row, entry.Id, [handle, toggle = entry.Toggle] {
+      if (handle) (handle.Get()->*toggle)();
+    });
+    y -= kRowPitch;
+  }
 
-  SceneObject* hand = SwitchRow(engine, body, Localisation::Get("settings.leftHand"), -702);
-  panel->LeftHandSwitch = SwitchPicture(engine, *hand);
-  AddButton(*hand, ButtonId::SettingsLeftHand, [handle] {
-    if (handle) handle->ToggleLeftHand();
-  });
-
-  SceneObject* language = SwitchRow(engine, body, Localisation::Get("settings.language"), -812);
-  SceneObject* value = UiKit::Element(engine, language->GetTransform(), "Value", {1, 0.5f}, {240, 64}, {-12, 0});
+  constexpr float kValueWidth = 240, kValueInset = 12;
+  SceneObject* language = SwitchRow(engine, body, Localisation::Get("settings.language"), y, kValueWidth, kValueInset);
+  SceneObject* value =
+      UiKit::Element(engine, language->GetTransform(), "Value", {1, 0.5f}, {kValueWidth, 64}, {-kValueInset, 0});
   value->GetComponent<RectTransform>()->Pivot = {1, 0.5f};
   Rounded(*value, kNavigate, 30)->RaycastTarget = false;
   panel->LanguageLabel =
-      Label(engine, value->GetTransform(), "Name", {0.5f, 0.5f}, {228, 60}, {}, "", 28, Color::White());
+      Label(engine, value->GetTransform(), "Name", {0.5f, 0.5f}, {kValueWidth - 12, 60}, {}, "", 28, Color::White());
   AddButton(*language, ButtonId::SettingsLanguage, [handle] {
     if (handle) handle->NextLanguage();
   });
 
-  SceneObject* close = UiKit::Element(engine, body, "Close", {0.5f, 0}, {440, 96}, {0, 48});
+  SceneObject* close = UiKit::Element(engine, body, "Close", {0.5f, 0}, {440, 96}, {0, 40});
   close->GetComponent<RectTransform>()->Pivot = {0.5f, 0};
   Rounded(*close, kNavigate, 48);
   Label(engine, close->GetTransform(), "Label", {0.5f, 0.5f}, {420, 90}, {}, Localisation::Get("settings.close"), 40,

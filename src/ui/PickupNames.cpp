@@ -5,6 +5,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiTweens.h"
 
 Ref<PickupNames> PickupNames::Instance;
@@ -25,6 +26,10 @@ bool PickupNames::OnTaken(BonusType type) {
   if (Label) {
     Label->SetText(Names[kind]);
     Label->SetColor(NameColors[kind]);
+  }
+  if (Symbol) {
+    Symbol->SpriteRef = Symbols[kind];
+    Symbol->SetColor(NameColors[kind]);
   }
   SceneObject& popup = Popup->GetSceneObject();
   popup.SetActive(true);

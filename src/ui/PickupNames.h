@@ -1,8 +1,11 @@
 #pragma once
 // The name of a pick-up kind, popped up over the road the first time that kind is taken in the
-// run, so a new player learns what the shapes do without a word before the game. Each kind is
-// named once per run (kept in memory, not saved). One per map scene, reached through Instance.
+// run, so a new player learns what the shapes do without a word before the game. Beside the name
+// stands the kind's symbol (the silhouette of its model), so the pop-up is told apart by shape as
+// well as by colour. Each kind is named once per run (kept in memory, not saved). One per map
+// scene, reached through Instance.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "common/Common.h"
@@ -13,6 +16,8 @@
 class CanvasGroup;
 class RectTransform;
 class Text;
+class UiImage;
+struct Sprite;
 
 class PickupNames : public Component<PickupNames> {
  public:
@@ -24,6 +29,9 @@ class PickupNames : public Component<PickupNames> {
   // Each kind's name, localised, and the colour it is written in (the pick-up's own), by BonusType.
   std::array<std::string, EnumCount<BonusType>()> Names;
   std::array<Color, EnumCount<BonusType>()> NameColors;
+  // The image beside the name and each kind's symbol for it, by BonusType; tinted as the name.
+  Ref<UiImage> Symbol;
+  std::array<std::shared_ptr<const Sprite>, EnumCount<BonusType>()> Symbols;
   float PopDuration = 0.25f;
   float HoldDuration = 1.2f;
   float FadeDuration = 0.3f;

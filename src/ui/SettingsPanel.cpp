@@ -4,6 +4,7 @@
 
 #include "audio/SoundSettings.h"
 #include "localisation/Localisation.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
 #include "platform/math/Vector.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTweens.h"
 #include "ui/UiSlider.h"
 
@@ -102,6 +104,12 @@ void SettingsPanel::ToggleLeftHand() {
   }
 }
 
+void SettingsPanel::ToggleLargerText() {
+  _largerText = !_largerText;
+  Store();
+  if (LargerTextSwitch) LargerTextSwitch->SpriteRef = _largerText ? SpriteSoundOn : SpriteSoundOff;
+}
+
 void SettingsPanel::NextLanguage() {
   std::vector<std::string> choices = SoundSettings::LanguageChoices();
   auto at = std::find(choices.begin(), choices.end(), _language);
@@ -128,11 +136,13 @@ void SettingsPanel::ShowSettings() {
   _language = settings.Language;
   _reducedMotion = settings.ReducedMotion;
   _leftHanded = settings.LeftHanded;
+  _largerText = settings.LargerText;
   if (MusicSlider) MusicSlider->SetValue(_music);
   if (EffectsSlider) EffectsSlider->SetValue(_effects);
   if (SoundSwitch) SoundSwitch->SpriteRef = _sound ? SpriteSoundOn : SpriteSoundOff;
   if (ReducedMotionSwitch) ReducedMotionSwitch->SpriteRef = _reducedMotion ? SpriteSoundOn : SpriteSoundOff;
   if (LeftHandSwitch) LeftHandSwitch->SpriteRef = _leftHanded ? SpriteSoundOn : SpriteSoundOff;
+  if (LargerTextSwitch) LargerTextSwitch->SpriteRef = _largerText ? SpriteSoundOn : SpriteSoundOff;
   if (LanguageLabel) LanguageLabel->SetText(LanguageName(_language));
 }
 
@@ -145,6 +155,8 @@ void SettingsPanel::Store() {
   settings.Language = _language;
   settings.ReducedMotion = _reducedMotion;
   settings.LeftHanded = _leftHanded;
+  settings.LargerText = _largerText;
   settings.Apply();
+  GetEngine().Require<UiSystem>().SetTextScale(settings.TextScale());
   settings.Save(Path());
 }

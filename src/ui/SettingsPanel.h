@@ -1,9 +1,11 @@
 #pragma once
 // The settings panel of the menu, opened by the settings button beside the menu's toggle: music and
 // effects volume (sliders with minus and plus steps), the sound switch, reduced motion, the
-// left-handed layout and the language ("system" or one of the text table's). Every change is written to settings.json at once and applied at once:
-// the volumes and the switches become the settings in effect (SoundSettings::Apply); a new language is chosen for the texts, and
-// for it or a change of hand the scene is rebuilt (ReloadScene), the panel opening again, without its pop, in the new
+// left-handed layout, larger text and the language ("system" or one of the text table's). Every
+// change is written to settings.json at once and applied at once: the volumes and the switches
+// become the settings in effect (SoundSettings::Apply), larger text the UI's text scale, which every
+// text takes when it is next laid out; a new language is chosen for the texts, and for it or a change
+// of hand the scene is rebuilt (ReloadScene), the panel opening again, without its pop, in the new
 // scene. The panel's backdrop takes presses, so the keyboard focus stays inside it while it is up.
 #include <functional>
 #include <memory>
@@ -33,6 +35,7 @@ class SettingsPanel : public Component<SettingsPanel> {
   std::shared_ptr<const Sprite> SpriteSoundOff;
   Ref<UiImage> ReducedMotionSwitch;
   Ref<UiImage> LeftHandSwitch;
+  Ref<UiImage> LargerTextSwitch;
   Ref<Text> LanguageLabel;
   // Where the settings are kept; empty: SoundSettings::DefaultPath().
   std::string SettingsPath;
@@ -50,6 +53,8 @@ class SettingsPanel : public Component<SettingsPanel> {
   void ToggleReducedMotion();
   // Mirrors the side buttons and the blast button: the scene is rebuilt with them at the other edge.
   void ToggleLeftHand();
+  // Every text of the screen larger, or back to its usual size, at once: no rebuild.
+  void ToggleLargerText();
   // The next of "system" and the table's languages, after the one in effect.
   void NextLanguage();
 
@@ -70,6 +75,7 @@ class SettingsPanel : public Component<SettingsPanel> {
   bool _sound = true;
   bool _reducedMotion = false;
   bool _leftHanded = false;
+  bool _largerText = false;
   // Set when a language or hand change rebuilds the scene: the next scene's panel opens at once.
   static bool _reopen;
 };

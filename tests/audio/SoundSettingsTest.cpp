@@ -19,6 +19,7 @@ TEST(SoundSettingsTest, SavedSettingsLoadBackTheSame) {
   settings.Sound = false;
   settings.DynamicResolution = false;
   settings.Language = "es";
+  settings.LargerText = true;
   ASSERT_TRUE(settings.Save(SoundSettings::DefaultPath()));
   LogCapture log;
   EXPECT_EQ(SoundSettings::Load(SoundSettings::DefaultPath()), settings);
@@ -70,6 +71,8 @@ TEST(SoundSettingsTest, ABadValueFallsBackToItsDefaultWithOneLineAndTheOthersAre
       {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": \"de\"}",
        "\"language\" must be one of system, en, fr, es, not \"de\""},
       {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": 7}", "\"language\" must be one of"},
+      {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": \"fr\", \"largerText\": \"yes\"}",
+       "\"largerText\" must be true or false, not \"yes\""},
   };
   TempDataDir dir("settings");
   for (const Case& c : cases) {
@@ -86,6 +89,7 @@ TEST(SoundSettingsTest, ABadValueFallsBackToItsDefaultWithOneLineAndTheOthersAre
     EXPECT_EQ(loaded.Effects, reason.find("effects") != std::string::npos ? defaults.Effects : 0.3f);
     EXPECT_EQ(loaded.Sound, reason.find("sound") != std::string::npos ? defaults.Sound : false);
     EXPECT_EQ(loaded.Language, reason.find("language") != std::string::npos ? defaults.Language : "fr");
+    EXPECT_EQ(loaded.LargerText, defaults.LargerText);
   }
 }
 

@@ -3,6 +3,7 @@
 // a bonus mix with no count at some value of the bonus upgrade is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -118,6 +119,20 @@ TEST_F(BonusContentTest, TheMapCarriesFiveDistinctPickupsAPadTheBallsEffectsAndT
   FreezeRotation* freeze = gameplay().WreckingBall->GetComponentInChildren<FreezeRotation>(true);
   ASSERT_TRUE(freeze) << "the multiply bonus switches the copies' effects off through it";
   EXPECT_EQ(&freeze->GetTransform(), gameplay().BallEffectsTransform.Get());
+}
+
+// A pick-up spins, so a flat model turns edge-on and becomes a bar, told from another only by its
+// colour, which a colour-blind player may not see. Each kind's model is about as deep as it is wide.
+TEST_F(BonusContentTest, EveryPickupKeepsItsOutlineFromEverySide) {
+  for (const Ref<SceneObject>& kind : gameplay().Bonuses) {
+    SCOPED_TRACE(kind->Name);
+    std::vector<MeshRenderer*> parts = kind->GetComponentsInChildren<MeshRenderer>(true);
+    ASSERT_FALSE(parts.empty());
+    Bounds bounds = parts.front()->WorldBounds();
+    for (const MeshRenderer* part : parts) bounds.Encapsulate(part->WorldBounds());
+    Vector3 size = bounds.Extents * 2.0f;
+    EXPECT_GE(std::min(size.x, size.z), 0.6f * std::max(size.x, size.z)) << size.x << " wide, " << size.z << " deep";
+  }
 }
 
 TEST_F(BonusContentTest, PlacedPickupsHoverJustAboveTheSlopingRoad) {

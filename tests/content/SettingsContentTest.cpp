@@ -1,5 +1,6 @@
 // The settings panel in a map scene: the gear opens it by touch, the keyboard focus stays inside it
-// and presses its buttons, and a tap on the dimmed backdrop closes it.
+// and presses its buttons, a tap on the dimmed backdrop closes it, and larger text takes effect on
+// the screen at once and again after a restart.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -14,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
@@ -70,13 +72,14 @@ TEST_F(SettingsContentTest, TheGearOpensItTheKeysStayInsideAndTheBackdropClosesI
   ASSERT_TRUE(SettingsPanel::Instance->IsOpen());
 
   std::set<ButtonId> reached;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 14; ++i) {
     Key(KeyCode::Tab);
     reached.insert(Focused());
   }
   const std::set<ButtonId> panel = {ButtonId::SettingsMusicDown,   ButtonId::SettingsMusicUp,  ButtonId::SettingsEffectsDown,
                                     ButtonId::SettingsEffectsUp,   ButtonId::SettingsSound,    ButtonId::SettingsReducedMotion,
-                                    ButtonId::SettingsLeftHand,    ButtonId::SettingsLanguage, ButtonId::SettingsClose};
+                                    ButtonId::SettingsLeftHand,    ButtonId::SettingsLargerText,
+                                    ButtonId::SettingsLanguage,    ButtonId::SettingsClose};
   EXPECT_EQ(reached, panel) << "every control of the panel and nothing under it";
 
   // Tab order is reading order: the first stop is the music's minus; Enter steps the music down.
@@ -112,4 +115,45 @@ TEST_F(SettingsContentTest, ANewLanguageRebuildsTheSceneInItWithThePanelStillOpe
   EXPECT_EQ(SettingsPanel::Instance->LanguageLabel->GetText(), Localisation::Get("settings.language.fr"));
   EXPECT_EQ(SoundSettings::Load(SoundSettings::DefaultPath()).Language, "fr");
   Device::SetSystemLanguage("");
+}
+
+TEST_F(SettingsContentTest, LargerTextEnlargesTheTextsAtOnceAndAgainAfterARestart) {
+  TapButton(ButtonId::Settings);
+  ctx.Simulate(0.5);
+  // The card's title has room to grow; its drawn size is what the player sees.
+  Text* title = nullptr;
+  for (Transform* child : SettingsPanel::Instance->Card->GetTransform().Children()) {
+    if (child->GetSceneObject().Name == "Title") title = child->GetSceneObject().GetComponent<Text>();
+  }
+  ASSERT_NE(title, nullptr);
+  const float usual = title->Fitted().Size;
+  const float larger = usual * SoundSettings::kLargerTextScale;
+
+  // By touch: on at once, with no rebuild.
+  Ref<SettingsPanel> panel = SettingsPanel::Instance;
+  TapButton(ButtonId::SettingsLargerText);
+  ASSERT_TRUE(panel) << "the scene was not rebuilt";
+  EXPECT_FLOAT_EQ(title->Fitted().Size, larger);
+  EXPECT_TRUE(SoundSettings::Load(SoundSettings::DefaultPath()).LargerText);
+
+  // By the gamepad, through the focus ring: off again.
+  for (int i = 0; i < 20 && Focused() != ButtonId::SettingsLargerText; ++i) Key(KeyCode::GamepadDown);
+  ASSERT_EQ(Focused(), ButtonId::SettingsLargerText);
+  Key(KeyCode::GamepadA);
+  EXPECT_FLOAT_EQ(title->Fitted().Size, usual);
+  EXPECT_FALSE(SoundSettings::Load(SoundSettings::DefaultPath()).LargerText);
+  Key(KeyCode::Return);
+  ASSERT_TRUE(SoundSettings::Load(SoundSettings::DefaultPath()).LargerText);
+
+  // A restart: a fresh UI at the usual size, the defaults in effect, then the file read at start.
+  engine().Require<UiSystem>().SetTextScale(1);
+  SoundSettings().Apply();
+  SoundSettings::Load(SoundSettings::DefaultPath()).Apply();
+  engine().LoadSceneNow(GameScenes::DowntownScene);
+  ctx.Simulate(1.0);
+  EXPECT_EQ(engine().Require<UiSystem>().TextScale(), SoundSettings::kLargerTextScale);
+  TapButton(ButtonId::Settings);
+  ctx.Simulate(0.5);
+  ASSERT_TRUE(SettingsPanel::Instance && SettingsPanel::Instance->IsOpen());
+  EXPECT_EQ(SettingsPanel::Instance->LargerTextSwitch->SpriteRef, SettingsPanel::Instance->SpriteSoundOn);
 }

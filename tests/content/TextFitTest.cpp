@@ -1,6 +1,7 @@
 // Every text of the localisation table, in every language, in the box the first map shows it in, on
-// a landscape and a portrait screen: it fits its box (shrunk no further than its floor), breaks only
-// between words, and is not drawn under a button beside it.
+// a landscape and a portrait screen, at the usual size and with larger text: it fits its box (shrunk
+// no further than its floor), breaks only between words, and is not drawn under a button or over an
+// icon beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "audio/SoundSettings.h"
 #include "collection/MapsManager.h"
 #include "collection/Shop.h"
 #include "collection/Unlock.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/LevelUpBanner.h"
 #include "support/GameTestContext.h"
@@ -67,15 +70,16 @@ float OverlapArea(const UiRect& a, const UiRect& b) {
 }
 
 // The faults of `value` shown in `text`'s box: an overflow at the floor size, a break inside a word,
-// lines drawn over a button near it (one under the text's grandparent that is not its ancestor and
-// is up whenever the text is).
+// lines drawn over an icon beside it or over a button near it (one under the text's grandparent that
+// is not its ancestor and is up whenever the text is).
 std::vector<std::string> Faults(const Text& text, const std::string& value) {
   std::vector<std::string> faults;
   const FontFace* face = UiSystem::Current().Fonts().Face(text.Style);
   const auto* rect = text.GetComponent<RectTransform>();
   if (!face || !rect) return {"no font or no rectangle"};
   Vector2 box = rect->Size();
-  Text::Fit fit = Text::FitInBox(*face, value, text.FontSize, text.MinSizeRatio, text.LineSpacing, text.Wrap, box);
+  // As the text would be drawn: at the UI's text scale.
+  Text::Fit fit = text.FitValue(value, box);
   if (fit.Overflows) {
     faults.push_back("does not fit its " + std::to_string(int(box.x)) + "x" + std::to_string(int(box.y)) + " box at size " +
                      std::to_string(fit.Size) + " (" + std::to_string(int(fit.Lines.Width())) + "x" +
@@ -94,6 +98,18 @@ std::vector<std::string> Faults(const Text& text, const std::string& value) {
   UiRect lines = ScreenBox(*rect, Text::LinesBox(fit, text.Alignment, rect->Rect()));
   // Two pixels of anti-aliasing and kerning slack.
   lines = {lines.X + 2, lines.Y + 2, std::max(0.0f, lines.Width - 4), std::max(0.0f, lines.Height - 4)};
+  // An icon beside the text in the same element (the pin over the maps button's name): a smaller
+  // picture among its siblings, up whenever the text is.
+  for (Transform* sibling : parent->Children()) {
+    if (sibling == &text.GetTransform() || !sibling->GetSceneObject().ActiveSelf()) continue;
+    const UiImage* icon = sibling->GetSceneObject().GetComponent<UiImage>();
+    const auto* iconRect = sibling->GetSceneObject().GetComponent<RectTransform>();
+    if (!icon || !icon->SpriteRef || !iconRect) continue;
+    UiRect iconBox = ScreenBox(*iconRect, iconRect->Rect());
+    UiRect textBox = ScreenBox(*rect, rect->Rect());
+    if (iconBox.Width * iconBox.Height >= textBox.Width * textBox.Height) continue;
+    if (OverlapArea(lines, iconBox) > 0) faults.push_back("is drawn over the picture " + Path(sibling->GetSceneObject()));
+  }
   for (Button* button : Engine::Current().FindComponents<Button>(true)) {
     const Transform& t = button->GetTransform();
     if (&t == &text.GetTransform() || IsAncestor(t, text.GetTransform()) || !IsAncestor(*near, t)) continue;
@@ -118,9 +134,12 @@ struct Screen {
   Device::ScreenSize Size;
 };
 
-class TextFitTest : public ::testing::TestWithParam<std::tuple<const char*, Screen>> {
+class TextFitTest : public ::testing::TestWithParam<std::tuple<const char*, Screen, bool>> {
  protected:
   void SetUp() override {
+    SoundSettings settings;
+    settings.LargerText = std::get<2>(GetParam());
+    settings.Apply();
     Device::SetSystemLanguage(std::get<0>(GetParam()));
     Device::SetScreen(std::get<1>(GetParam()).Size);
     GameScenes::AddAll(ctx.GetEngine());
@@ -133,6 +152,7 @@ class TextFitTest : public ::testing::TestWithParam<std::tuple<const char*, Scre
     ctx.Simulate(1.0);
   }
   void TearDown() override {
+    SoundSettings().Apply();
     Device::SetSystemLanguage("");
     Device::SetScreen({});
   }
@@ -200,6 +220,7 @@ TEST_P(TextFitTest, EveryTableTextFitsItsBoxAndBreaksOnlyBetweenWords) {
   Localisation* table = Localisation::Current();
   ASSERT_TRUE(table && table->HasTable());
   ASSERT_EQ(table->CurrentLang(), std::get<0>(GetParam()));
+  ASSERT_EQ(engine.Require<UiSystem>().TextScale(), SoundSettings::InEffect().TextScale());
   std::vector<Text*> texts = engine.FindComponents<Text>(true);
   std::map<std::string, std::vector<const Text*>> later = FilledLater();
   // An upgrade's title shows its level, or the word for the last one.
@@ -240,8 +261,10 @@ TEST_P(TextFitTest, EveryTableTextFitsItsBoxAndBreaksOnlyBetweenWords) {
 INSTANTIATE_TEST_SUITE_P(
     LanguagesAndScreens, TextFitTest,
     ::testing::Combine(::testing::Values("en", "fr", "es"),
-                       ::testing::Values(Screen{"Landscape", {1280, 720}}, Screen{"Portrait", {720, 1280}})),
+                       ::testing::Values(Screen{"Landscape", {1280, 720}}, Screen{"Portrait", {720, 1280}}),
+                       ::testing::Bool()),
     [](const ::testing::TestParamInfo<TextFitTest::ParamType>& info) {
-      return std::string(std::get<0>(info.param)) + std::get<1>(info.param).Name;
+      return std::string(std::get<0>(info.param)) + std::get<1>(info.param).Name +
+             (std::get<2>(info.param) ? "LargerText" : "");
     });
 }  // namespace

@@ -1,10 +1,12 @@
 // The pick-up names: each kind is named the first time it is taken in the run and never again,
-// across scenes; the name leaves after its hold.
+// across scenes, with its own symbol beside the name; the name leaves after its hold.
 #include <gtest/gtest.h>
 
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "support/GameTestContext.h"
 #include "ui/PickupNames.h"
 
@@ -28,6 +30,10 @@ class PickupNamesTest : public ::testing::Test {
       label->AddComponent<RectTransform>();
       names->Label = label->AddComponent<Text>();
       names->Names = {"BIGGER", "SPEED", "MAGNET", "SPIKES", "MULTIPLY"};
+      SceneObject* symbol = engine.CreateObject("Symbol", &popup->GetTransform());
+      symbol->AddComponent<RectTransform>();
+      names->Symbol = symbol->AddComponent<UiImage>();
+      for (size_t i = 0; i < names->Symbols.size(); ++i) names->Symbols[i] = SpritePainter::Circle(8 + static_cast<int>(i));
     }
     ctx.Frame();
     return names;
@@ -41,10 +47,12 @@ TEST_F(PickupNamesTest, EachKindIsNamedOnceInTheRunEvenInALaterScene) {
   EXPECT_FALSE(first->Popup->GetSceneObject().ActiveSelf());
   EXPECT_TRUE(first->OnTaken(BonusType::Magnet));
   EXPECT_EQ(first->Label->GetText(), "MAGNET");
+  EXPECT_EQ(first->Symbol->SpriteRef, first->Symbols[static_cast<size_t>(BonusType::Magnet)]);
   EXPECT_TRUE(first->Popup->GetSceneObject().ActiveSelf());
   EXPECT_FALSE(first->OnTaken(BonusType::Magnet)) << "a second magnet is not named";
   EXPECT_TRUE(first->OnTaken(BonusType::Size)) << "another kind is";
   EXPECT_EQ(first->Label->GetText(), "BIGGER");
+  EXPECT_EQ(first->Symbol->SpriteRef, first->Symbols[static_cast<size_t>(BonusType::Size)]);
 
   ctx.Simulate(first->PopDuration + first->HoldDuration + first->FadeDuration + 0.1);
   EXPECT_FALSE(first->IsShown());

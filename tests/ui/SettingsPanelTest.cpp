@@ -16,6 +16,7 @@
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiSystem.h"
 #include "support/GameTestContext.h"
 #include "support/TempDataDir.h"
 #include "ui/UiSlider.h"
@@ -56,6 +57,7 @@ class SettingsPanelTest : public ::testing::Test {
     panel->SoundSwitch = Child(*overlay)->AddComponent<UiImage>();
     panel->ReducedMotionSwitch = Child(*overlay)->AddComponent<UiImage>();
     panel->LeftHandSwitch = Child(*overlay)->AddComponent<UiImage>();
+    panel->LargerTextSwitch = Child(*overlay)->AddComponent<UiImage>();
     panel->SpriteSoundOn = SpritePainter::Circle(8);
     panel->SpriteSoundOff = SpritePainter::Circle(9);
     panel->LanguageLabel = Child(*overlay)->AddComponent<Text>();
@@ -91,6 +93,8 @@ TEST_F(SettingsPanelTest, EachSettingIsAppliedAtOnceAndKeptAcrossARestart) {
     const char* Applied;
     std::function<bool(const SoundSettings&)> Kept;
     std::function<bool(SettingsPanel&)> ShownAfterRestart;
+    // The UI's text scale right after the change.
+    float TextScale = 1;
   };
   const Case cases[] = {
       {"music", [](SettingsPanel& p) { p.SetMusic(0.3f); }, "volumes 0.30 1.00",
@@ -108,6 +112,9 @@ TEST_F(SettingsPanelTest, EachSettingIsAppliedAtOnceAndKeptAcrossARestart) {
       {"left hand", [](SettingsPanel& p) { p.ToggleLeftHand(); }, "volumes 0.60 1.00",
        [](const SoundSettings& s) { return s.LeftHanded; },
        [](SettingsPanel& p) { return p.LeftHandSwitch->SpriteRef == p.SpriteSoundOn; }},
+      {"larger text", [](SettingsPanel& p) { p.ToggleLargerText(); }, "volumes 0.60 1.00",
+       [](const SoundSettings& s) { return s.LargerText; },
+       [](SettingsPanel& p) { return p.LargerTextSwitch->SpriteRef == p.SpriteSoundOn; }, SoundSettings::kLargerTextScale},
       {"language", [](SettingsPanel& p) { p.NextLanguage(); }, "volumes 0.60 1.00",
        [](const SoundSettings& s) { return s.Language == "en"; },
        [](SettingsPanel& p) { return p.LanguageLabel->GetText() == "ENGLISH"; }},
@@ -116,12 +123,15 @@ TEST_F(SettingsPanelTest, EachSettingIsAppliedAtOnceAndKeptAcrossARestart) {
     SCOPED_TRACE(c.Name);
     std::remove(SoundSettings::DefaultPath().c_str());
     SoundSettings().Apply();
+    UiSystem& ui = _context.GetEngine().Require<UiSystem>();
+    ui.SetTextScale(1);
     SettingsPanel& panel = Build();
     panel.Open();
     _audio.Recorder().Calls.clear();
     c.Change(panel);
     ASSERT_FALSE(_audio.Recorder().Calls.empty());
     EXPECT_EQ(_audio.Recorder().Calls.back(), c.Applied);
+    EXPECT_EQ(ui.TextScale(), c.TextScale);
     EXPECT_TRUE(c.Kept(SoundSettings::InEffect())) << "in effect at once";
     EXPECT_TRUE(c.Kept(SoundSettings::Load(SoundSettings::DefaultPath())));
 

@@ -351,6 +351,52 @@ std::shared_ptr<const Sprite> PaintIcon(UiIcon icon, int size, Color fill) {
       }, fill);
       break;
     }
+    case UiIcon::PickupSize:
+      // A fat arrow up standing on a bar.
+      polygon({{0.5f, 0.06f}, {0.86f, 0.44f}, {0.66f, 0.44f}, {0.66f, 0.74f}, {0.34f, 0.74f}, {0.34f, 0.44f},
+               {0.14f, 0.44f}});
+      canvas.Fill([&](float x, float y) { return RoundedBox(x, y, 0.5f * s, 0.87f * s, 0.3f * s, 0.06f * s, 0.05f * s); },
+                  fill);
+      break;
+    case UiIcon::PickupSpeed:
+      // Two thick open chevrons side by side, pointing ahead: a fast-forward sign.
+      for (float back : {0.06f, 0.44f}) {
+        polygon({{back, 0.12f}, {back + 0.16f, 0.12f}, {back + 0.5f, 0.5f}, {back + 0.16f, 0.88f}, {back, 0.88f},
+                 {back + 0.34f, 0.5f}});
+      }
+      break;
+    case UiIcon::PickupMagnet: {
+      // A horseshoe open upwards, its two poles cut off by a clear band.
+      float cx = 0.5f * s, cy = 0.5f * s, outer = 0.4f * s, inner = 0.16f * s;
+      canvas.Fill([&](float x, float y) {
+        float legs = std::min(RoundedBox(x, y, cx - 0.28f * s, 0.3f * s, 0.12f * s, 0.22f * s, 0.02f * s),
+                              RoundedBox(x, y, cx + 0.28f * s, 0.3f * s, 0.12f * s, 0.22f * s, 0.02f * s));
+        float bend = std::max(Length(x - cx, y - cy) - outer, inner - Length(x - cx, y - cy));
+        float shoe = y >= cy ? bend : legs;
+        float gap = std::fabs(y - 0.26f * s) - 0.035f * s;
+        return std::max(shoe, -gap);
+      }, fill);
+      break;
+    }
+    case UiIcon::PickupSpikes: {
+      // A round mine with eight spikes all round.
+      std::vector<Vector2> points;
+      for (int i = 0; i < 16; ++i) {
+        float angle = static_cast<float>(i) * 3.14159265f / 8.0f;
+        float radius = (i % 2 == 0) ? 0.48f : 0.3f;
+        points.push_back({0.5f + std::cos(angle) * radius, 0.5f + std::sin(angle) * radius});
+      }
+      polygon(points);
+      canvas.Fill([&](float x, float y) { return Length(x - 0.5f * s, y - 0.5f * s) - 0.3f * s; }, fill);
+      break;
+    }
+    case UiIcon::PickupMultiply:
+      // Three balls, two below and one on top.
+      canvas.Fill([&](float x, float y) {
+        return std::min({Length(x - 0.27f * s, y - 0.68f * s), Length(x - 0.73f * s, y - 0.68f * s),
+                         Length(x - 0.5f * s, y - 0.3f * s)}) - 0.2f * s;
+      }, fill);
+      break;
     case UiIcon::Star: {
       std::vector<Vector2> points;
       for (int i = 0; i < 10; ++i) {

@@ -13,7 +13,10 @@
 // over its pad; Truck: a lorry; Cash: a banknote; Hand: a pointing finger, for gesture hints.
 enum class UiIcon {
   Check, Cross, Plus, ArrowLeft, ArrowRight, Play, Lock, Star, Pause, Speed, Car, Coin, Menu, Gift,
-  Traffic, Blast, Pickup, Truck, Cash, Hand, Gear
+  Traffic, Blast, Pickup, Truck, Cash, Hand, Gear,
+  // The five pick-up kinds, each the silhouette of its model, so that no two are told apart by
+  // colour alone: an arrow up, two chevrons, a horseshoe magnet, a spiked mine, three balls.
+  PickupSize, PickupSpeed, PickupMagnet, PickupSpikes, PickupMultiply
 };
 
 namespace SpritePainter {

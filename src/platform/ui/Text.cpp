@@ -45,14 +45,37 @@ const Text::Fit& Text::Fitted() const {
   return FittedIn(box);
 }
 
+namespace {
+// The fit at `scale`: from FontSize x scale down to the floor the text has at scale 1. The shrinking
+// steps from a larger start fall between those from FontSize, so where that lands below FontSize the
+// fit at scale 1 is tried too: a larger scale never draws a text smaller than scale 1 would.
+Text::Fit ScaledFit(const FontFace& face, std::string_view value, float fontSize, float minSizeRatio, float lineSpacing,
+                    bool wrap, Vector2 box, float scale) {
+  Text::Fit fit = Text::FitInBox(face, value, fontSize * scale, std::clamp(minSizeRatio, 0.0f, 1.0f) / scale, lineSpacing,
+                                 wrap, box);
+  if (scale <= 1 || fit.Size >= fontSize) return fit;
+  Text::Fit usual = Text::FitInBox(face, value, fontSize, minSizeRatio, lineSpacing, wrap, box);
+  return usual.Size > fit.Size && !usual.Overflows ? usual : fit;
+}
+}  // namespace
+
 const Text::Fit& Text::FittedIn(Vector2 box) const {
-  FitKey key{Value, Style, FontSize, MinSizeRatio, LineSpacing, Wrap, box};
+  UiSystem& ui = GetEngine().Require<UiSystem>();
+  float scale = ui.TextScale();
+  FitKey key{Value, Style, FontSize, MinSizeRatio, LineSpacing, scale, Wrap, box};
   if (_fitValid && key == _fitKey) return _fit;
-  const FontFace* face = GetEngine().Require<UiSystem>().Fonts().Face(Style);
-  _fit = face ? FitInBox(*face, Value, FontSize, MinSizeRatio, LineSpacing, Wrap, box) : Fit{FontSize, {}, false};
+  const FontFace* face = ui.Fonts().Face(Style);
+  _fit = face ? ScaledFit(*face, Value, FontSize, MinSizeRatio, LineSpacing, Wrap, box, scale) : Fit{FontSize * scale, {}, false};
   _fitKey = std::move(key);
   _fitValid = true;
   return _fit;
+}
+
+Text::Fit Text::FitValue(std::string_view value, Vector2 box) const {
+  UiSystem& ui = GetEngine().Require<UiSystem>();
+  const FontFace* face = ui.Fonts().Face(Style);
+  if (!face) return {FontSize * ui.TextScale(), {}, false};
+  return ScaledFit(*face, value, FontSize, MinSizeRatio, LineSpacing, Wrap, box, ui.TextScale());
 }
 
 UiRect Text::LinesBox(const Fit& fit, TextAnchor alignment, const UiRect& rect) {
@@ -65,8 +88,9 @@ UiRect Text::LinesBox(const Fit& fit, TextAnchor alignment, const UiRect& rect) 
 }
 
 Vector2 Text::PreferredSize() const {
-  const FontFace* face = GetEngine().Require<UiSystem>().Fonts().Face(Style);
+  UiSystem& ui = GetEngine().Require<UiSystem>();
+  const FontFace* face = ui.Fonts().Face(Style);
   if (!face) return {};
-  TextLayout layout = face->Layout(Value, FontSize, LineSpacing, 0);
+  TextLayout layout = face->Layout(Value, FontSize * ui.TextScale(), LineSpacing, 0);
   return {layout.Width(), layout.Height()};
 }

@@ -5,7 +5,8 @@
 //
 // The rectangle is the text's box: a text too big for it is drawn smaller, down to
 // FontSize x MinSizeRatio, and lines break only between words, so a word is never cut in two. What
-// still does not fit at the floor spills out of the box (Fitted().Overflows tells).
+// still does not fit at the floor spills out of the box (Fitted().Overflows tells). The UI's text
+// scale (UiSystem::TextScale) enlarges the size it starts from, never the floor.
 #include <string>
 
 #include "platform/ui/Font.h"
@@ -44,11 +45,14 @@ class Text final : public Component<Text, Graphic> {
   const Fit& Fitted() const;
   // The same for a box of `box` canvas units (the layout's walk knows the size already).
   const Fit& FittedIn(Vector2 box) const;
+  // Another value fitted as this text would fit it in `box`, at the UI's text scale (what a box
+  // filled in later will show).
+  Fit FitValue(std::string_view value, Vector2 box) const;
   // The laid-out lines of Fitted().
   TextLayout Layout() const { return Fitted().Lines; }
   // The box around `fit`'s lines as they are drawn in `rect` (the text's own rectangle) aligned so.
   static UiRect LinesBox(const Fit& fit, TextAnchor alignment, const UiRect& rect);
-  // Width and height the text takes at FontSize without wrapping.
+  // Width and height the text takes at FontSize (times the UI's text scale) without wrapping.
   Vector2 PreferredSize() const;
 
   // The fit of `value` in a box of `box` canvas units: the largest size from `fontSize` down to
@@ -60,7 +64,7 @@ class Text final : public Component<Text, Graphic> {
   struct FitKey {
     std::string Value;
     FontStyle Style = FontStyle::Regular;
-    float FontSize = 0, MinSizeRatio = 0, LineSpacing = 0;
+    float FontSize = 0, MinSizeRatio = 0, LineSpacing = 0, Scale = 1;
     bool Wrap = false;
     Vector2 Box;
     bool operator==(const FitKey&) const = default;

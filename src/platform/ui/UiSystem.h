@@ -74,6 +74,12 @@ class UiSystem final : public EngineSystem {
 
   FontCache& Fonts() { return _fonts; }
 
+  // Every text is drawn at its FontSize times this (a larger-text setting), then fitted to its box
+  // as usual: one that no longer fits shrinks back, no lower than its own floor at scale 1, so a text
+  // that fits without the scale fits with it. Takes effect at the next layout.
+  void SetTextScale(float scale) { _textScale = scale > 0 ? scale : 1.0f; }
+  float TextScale() const { return _textScale; }
+
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
 
@@ -92,4 +98,5 @@ class UiSystem final : public EngineSystem {
   std::vector<const UiDrawList*> _sortedLists;
   bool _drawListsEnabled = true;
   FontCache _fonts;
+  float _textScale = 1;
 };

@@ -343,6 +343,31 @@ TEST(SpritePainterTest, ShapesAreWhiteWithSoftEdges) {
   }
 }
 
+// The five pick-up symbols are told apart by shape alone (they are tinted in one colour each, and a
+// colour-blind player may see two tints alike): every two differ over a good part of their area.
+TEST(SpritePainterTest, ThePickupSymbolsDifferInShape) {
+  const UiIcon symbols[] = {UiIcon::PickupSize, UiIcon::PickupSpeed, UiIcon::PickupMagnet, UiIcon::PickupSpikes,
+                            UiIcon::PickupMultiply};
+  constexpr int kSize = 64;
+  std::vector<std::vector<bool>> masks;
+  for (UiIcon icon : symbols) {
+    auto sprite = SpritePainter::Icon(icon, kSize);
+    std::vector<bool> mask;
+    for (size_t i = 3; i < sprite->Texture->Pixels.size(); i += 4) mask.push_back(sprite->Texture->Pixels[i] > 128);
+    masks.push_back(mask);
+  }
+  for (size_t a = 0; a < masks.size(); ++a) {
+    for (size_t b = a + 1; b < masks.size(); ++b) {
+      int differ = 0, covered = 0;
+      for (size_t i = 0; i < masks[a].size(); ++i) {
+        differ += masks[a][i] != masks[b][i];
+        covered += masks[a][i] || masks[b][i];
+      }
+      EXPECT_GT(differ, covered / 4) << "symbols " << a << " and " << b << " are nearly the same shape";
+    }
+  }
+}
+
 // The texture holds each pixel's colour (unpremultiplied) rounded to bytes, half away from zero.
 TEST(SpritePainterTest, TheTextureHoldsEveryPixelRoundedToBytes) {
   PixelCanvas canvas(37, 23);

@@ -195,3 +195,39 @@ TEST_F(TextAlignmentTest, WrapsAtTheBoxWidthUnlessTurnedOff) {
 }
 
 }  // namespace
+
+namespace {
+// The UI's text scale: a text with room is drawn that much larger; one in a tighter box shrinks to
+// it, never below where it fits at scale 1 and never below its floor at scale 1.
+TEST_F(TextAlignmentTest, TheTextScaleEnlargesWhereThereIsRoomAndNeverDrawsSmallerThanWithout) {
+  Text* text = MakeText("Rollcrash wins", TextAnchor::MiddleCenter);
+  text->Wrap = false;
+  RectTransform* rect = text->GetComponent<RectTransform>();
+  const float width = text->PreferredSize().x;
+  constexpr float kScale = 1.3f;
+  struct Case {
+    const char* Name;
+    float BoxWidth;  // times the text's width at FontSize
+  };
+  const Case cases[] = {{"room for the scale", 1.5f}, {"room for part of it", 1.12f}, {"just its usual width", 1.0f},
+                        {"too narrow even at the floor", 0.3f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    rect->SizeDelta = {width * c.BoxWidth + 1e-3f, 200};
+    Ui().SetTextScale(1);
+    Text::Fit usual = text->Fitted();
+    Ui().SetTextScale(kScale);
+    Text::Fit larger = text->Fitted();
+    EXPECT_GE(larger.Size, usual.Size);
+    EXPECT_LE(larger.Size, text->FontSize * kScale);
+    EXPECT_EQ(larger.Overflows, usual.Overflows);
+    if (c.BoxWidth >= kScale) {
+      EXPECT_FLOAT_EQ(larger.Size, text->FontSize * kScale);
+    }
+    if (usual.Overflows) {
+      EXPECT_FLOAT_EQ(larger.Size, text->FontSize * text->MinSizeRatio) << "the floor stays";
+    }
+  }
+  Ui().SetTextScale(1);
+}
+}  // namespace
