@@ -23,7 +23,18 @@ constexpr int kSettingsCanvasOrder = 60;
 constexpr Color kInk = UiKit::Palette::Ink;
 constexpr Color kNavigate = UiKit::Palette::Navigate;
 constexpr Color kTrack = Color::Hex(0xDCE2EA);
-constexpr float kCardWidth = 600, kCardHeight = 1080;
+constexpr float kCardWidth = 600;
+// Where the rows stand, each given by the top of its box: upright in one column under the title
+// with the close button at the bottom; on a wide screen the volumes and the close button on the
+// left, the switches on the right.
+struct SettingsLayout {
+  Vector2 Card;
+  Vector2 Music, Effects, Sound, Motion, Hand, Language;
+  float CloseX;
+};
+constexpr SettingsLayout kSettingsPortrait{{kCardWidth, 1080}, {0, -156}, {0, -316}, {0, -482}, {0, -592}, {0, -702}, {0, -812}, 0};
+constexpr SettingsLayout kSettingsLandscape{{1160, 620},    {-280, -140}, {-280, -300}, {280, -150}, {280, -262},
+                                            {280, -374},    {280, -486},  -280};
 // Every control is at least this tall, so a thumb finds it at 720x1280.
 constexpr float kTarget = 88;
 constexpr float kTrackWidth = 300;
@@ -63,11 +74,11 @@ void StepButton(Engine& engine, Transform& row, ButtonId id, float x, bool plus,
 }
 
 // A titled row: the volume's name above, then minus, the slider's track and plus.
-UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const std::string& title, float y,
+UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const std::string& title, Vector2 at,
                     ButtonId down, ButtonId up, void (SettingsPanel::*set)(float)) {
-  Label(engine, card, "Title", {0.5f, 1}, {kCardWidth - 80, 44}, {0, y}, title, 30, kInk)->Alignment =
+  Label(engine, card, "Title", {0.5f, 1}, {kCardWidth - 80, 44}, at, title, 30, kInk)->Alignment =
       TextAnchor::MiddleLeft;
-  SceneObject* row = UiKit::Element(engine, card, "Volume Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {0, y - 74});
+  SceneObject* row = UiKit::Element(engine, card, "Volume Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {at.x, at.y - 74});
   Transform& rowTransform = row->GetTransform();
 
   // The track takes presses over its whole height; the bar drawn on it is thinner.
@@ -106,8 +117,8 @@ UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const
 }
 
 // A row whose whole width is one button: the setting's name at the left, its state at the right.
-SceneObject* SwitchRow(Engine& engine, Transform& card, const std::string& title, float y) {
-  SceneObject* row = UiKit::Element(engine, card, "Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {0, y});
+SceneObject* SwitchRow(Engine& engine, Transform& card, const std::string& title, Vector2 at) {
+  SceneObject* row = UiKit::Element(engine, card, "Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, at);
   Rounded(*row, Color::Hex(0xF2F5F9), 36);
   Text* label = Label(engine, row->GetTransform(), "Label", {0, 0.5f}, {380, 60}, {24, 0}, title, 28, kInk);
   label->Alignment = TextAnchor::MiddleLeft;
@@ -151,42 +162,49 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
   SceneObject* overlay = UiKit::Fill(engine, canvas->GetTransform(), "Settings Overlay");
   UiKit::AddImage(*overlay, nullptr, UiKit::Palette::Dim);
   panel->Overlay = overlay->AddComponent<CanvasGroup>();
-  // Its centre lies under the card, so the keyboard focus never lands on it.
-  overlay->AddComponent<Button>()->AddListener([handle] {
+  // The closing button is the card's sibling beneath it, not its parent: a press on the card, between
+  // its rows, closes nothing, and the keyboard focus, which tries a button at its centre, finds the
+  // card there and never lands on it.
+  SceneObject* beside = UiKit::Fill(engine, overlay->GetTransform(), "Beside The Card");
+  UiKit::AddImage(*beside, nullptr, Color::Clear());
+  beside->AddComponent<Button>()->AddListener([handle] {
     if (handle) handle->Close();
   });
 
-  SceneObject* card = UiKit::Element(engine, overlay->GetTransform(), "Card", {0.5f, 0.5f}, {kCardWidth, kCardHeight});
+  const SettingsLayout& layout = UiKit::ByOrientation(kSettingsPortrait, kSettingsLandscape);
+  // A frame of its own over the button, so nothing of the card lies beside the button in the tree.
+  SceneObject* frame = UiKit::Fill(engine, overlay->GetTransform(), "Card Frame");
+  SceneObject* card = UiKit::Element(engine, frame->GetTransform(), "Card", {0.5f, 0.5f}, layout.Card);
   Rounded(*card, UiKit::Palette::Card, 44);
   panel->Card = card->GetComponent<RectTransform>();
   Transform& body = card->GetTransform();
   Label(engine, body, "Title", {0.5f, 1}, {kCardWidth - 60, 90}, {0, -60}, Localisation::Get("settings.title"), 52, kInk);
 
-  panel->MusicSlider = VolumeRow(engine, *panel, body, Localisation::Get("settings.music"), -156, ButtonId::SettingsMusicDown,
+  panel->MusicSlider = VolumeRow(engine, *panel, body, Localisation::Get("settings.music"), layout.Music, ButtonId::SettingsMusicDown,
                                  ButtonId::SettingsMusicUp, &SettingsPanel::SetMusic);
-  panel->EffectsSlider = VolumeRow(engine, *panel, body, Localisation::Get("settings.effects"), -316, ButtonId::SettingsEffectsDown,
+  panel->EffectsSlider = VolumeRow(engine, *panel, body, Localisation::Get("settings.effects"), layout.Effects, ButtonId::SettingsEffectsDown,
                                    ButtonId::SettingsEffectsUp, &SettingsPanel::SetEffects);
 
   panel->SpriteSoundOn = SpritePainter::Switch(84, 48, true, UiKit::Palette::Take);
   panel->SpriteSoundOff = SpritePainter::Switch(84, 48, false, UiKit::Palette::Disabled);
-  SceneObject* sound = SwitchRow(engine, body, Localisation::Get("settings.sound"), -482);
+  SceneObject* sound = SwitchRow(engine, body, Localisation::Get("settings.sound"), layout.Sound);
   panel->SoundSwitch = SwitchPicture(engine, *sound);
   AddButton(*sound, ButtonId::SettingsSound, [handle] {
     if (handle) handle->ToggleSound();
   });
-  SceneObject* motion = SwitchRow(engine, body, Localisation::Get("settings.reducedMotion"), -592);
+  SceneObject* motion = SwitchRow(engine, body, Localisation::Get("settings.reducedMotion"), layout.Motion);
   panel->ReducedMotionSwitch = SwitchPicture(engine, *motion);
   AddButton(*motion, ButtonId::SettingsReducedMotion, [handle] {
     if (handle) handle->ToggleReducedMotion();
   });
 
-  SceneObject* hand = SwitchRow(engine, body, Localisation::Get("settings.leftHand"), -702);
+  SceneObject* hand = SwitchRow(engine, body, Localisation::Get("settings.leftHand"), layout.Hand);
   panel->LeftHandSwitch = SwitchPicture(engine, *hand);
   AddButton(*hand, ButtonId::SettingsLeftHand, [handle] {
     if (handle) handle->ToggleLeftHand();
   });
 
-  SceneObject* language = SwitchRow(engine, body, Localisation::Get("settings.language"), -812);
+  SceneObject* language = SwitchRow(engine, body, Localisation::Get("settings.language"), layout.Language);
   SceneObject* value = UiKit::Element(engine, language->GetTransform(), "Value", {1, 0.5f}, {240, 64}, {-12, 0});
   value->GetComponent<RectTransform>()->Pivot = {1, 0.5f};
   Rounded(*value, kNavigate, 30)->RaycastTarget = false;
@@ -196,7 +214,7 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
     if (handle) handle->NextLanguage();
   });
 
-  SceneObject* close = UiKit::Element(engine, body, "Close", {0.5f, 0}, {440, 96}, {0, 48});
+  SceneObject* close = UiKit::Element(engine, body, "Close", {0.5f, 0}, {440, 96}, {layout.CloseX, 48});
   close->GetComponent<RectTransform>()->Pivot = {0.5f, 0};
   Rounded(*close, kNavigate, 48);
   Label(engine, close->GetTransform(), "Label", {0.5f, 0.5f}, {420, 90}, {}, Localisation::Get("settings.close"), 40,
