@@ -78,7 +78,7 @@ struct SheetLayout {
   Vector2 Name, Caption, Note;
 };
 constexpr SheetLayout kSheetPortrait{{600, 860}, {0, -10}, {440, 440}, {0, 90}, {560, 80}, {0, -190}, {0, -260}, {0, 36}};
-constexpr SheetLayout kSheetLandscape{{860, 500}, {0, -50}, {340, 340}, {-210, -60}, {400, 80}, {210, 40}, {210, -30}, {210, 36}};
+constexpr SheetLayout kSheetLandscape{{860, 460}, {0, -80}, {320, 320}, {-210, -50}, {400, 80}, {210, 30}, {210, -40}, {210, 30}};
 
 void BuildAdCard(Engine& engine, Transform& kept) {
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Ad Canvas", {720, 1280}, kAdCanvasOrder);

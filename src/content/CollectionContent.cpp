@@ -121,11 +121,11 @@ constexpr ShopLayout kShopPortrait{{680, 900},          {-70},
                                    {kBottom, {200, 175}}, {kBottom, {0, 175}},
                                    {kBottom, {0, 70}},   {240, 80},
                                    {420, 100}};
-constexpr ShopLayout kShopLandscape{{1160, 620},         {-60},
-                                    {-150, 85},          {kMiddle, {280, 40}},
-                                    {kMiddle, {500, 40}}, {kMiddle, {390, 40}},
-                                    {kMiddle, {390, -120}}, {120, 80},
-                                    {340, 100}};
+constexpr ShopLayout kShopLandscape{{1160, 620},         {-20},
+                                    {-150, 70},          {kMiddle, {270, 40}},
+                                    {kMiddle, {490, 40}}, {kMiddle, {380, 40}},
+                                    {kMiddle, {380, -120}}, {120, 80},
+                                    {380, 100}};
 
 // A full-screen group: a dimming background and a card window in the middle.
 struct Panel {

@@ -37,6 +37,7 @@
 #include "game/Gameplay.h"
 #include "ui/Menu.h"
 #include "game/KeyboardControls.h"
+#include "game/LayoutOrientation.h"
 #include "game/SceneChange.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -442,6 +443,11 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);
+  LayoutOrientation* orientation = engine.CreateObject("Layout Orientation")->AddComponent<LayoutOrientation>();
+  orientation->BuiltLandscape = UiKit::Landscape();
+  orientation->Reload = [change = gameplay->SceneChangeRef] {
+    if (change) change->TriggerSceneReload();
+  };
   if (gameplay->MenuRef && gameplay->MenuRef->MenuToggleButton) {
     SettingsContent::Build(engine, *gameplay->MenuRef->MenuToggleButton, gameplay->SceneChangeRef.Get());
   }

@@ -36,7 +36,7 @@ inline constexpr Color Dim = Color(0.1f, 0.12f, 0.16f, 0.6f);
 // held either way (a 1280 x 720 screen shows a button as large as a 720 x 1280 one), and an element
 // that sits differently on a wide screen takes its landscape place from ByOrientation or from the
 // "landscape" part of its data file. A screen turned while a scene runs keeps that scene's layout,
-// fitted whole into the new shape, until the next scene is built.
+// fitted whole into the new shape, until the scene is built again (game/LayoutOrientation).
 bool Landscape();
 // The reference of the orientation in effect, `portrait` being the upright one: its sides swap on a
 // landscape screen.

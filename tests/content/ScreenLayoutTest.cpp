@@ -271,6 +271,37 @@ TEST(ScreenOrientationTest, ButtonsAreAsLargeOnTheScreenHeldEitherWay) {
   }
 }
 
+// The game canvas's reference: how the scene in play was laid out.
+Vector2 GameCanvasReference(Engine& engine) {
+  for (Canvas* canvas : engine.FindComponents<Canvas>()) {
+    if (canvas->GetSceneObject().Name == "Game Canvas") return canvas->ReferenceResolution;
+  }
+  return {};
+}
+
+// A phone turned while the menu waits gets the menu laid out the new way; one turned during a game
+// keeps the game's layout until the game's own reload.
+TEST(ScreenOrientationTest, TurningTheScreenInTheMenuRebuildsTheSceneForIt) {
+  TempDataDir data{"screen-turn"};
+  GameTestContext ctx;
+  Device::SetScreen({1280, 720});
+  GameScenes::AddAll(ctx.GetEngine());
+  ctx.GetEngine().LoadSceneNow(GameScenes::DowntownScene);
+  ctx.Simulate(1.0);
+  ASSERT_EQ(GameCanvasReference(ctx.GetEngine()), Vector2(1280, 720));
+
+  ASSERT_TRUE(Gameplay::Instance);
+  Gameplay::Instance->SetIsInGameplay(true);
+  Device::SetScreen({720, 1280});
+  ctx.Simulate(2.0);
+  EXPECT_EQ(GameCanvasReference(ctx.GetEngine()), Vector2(1280, 720)) << "a game under way keeps its layout";
+
+  Gameplay::Instance->SetIsInGameplay(false);
+  ctx.Simulate(2.0);
+  EXPECT_EQ(GameCanvasReference(ctx.GetEngine()), Vector2(720, 1280)) << "the menu is rebuilt upright";
+  Device::SetScreen({});
+}
+
 // The alpha of everything above and on `object` multiplied together (canvas groups).
 float SeenAlpha(const Transform& object) {
   float alpha = 1;
