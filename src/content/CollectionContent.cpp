@@ -122,10 +122,10 @@ constexpr ShopLayout kShopPortrait{{680, 900},          {-70},
                                    {kBottom, {0, 70}},   {240, 80},
                                    {420, 100}};
 constexpr ShopLayout kShopLandscape{{1160, 620},         {-20},
-                                    {-150, 70},          {kMiddle, {270, 40}},
-                                    {kMiddle, {490, 40}}, {kMiddle, {380, 40}},
-                                    {kMiddle, {380, -120}}, {120, 80},
-                                    {380, 100}};
+                                    {-150, 70},          {kMiddle, {260, 40}},
+                                    {kMiddle, {480, 40}}, {kMiddle, {370, 40}},
+                                    {kMiddle, {370, -120}}, {120, 80},
+                                    {360, 100}};
 
 // A full-screen group: a dimming background and a card window in the middle.
 struct Panel {
