@@ -69,6 +69,17 @@ Button* IconButton(Engine& engine, Transform& parent, const std::string& name, U
   return object->AddComponent<Button>();
 }
 
+// The sheet under the countdown and the close button: upright the turning skin above its name, on a
+// wide screen beside it.
+struct SheetLayout {
+  Vector2 Size, Position;
+  Vector2 ShowcaseSize, Showcase;
+  Vector2 TextSize;
+  Vector2 Name, Caption, Note;
+};
+constexpr SheetLayout kSheetPortrait{{600, 860}, {0, -10}, {440, 440}, {0, 90}, {560, 80}, {0, -190}, {0, -260}, {0, 36}};
+constexpr SheetLayout kSheetLandscape{{860, 460}, {0, -80}, {320, 320}, {-210, -50}, {400, 80}, {210, 30}, {210, -40}, {210, 30}};
+
 void BuildAdCard(Engine& engine, Transform& kept) {
   SceneObject* canvas = UiKit::ScreenCanvas(engine, "Ad Canvas", {720, 1280}, kAdCanvasOrder);
   SceneObject* panel = UiKit::Fill(engine, canvas->GetTransform(), "Ad Card");
@@ -82,24 +93,25 @@ void BuildAdCard(Engine& engine, Transform& kept) {
   Rounded(*badge, kAdOrange, 28);
   Bold(*UiKit::Fill(engine, badge->GetTransform(), "Label"), Localisation::Get("ad.card.badge"), 34, Color::White());
 
-  SceneObject* sheet = UiKit::Element(engine, root, "Sheet", {0.5f, 0.5f}, {600, 860}, {0, -10});
+  const SheetLayout& layout = UiKit::ByOrientation(kSheetPortrait, kSheetLandscape);
+  SceneObject* sheet = UiKit::Element(engine, root, "Sheet", {0.5f, 0.5f}, layout.Size, layout.Position);
   Rounded(*sheet, Color::White(), 44);
   Transform& body = sheet->GetTransform();
-  SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {600, 120});
+  SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {layout.Size.x, 120});
   Rounded(*band, kAdOrange, 44);
   Bold(*UiKit::Fill(engine, band->GetTransform(), "Heading"), Localisation::Get("ad.card.showcase"), 44, Color::White());
 
-  SceneObject* slot = PreviewSlot(engine, body, "Showcase", {440, 440}, {0, 90}, kAdStage, 4.2f);
+  SceneObject* slot = PreviewSlot(engine, body, "Showcase", layout.ShowcaseSize, layout.Showcase, kAdStage, 4.2f);
   card->Stage = slot->GetComponent<UiPreviewSlot>()->Stage;
   SimpleRotation* spin = card->Stage->GetSceneObject().AddComponent<SimpleRotation>();
   spin->Axis = {0, 1, 0};
   spin->Speed = 60;
   spin->UnscaledTime = true;
 
-  card->Title = Bold(*UiKit::Element(engine, body, "Name", {0.5f, 0.5f}, {560, 80}, {0, -190}), "", 60, kInk);
-  card->Caption = UiKit::AddText(*UiKit::Element(engine, body, "Caption", {0.5f, 0.5f}, {540, 60}, {0, -260}),
+  card->Title = Bold(*UiKit::Element(engine, body, "Name", {0.5f, 0.5f}, layout.TextSize, layout.Name), "", 60, kInk);
+  card->Caption = UiKit::AddText(*UiKit::Element(engine, body, "Caption", {0.5f, 0.5f}, {layout.TextSize.x - 20, 60}, layout.Caption),
                                  Localisation::Get("ad.card.caption"), 32, kInk);
-  SceneObject* note = UiKit::Element(engine, body, "No Bonus", {0.5f, 0}, {540, 90}, {0, 36});
+  SceneObject* note = UiKit::Element(engine, body, "No Bonus", {0.5f, 0}, {layout.TextSize.x - 20, 90}, layout.Note);
   Bold(*note, Localisation::Get("ad.card.nobonus"), 30, kAdOrange);
   card->NoBonusNote = note;
 

@@ -80,6 +80,53 @@ Transform& PreviewStage(Engine& engine, SceneObject& slot, int index, float came
   return render->GetTransform();
 }
 
+// Where an element of a window sits: its anchor (and pivot) in the window and its offset from there.
+struct Place {
+  Vector2 Point, Position;
+};
+constexpr Vector2 kTop{0.5f, 1}, kMiddle{0.5f, 0.5f}, kBottom{0.5f, 0};
+
+// The three windows as a phone held upright stacks them, and side by side on a wide screen: the
+// picture on the left, its words and buttons on the right.
+struct UnlockLayout {
+  Vector2 Window;
+  Place Title, Description, Preview, Ok;
+  Vector2 DescriptionSize;
+};
+constexpr UnlockLayout kUnlockPortrait{{600, 720}, {kTop, {0, -80}}, {kBottom, {0, 200}}, {kMiddle, {0, 90}}, {kBottom, {0, 90}}, {520, 140}};
+constexpr UnlockLayout kUnlockLandscape{
+    {900, 540}, {kTop, {0, -60}}, {kMiddle, {210, 20}}, {kMiddle, {-210, -30}}, {kMiddle, {210, -150}}, {400, 160}};
+
+struct ConfirmLayout {
+  Vector2 Window;
+  Place Preview, Name, Resume, Buy, Cancel;
+  float TextWidth;
+};
+constexpr ConfirmLayout kConfirmPortrait{{560, 700},         {kTop, {0, -30}},     {kTop, {0, -242}}, {kTop, {0, -302}},
+                                         {kBottom, {0, 170}}, {kBottom, {0, 60}}, 480};
+constexpr ConfirmLayout kConfirmLandscape{{860, 520},           {kMiddle, {-210, 20}},  {kMiddle, {200, 150}}, {kMiddle, {200, 60}},
+                                          {kMiddle, {200, -70}}, {kMiddle, {200, -180}}, 400};
+
+// The grid's middle and the pager's places: upright the pager and the free skin under the grid, on
+// a wide screen in a column to its right.
+struct ShopLayout {
+  Vector2 Window;
+  float TitleY;
+  Vector2 Grid;
+  Place Previous, Next, Page, Free;
+  Vector2 PageSize, FreeSize;
+};
+constexpr ShopLayout kShopPortrait{{680, 900},          {-70},
+                                   {0, 165},            {kBottom, {-200, 175}},
+                                   {kBottom, {200, 175}}, {kBottom, {0, 175}},
+                                   {kBottom, {0, 70}},   {240, 80},
+                                   {420, 100}};
+constexpr ShopLayout kShopLandscape{{1160, 620},         {-20},
+                                    {-150, 70},          {kMiddle, {260, 40}},
+                                    {kMiddle, {480, 40}}, {kMiddle, {370, 40}},
+                                    {kMiddle, {370, -120}}, {120, 80},
+                                    {360, 100}};
+
 // A full-screen group: a dimming background and a card window in the middle.
 struct Panel {
   RectTransform* Group;
@@ -93,40 +140,44 @@ Panel BuildPanel(Engine& engine, Transform& canvas, const std::string& name, Vec
   UiImage* dim = UiKit::AddImage(*background, nullptr, kDim);
   SceneObject* window = UiKit::Element(engine, group->GetTransform(), "Window", {0.5f, 0.5f}, windowSize);
   Card(*window, kCard, 40);
-  // Clear of the screen's edges on a phone held upright.
+  // Clear of the screen's edges on any screen the window was not drawn for.
   window->AddComponent<ShrinkToFit>()->Margin = UiKit::kSafeMargin;
   return {group->GetComponent<RectTransform>(), dim, window->GetComponent<RectTransform>()};
 }
 
 void BuildUnlock(Engine& engine, Transform& canvas) {
-  Panel panel = BuildPanel(engine, canvas, "Unlock Pop-up", {600, 720});
+  const UnlockLayout& layout = UiKit::ByOrientation(kUnlockPortrait, kUnlockLandscape);
+  Panel panel = BuildPanel(engine, canvas, "Unlock Pop-up", layout.Window);
   Transform& window = panel.Window->GetTransform();
   // On an object of its own: the pop-up's group is inactive while hidden.
   Unlock* unlock = engine.CreateObject("Unlock")->AddComponent<Unlock>();
   unlock->UnlockGroup = panel.Group;
   unlock->UnlockWindow = panel.Window;
   unlock->UnlockBackground = panel.Background;
-  unlock->TextTitle = UiKit::AddText(*UiKit::Element(engine, window, "Title", {0.5f, 1}, {540, 90}, {0, -80}), "", 52, kInk);
+  unlock->TextTitle =
+      UiKit::AddText(*UiKit::Element(engine, window, "Title", layout.Title.Point, {540, 90}, layout.Title.Position), "", 52, kInk);
   unlock->TextTitle->Style = FontStyle::Bold;
   unlock->TextDescription =
-      UiKit::AddText(*UiKit::Element(engine, window, "Description", {0.5f, 0}, {520, 140}, {0, 200}), "", 30, kInk);
-  SceneObject* slot = UiKit::Element(engine, window, "Preview", {0.5f, 0.5f}, {340, 260}, {0, 90});
+      UiKit::AddText(*UiKit::Element(engine, window, "Description", layout.Description.Point, layout.DescriptionSize,
+                                     layout.Description.Position),
+                     "", 30, kInk);
+  SceneObject* slot = UiKit::Element(engine, window, "Preview", layout.Preview.Point, {340, 260}, layout.Preview.Position);
   unlock->TransformRender = &PreviewStage(engine, *slot, 99, 7.0f);
   unlock->UIShowTransitionDuration = 0.3f;
   // Index 1, used by skins, maps and the money gift: a big turning view; 0 a plain one.
   unlock->RenderSettings = {{"Plain", {}, {0, 0, 0}, {1, 1, 1}}, {"Showcase", {0, -0.2f, 0}, {-10, 25, 0}, {1.3f, 1.3f, 1.3f}}};
-  Button* ok = LabelledButton(engine, window, ButtonId::UnlockOk, "OK", "unlock.ok", {0.5f, 0}, {300, 100}, {0, 90}, kTake);
+  Button* ok = LabelledButton(engine, window, ButtonId::UnlockOk, "OK", "unlock.ok", layout.Ok.Point, {300, 100}, layout.Ok.Position, kTake);
   ok->AddListener([unlock = Ref<Unlock>(unlock)] {
     if (unlock) unlock->OnButtonOK();
   });
   panel.Group->GetSceneObject().SetActive(false);
 }
 
-void BuildSlots(Engine& engine, Shop& shop, Transform& window) {
+void BuildSlots(Engine& engine, Shop& shop, Transform& window, Vector2 grid) {
   const Vector2 size{190, 214};
   for (int row = 0; row < kSlotRows; ++row) {
     for (int column = 0; column < kSlotColumns; ++column) {
-      Vector2 at{(static_cast<float>(column) - 1) * 205.0f, 165 - static_cast<float>(row) * 225.0f};
+      Vector2 at{grid.x + (static_cast<float>(column) - 1) * 205.0f, grid.y - static_cast<float>(row) * 225.0f};
       SceneObject* slot = UiKit::Element(engine, window, "Slot", {0.5f, 0.5f}, size, at);
       Card(*slot, Color::White(), 28);
       int index = row * kSlotColumns + column;
@@ -151,24 +202,28 @@ void BuildSlots(Engine& engine, Shop& shop, Transform& window) {
 }
 
 void BuildConfirm(Engine& engine, Shop& shop, Transform& shopGroup) {
-  Panel panel = BuildPanel(engine, shopGroup, "Confirm", {560, 700});
+  const ConfirmLayout& layout = UiKit::ByOrientation(kConfirmPortrait, kConfirmLandscape);
+  Panel panel = BuildPanel(engine, shopGroup, "Confirm", layout.Window);
   Transform& window = panel.Window->GetTransform();
   shop.ConfirmGroup = panel.Group;
   shop.ConfirmWindow = panel.Window;
   shop.ConfirmBackground = panel.Background;
-  SceneObject* preview = UiKit::Element(engine, window, "Preview", {0.5f, 1}, {300, 210}, {0, -30});
+  SceneObject* preview = UiKit::Element(engine, window, "Preview", layout.Preview.Point, {300, 210}, layout.Preview.Position);
   shop.PreviewSlot.RenderTransform = &PreviewStage(engine, *preview, 98, 6.0f);
-  shop.ConfirmNameText = UiKit::AddText(*UiKit::Element(engine, window, "Name", {0.5f, 1}, {480, 56}, {0, -242}), "", 40, kInk);
+  shop.ConfirmNameText = UiKit::AddText(
+      *UiKit::Element(engine, window, "Name", layout.Name.Point, {layout.TextWidth, 56}, layout.Name.Position), "", 40, kInk);
   shop.ConfirmNameText->Style = FontStyle::Bold;
-  shop.ResumeText = UiKit::AddText(*UiKit::Element(engine, window, "Resume", {0.5f, 1}, {480, 110}, {0, -302}), "", 34, kInk);
+  shop.ResumeText = UiKit::AddText(
+      *UiKit::Element(engine, window, "Resume", layout.Resume.Point, {layout.TextWidth, 110}, layout.Resume.Position), "", 34, kInk);
   Ref<Shop> self(&shop);
-  shop.ConfirmBuyButton = LabelledButton(engine, window, ButtonId::ShopBuy, "Buy", "shop.buy", {0.5f, 0}, {360, 100}, {0, 170}, kTake);
+  shop.ConfirmBuyButton =
+      LabelledButton(engine, window, ButtonId::ShopBuy, "Buy", "shop.buy", layout.Buy.Point, {360, 100}, layout.Buy.Position, kTake);
   shop.ConfirmBuyButton->AddListener([self] {
     if (self) self->ConfirmBuyMoney();
   });
   shop.BuyColor = kTake;
   shop.DisabledColor = kDisabled;
-  LabelledButton(engine, window, ButtonId::ShopCancel, "Cancel", "shop.cancel", {0.5f, 0}, {360, 90}, {0, 60}, kDisabled)->AddListener([self] {
+  LabelledButton(engine, window, ButtonId::ShopCancel, "Cancel", "shop.cancel", layout.Cancel.Point, {360, 90}, layout.Cancel.Position, kDisabled)->AddListener([self] {
     if (self) self->ShowConfirm(false);
   });
   panel.Group->GetSceneObject().SetActive(false);
@@ -192,7 +247,8 @@ void BuildShop(Engine& engine, Transform& canvas, Transform& kept, float ballRad
   // pop-ups) covers it.
   RectTransform* shopButton = BuildShopButton(engine, canvas);
   shopButton->GetTransform().SetSiblingIndex(0);
-  Panel panel = BuildPanel(engine, canvas, "Shop", {680, 900});
+  const ShopLayout& layout = UiKit::ByOrientation(kShopPortrait, kShopLandscape);
+  Panel panel = BuildPanel(engine, canvas, "Shop", layout.Window);
   Transform& window = panel.Window->GetTransform();
   // On an object of its own: the panel's group is inactive while hidden.
   Shop* shop = engine.CreateObject("Shop")->AddComponent<Shop>();
@@ -212,17 +268,18 @@ void BuildShop(Engine& engine, Transform& canvas, Transform& kept, float ballRad
   shop->OutlineOffset = 6;
   shop->UITransitionDuration = 0.25f;
 
-  LocalisedText(engine, window, "Title", "shop.title", {0.5f, 1}, {600, 90}, {0, -70}, 56, kInk);
-  BuildSlots(engine, *shop, window);
+  LocalisedText(engine, window, "Title", "shop.title", {0.5f, 1}, {600, 90}, {0, layout.TitleY}, 56, kInk);
+  BuildSlots(engine, *shop, window, layout.Grid);
   Ref<Shop> self(shop);
-  IconButton(engine, window, ButtonId::ShopPrevious, "Previous", UiIcon::ArrowLeft, {0.5f, 0}, {-200, 175}, kNavigate)->AddListener([self] {
+  IconButton(engine, window, ButtonId::ShopPrevious, "Previous", UiIcon::ArrowLeft, layout.Previous.Point, layout.Previous.Position, kNavigate)->AddListener([self] {
     if (self) self->PreviousPage();
   });
-  IconButton(engine, window, ButtonId::ShopNext, "Next", UiIcon::ArrowRight, {0.5f, 0}, {200, 175}, kNavigate)->AddListener([self] {
+  IconButton(engine, window, ButtonId::ShopNext, "Next", UiIcon::ArrowRight, layout.Next.Point, layout.Next.Position, kNavigate)->AddListener([self] {
     if (self) self->NextPage();
   });
-  shop->PageText = UiKit::AddText(*UiKit::Element(engine, window, "Page", {0.5f, 0}, {240, 80}, {0, 175}), "", 40, kInk);
-  shop->ButtonBuyWithAds = LabelledButton(engine, window, ButtonId::ShopFreeSkin, "Free Skin", "shop.free", {0.5f, 0}, {420, 100}, {0, 70}, kAd);
+  shop->PageText = UiKit::AddText(*UiKit::Element(engine, window, "Page", layout.Page.Point, layout.PageSize, layout.Page.Position), "", 40, kInk);
+  shop->ButtonBuyWithAds = LabelledButton(engine, window, ButtonId::ShopFreeSkin, "Free Skin", "shop.free", layout.Free.Point,
+                                          layout.FreeSize, layout.Free.Position, kAd);
   shop->ButtonBuyWithAds->AddListener([self] {
     if (self) self->UnlockRandomSkinWithAd();
   });

@@ -22,7 +22,15 @@ constexpr Color kRowTint = Color::Hex(0xEEF2F7);
 constexpr Color kLatestTint = Color::Hex(0xFFE3C4);
 constexpr int kOverlayCanvasOrder = 140;
 constexpr float kRowHeight = 66;
-constexpr float kRowWidth = 600;
+// Upright the scores stand in one column; a wide screen has the height for half of them, so they
+// stand in two, the best on the left.
+struct ListLayout {
+  float RowWidth;
+  int Columns;
+  float ColumnGap;
+};
+constexpr ListLayout kListPortrait{600, 1, 0};
+constexpr ListLayout kListLandscape{570, 2, 20};
 // A name or score wider than this many characters is cut: the store is outside input.
 constexpr size_t kMaxScoreText = 12;
 
@@ -44,10 +52,12 @@ std::string ShortDate(int64_t submittedAt) {
   return iso.size() >= 16 ? iso.substr(0, 10) + " " + iso.substr(11, 5) : iso;
 }
 
-LeaderboardOverlay::Row BuildRow(Engine& engine, Transform& list, int index) {
+LeaderboardOverlay::Row BuildRow(Engine& engine, Transform& list, int index, const ListLayout& layout, int perColumn) {
   LeaderboardOverlay::Row row;
-  SceneObject* root = UiKit::Element(engine, list, "Row " + std::to_string(index + 1), {0.5f, 1}, {kRowWidth, kRowHeight - 8},
-                                     {0, -kRowHeight * static_cast<float>(index)});
+  int column = index / perColumn;
+  float x = (static_cast<float>(column) - static_cast<float>(layout.Columns - 1) * 0.5f) * (layout.RowWidth + layout.ColumnGap);
+  SceneObject* root = UiKit::Element(engine, list, "Row " + std::to_string(index + 1), {0.5f, 1}, {layout.RowWidth, kRowHeight - 8},
+                                     {x, -kRowHeight * static_cast<float>(index % perColumn)});
   row.Root = root;
   row.Back = Rounded(*root, kRowTint, 22);
   row.Back->RaycastTarget = false;
@@ -129,19 +139,24 @@ void BuildOverlay(Engine& engine) {
   LeaderboardOverlay* overlay = canvas->AddComponent<LeaderboardOverlay>();
   overlay->Panel = backdrop;
 
-  float listHeight = kRowHeight * LocalGameServices::OverlayRows;
-  SceneObject* card = UiKit::Element(engine, backdrop->GetTransform(), "Card", {0.5f, 0.5f}, {kRowWidth + 40, listHeight + 170});
+  const ListLayout& layout = UiKit::ByOrientation(kListPortrait, kListLandscape);
+  int perColumn = (LocalGameServices::OverlayRows + layout.Columns - 1) / layout.Columns;
+  float listWidth = layout.RowWidth * static_cast<float>(layout.Columns) + layout.ColumnGap * static_cast<float>(layout.Columns - 1);
+  float listHeight = kRowHeight * static_cast<float>(perColumn);
+  SceneObject* card = UiKit::Element(engine, backdrop->GetTransform(), "Card", {0.5f, 0.5f}, {listWidth + 40, listHeight + 170});
   Rounded(*card, Color::White(), 44);
   Transform& body = card->GetTransform();
-  SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {kRowWidth + 40, 110});
+  SceneObject* band = UiKit::Element(engine, body, "Band", {0.5f, 1}, {listWidth + 40, 110});
   Rounded(*band, kNavigate, 44);
   // Clear of the close button in the band's corner: a long title shrinks instead of running under it.
   SceneObject* title = UiKit::Fill(engine, band->GetTransform(), "Title");
   title->GetComponent<RectTransform>()->Stretch(110, 0, 110, 0);
   Bold(*title, Localisation::Get("leaderboard.title"), 46, Color::White())->Wrap = false;
 
-  SceneObject* list = UiKit::Element(engine, body, "Scores", {0.5f, 1}, {kRowWidth, listHeight}, {0, -130});
-  for (int i = 0; i < LocalGameServices::OverlayRows; ++i) overlay->Rows.push_back(BuildRow(engine, list->GetTransform(), i));
+  SceneObject* list = UiKit::Element(engine, body, "Scores", {0.5f, 1}, {listWidth, listHeight}, {0, -130});
+  for (int i = 0; i < LocalGameServices::OverlayRows; ++i) {
+    overlay->Rows.push_back(BuildRow(engine, list->GetTransform(), i, layout, perColumn));
+  }
   SceneObject* notice = UiKit::Element(engine, body, "Notice", {0.5f, 0.5f}, {520, 120});
   overlay->Notice = UiKit::AddText(*notice, "", 34, kInk);
   notice->SetActive(false);

@@ -37,6 +37,7 @@
 #include "game/Gameplay.h"
 #include "ui/Menu.h"
 #include "game/KeyboardControls.h"
+#include "game/LayoutOrientation.h"
 #include "game/SceneChange.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -244,6 +245,10 @@ void ApplyTuning(Gameplay& g, const json& t) {
   g.EndSlowMoCurve = ToCurve(t.at("EndSlowMoCurve"));
 }
 
+// Where the camera shows the ball waiting in the menu: this share of the screen's height from the
+// bottom.
+constexpr float kBallHeightOnScreen = 585.0f / 1280;
+
 // The steering area: the whole screen while rolling, with two arrow hints that slide out from the
 // middle at the bottom. The hints are the region's sibling, not its child: the region is switched
 // off at the pre-crash line, and the hints must stay up for their slide back to the middle.
@@ -257,7 +262,9 @@ SceneObject* BuildSteeringRegion(Engine& engine, Transform& canvas, const json& 
   SceneObject* buttons = UiKit::Fill(engine, canvas, "Steering Buttons");
   controls->ButtonsParent = buttons->GetComponent<RectTransform>();
   auto disc = SpritePainter::Circle(160, Color::White());
-  for (auto [name, icon, x] : {std::tuple{"Left", UiIcon::ArrowLeft, -230.0f}, std::tuple{"Right", UiIcon::ArrowRight, 230.0f}}) {
+  // Under the thumbs: a wide screen is held by its sides.
+  float spread = UiKit::ByOrientation(230.0f, 420.0f);
+  for (auto [name, icon, x] : {std::tuple{"Left", UiIcon::ArrowLeft, -spread}, std::tuple{"Right", UiIcon::ArrowRight, spread}}) {
     SceneObject* button = UiKit::Element(engine, buttons->GetTransform(), name, {0.5f, 0}, {150, 150}, {x, 170});
     UiKit::AddImage(*button, disc, Color(1, 1, 1, 0.55f))->RaycastTarget = false;
     SceneObject* arrow = UiKit::Element(engine, button->GetTransform(), "Arrow", {0.5f, 0.5f}, {90, 90});
@@ -296,9 +303,10 @@ SceneObject* BuildEffectButton(Engine& engine, Transform& canvas, Gameplay& game
 }
 
 // The drag hint: a hand that presses the ball and pulls it back, without words. The root sits on
-// the ball's place in the menu; the hand hangs from its fingertip there.
+// the ball's place in the menu, which the camera shows at the same share of the screen's height held
+// either way; the hand hangs from its fingertip there.
 Ref<Animator> BuildFingerHint(Engine& engine, Transform& canvas) {
-  SceneObject* finger = UiKit::Element(engine, canvas, "Finger Hint", {0.5f, 0}, {0, 0}, {0, 585});
+  SceneObject* finger = UiKit::Element(engine, canvas, "Finger Hint", {0.5f, kBallHeightOnScreen}, {0, 0});
   finger->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
   SceneObject* ring = UiKit::Element(engine, finger->GetTransform(), "Press Ring", {0.5f, 0.5f}, {130, 130});
   UiKit::AddImage(*ring, SpritePainter::Ring(130, 10, Color::White()), Color::White())->RaycastTarget = false;
@@ -435,6 +443,11 @@ void Build(Engine& engine, const MapCatalogue::Entry& entry, bool vertexCuts) {
 
   SceneObject* curtainCanvas = UiKit::ScreenCanvas(engine, "Curtain Canvas", ToVector2(ui.at("referenceResolution")), 100);
   gameplay->SceneChangeRef = BuildCurtain(engine, curtainCanvas->GetTransform(), ui);
+  LayoutOrientation* orientation = engine.CreateObject("Layout Orientation")->AddComponent<LayoutOrientation>();
+  orientation->BuiltLandscape = UiKit::Landscape();
+  orientation->Reload = [change = gameplay->SceneChangeRef] {
+    if (change) change->TriggerSceneReload();
+  };
   if (gameplay->MenuRef && gameplay->MenuRef->MenuToggleButton) {
     SettingsContent::Build(engine, *gameplay->MenuRef->MenuToggleButton, gameplay->SceneChangeRef.Get());
   }

@@ -26,14 +26,20 @@ using nlohmann::json;
 using namespace JsonValues;
 
 namespace {
-// The window of one row of cards; each further row adds a card's height and a gap.
+// The window of one row of three cards; each further row adds a card's height and a gap, each
+// further card in a row its width and a gap.
 constexpr Vector2 kWindowSize{730, 560};
 constexpr Vector2 kCardSize{214, 340};
 constexpr float kCardGap = 16;
-// Three cards fill the window's width: more maps wrap onto further rows, the last row centred.
-constexpr size_t kCardsPerRow = 3;
+// Upright three cards fill the window's width, on a wide screen five: more maps wrap onto further
+// rows, the last row centred.
+size_t CardsPerRow() { return UiKit::ByOrientation<size_t>(3, 5); }
 
-size_t RowsFor(size_t count) { return std::max<size_t>(1, (count + kCardsPerRow - 1) / kCardsPerRow); }
+float RowWidth() {
+  return kWindowSize.x + static_cast<float>(CardsPerRow() - 3) * (kCardSize.x + kCardGap);
+}
+
+size_t RowsFor(size_t count) { return std::max<size_t>(1, (count + CardsPerRow() - 1) / CardsPerRow()); }
 
 float RowsHeight(size_t count) {
   size_t rows = RowsFor(count);
@@ -42,8 +48,9 @@ float RowsHeight(size_t count) {
 
 // A card's centre in the rows' box, whose centre is the origin.
 Vector2 CardPosition(size_t index, size_t count) {
-  size_t row = index / kCardsPerRow, column = index % kCardsPerRow;
-  size_t inRow = std::min(kCardsPerRow, count - row * kCardsPerRow);
+  size_t perRow = CardsPerRow();
+  size_t row = index / perRow, column = index % perRow;
+  size_t inRow = std::min(perRow, count - row * perRow);
   float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) * 0.5f) * (kCardSize.x + kCardGap);
   float y = (static_cast<float>(RowsFor(count) - 1) * 0.5f - static_cast<float>(row)) * (kCardSize.y + kCardGap);
   return {x, y};
@@ -173,12 +180,13 @@ void Build(Engine& engine, Transform& templates, Transform& canvas, const MapCat
   maps->MapsBg = UiKit::AddImage(*background, nullptr, ToColor(panel.at("backgroundColour")));
 
   const auto& all = MapCatalogue::Maps();
-  const Vector2 windowSize{kWindowSize.x, kWindowSize.y + RowsHeight(all.size()) - kCardSize.y};
+  const Vector2 windowSize{RowWidth(), kWindowSize.y + RowsHeight(all.size()) - kCardSize.y};
   SceneObject* window = UiKit::Element(engine, root->GetTransform(), "Maps Window", {0.5f, 0.5f}, windowSize);
   UiKit::AddImage(*window, SpritePainter::RoundedRect(static_cast<int>(windowSize.x), static_cast<int>(windowSize.y), 36),
                   ToColor(panel.at("windowColour")));
   maps->MapsWindow = window->GetComponent<RectTransform>();
-  // Three cards side by side are wider than a phone held upright.
+  // Three cards side by side are wider than a phone held upright, and more maps than fit one row
+  // make the window taller than a wide screen.
   window->AddComponent<ShrinkToFit>()->Margin = UiKit::kSafeMargin;
   Label(engine, window->GetTransform(), "Title", "maps.title", {0.5f, 1}, {400, 80}, {0, -60}, 52, ToColor(panel.at("textColour")));
 
@@ -193,7 +201,7 @@ void Build(Engine& engine, Transform& templates, Transform& canvas, const MapCat
     if (MapsManager::Instance) MapsManager::Instance->ShowUI(false);
   });
 
-  SceneObject* row = UiKit::Element(engine, window->GetTransform(), "Cards", {0.5f, 0.5f}, {kWindowSize.x, RowsHeight(all.size())}, {0, -40});
+  SceneObject* row = UiKit::Element(engine, window->GetTransform(), "Cards", {0.5f, 0.5f}, {RowWidth(), RowsHeight(all.size())}, {0, -40});
   for (size_t i = 0; i < all.size(); ++i) {
     SceneObject* preview = BuildPreview(engine, templates, all[i]);
     bool current = all[i].SceneIndex == playing.SceneIndex;

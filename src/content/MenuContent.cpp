@@ -7,6 +7,7 @@
 
 #include "assets/MenuJson.h"
 #include "content/JsonValues.h"
+#include "content/OrientedData.h"
 #include "content/UiKit.h"
 #include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
@@ -130,13 +131,16 @@ void BuildUpgradeButton(Engine& engine, Upgrades& upgrades, Transform& row, int 
 }
 
 // The details window sits above the row, drawn beneath it, its top edge hanging from the row's
-// middle line: the selection raises it to 200 and drops it to 100 while it fades, and the launch
-// sends it to 0, behind the row.
+// middle line (moved by the data's offset: on a wide screen it stands at the left, clear of the
+// ball): the selection raises it to 200 and drops it to 100 while it fades, and the launch sends it
+// to 0, behind the row.
 void BuildUpgradesWindow(Engine& engine, Upgrades& upgrades, Transform& root, const json& data) {
   const json& panel = data.at("upgrades");
   Color text = ToColor(data.at("textColor"));
   Vector2 size = ToVector2(panel.at("windowSize"));
-  SceneObject* window = UiKit::Element(engine, root, "Upgrades Window", {0.5f, 0.5f}, size, {0, 100});
+  SceneObject* frame = UiKit::Element(engine, root, "Upgrades Window Frame", {0.5f, 0.5f}, {0, 0},
+                                      Get(panel, "windowOffset", Vector2{}, ToVector2));
+  SceneObject* window = UiKit::Element(engine, frame->GetTransform(), "Upgrades Window", {0.5f, 0.5f}, size, {0, 100});
   window->GetComponent<RectTransform>()->Pivot = {0.5f, 1};
   AddCard(*window, ToColor(data.at("cardColor")));
   CanvasGroup* group = window->AddComponent<CanvasGroup>();
@@ -146,7 +150,8 @@ void BuildUpgradesWindow(Engine& engine, Upgrades& upgrades, Transform& root, co
   upgrades.UpgradesWindowGroup = group;
 
   Transform& card = window->GetTransform();
-  float textWidth = size.x - 260;
+  bool buttonBelow = panel.value("windowButtonBelow", false);
+  float textWidth = size.x - (buttonBelow ? 56 : 260);
   Text* title = AddLabel(engine, card, "Title", {0, 1}, {textWidth, 46}, {28, -12}, "", 34, text, true);
   title->Alignment = TextAnchor::MiddleLeft;
   upgrades.UpgradeResumeTitle = title;
@@ -155,7 +160,8 @@ void BuildUpgradesWindow(Engine& engine, Upgrades& upgrades, Transform& root, co
   desc->SetColor(Color(text.r, text.g, text.b, 0.75f));
   upgrades.UpgradeResumeDesc = desc;
 
-  SceneObject* buy = UiKit::Element(engine, card, "Buy", {1, 0.5f}, {200, 100}, {-15, 0});
+  SceneObject* buy = buttonBelow ? UiKit::Element(engine, card, "Buy", {1, 0}, {200, 100}, {-15, 15})
+                                 : UiKit::Element(engine, card, "Buy", {1, 0.5f}, {200, 100}, {-15, 0});
   AddCard(*buy, ToColor(panel.at("buyColor")));
   Button* button = &ButtonIdentity::Attach(*buy->AddComponent<Button>(), ButtonId::UpgradeBuy);
   Ref<Upgrades> handle = &upgrades;
@@ -327,7 +333,9 @@ UiImage* BuildLogoPiece(Engine& engine, Transform& logo, const json& piece) {
 UILogo* BuildLogo(Engine& engine, Transform& canvas, const json& data) {
   const json& logo = data.at("logo");
   float top = logo.at("top").get<float>();
-  SceneObject* root = UiKit::Element(engine, canvas, "Logo", {0.5f, 1}, {0, 0}, {0, -top});
+  SceneObject* root = UiKit::Element(engine, canvas, "Logo", {0.5f, 1}, {0, 0}, {logo.value("x", 0.0f), -top});
+  float scale = logo.value("scale", 1.0f);
+  root->GetTransform().SetLocalScale({scale, scale, 1});
   UILogo* component = root->AddComponent<UILogo>();
   component->ApparitionType = ToEase(logo.at("apparitionType"));
   component->ApparitionDuration = logo.at("apparitionDuration").get<float>();
@@ -407,8 +415,8 @@ void BuildPickupNames(Engine& engine, Transform& canvas, const json& data) {
 
 namespace MenuContent {
 const json& DefaultData() {
-  static const json data = DataFiles::Load(DataKind::Menu, "menu/Menu.json", MenuJson);
-  return data;
+  static const OrientedData data = OrientedDataFiles::Load(DataKind::Menu, "menu/Menu.json", MenuJson);
+  return data.InEffect();
 }
 
 void BuildMenuScreen(Engine& engine, Gameplay& gameplay, Upgrades& upgrades, Transform& canvas,

@@ -16,7 +16,7 @@ class Transform;
 class Upgrades;
 
 namespace MenuContent {
-// The menu data built into the program.
+// The menu data (or its --assets copy) for the way the screen is held now.
 const nlohmann::json& DefaultData();
 // Builds the menu screen on `canvas`, fills the panel side of `upgrades` and the controller's
 // MenuRef. The score display is re-pivoted to its bottom edge (keeping where it shows in play), so

@@ -6,6 +6,7 @@
 
 #include "assets/ProgressionJson.h"
 #include "content/JsonValues.h"
+#include "content/OrientedData.h"
 #include "content/UiKit.h"
 #include "datafiles/DataFiles.h"
 #include "game/Gameplay.h"
@@ -172,6 +173,17 @@ void BuildLevelBar(Engine& engine, Progression& progression, Transform& canvas, 
   progression.TriggeredProgressionKeyAmplitude = bar.at("triggeredProgressionKeyAmplitude").get<float>();
 }
 
+// Where the reward card and its two amounts sit, with the upgrade's bonus badge and without it:
+// upright the amounts stack under the badge, on a wide screen they stand side by side.
+struct RewardLayout {
+  Vector2 CardWithBadge, CardWithout;
+  float CardYWithBadge, CardYWithout;
+  float BadgeY;
+  Vector2 RegularWithBadge, RegularWithout, AdsWithBadge, AdsWithout;
+};
+constexpr RewardLayout kRewardPortrait{{560, 660}, {560, 530}, 20, 85, 150, {0, 0}, {0, 40}, {0, -170}, {0, -130}};
+constexpr RewardLayout kRewardLandscape{{900, 460}, {900, 340}, 0, 60, 72, {-220, -90}, {-220, -35}, {220, -90}, {220, -35}};
+
 Button* BuildRewardButton(Engine& engine, Transform& card, ButtonId id, const std::string& name, Vector2 position, Color color) {
   SceneObject* object = UiKit::Element(engine, card, name, {0.5f, 0.5f}, {420, 130}, position);
   UiKit::AddImage(*object, SpritePainter::RoundedRect(96, 96, 30, Color::White()), color)->Type = ImageType::Sliced;
@@ -190,7 +202,9 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
   UiKit::AddImage(*screen, nullptr, ToColor(data.at("dimColor")));
   rewards.RewardScreen = screen;
 
-  SceneObject* card = UiKit::Element(engine, screen->GetTransform(), "Card", {0.5f, 0.5f}, {560, 660}, {0, 20});
+  const RewardLayout& layout = UiKit::ByOrientation(kRewardPortrait, kRewardLandscape);
+  SceneObject* card = UiKit::Element(engine, screen->GetTransform(), "Card", {0.5f, 0.5f}, layout.CardWithBadge,
+                                     {0, layout.CardYWithBadge});
   UiKit::AddImage(*card, SpritePainter::RoundedRect(96, 96, 36, Color::White()), ToColor(data.at("cardColor")))->Type =
       ImageType::Sliced;
   Transform& cardTransform = card->GetTransform();
@@ -198,7 +212,7 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
   BoldText(*title, "", 56, textColor);
   title->AddComponent<LocalisationStatic>()->Key = "reward.title";
 
-  SceneObject* badge = UiKit::Element(engine, cardTransform, "Upgrade Effect", {0.5f, 0.5f}, {190, 74}, {0, 150});
+  SceneObject* badge = UiKit::Element(engine, cardTransform, "Upgrade Effect", {0.5f, 0.5f}, {190, 74}, {0, layout.BadgeY});
   UiKit::AddImage(*badge, SpritePainter::RoundedRect(64, 64, 26, Color::White()), ToColor(data.at("badgeColor")))->Type =
       ImageType::Sliced;
   rewards.UpgradeEffectGroup = badge->GetComponent<RectTransform>();
@@ -206,7 +220,7 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
   rewards.TextUpgradeEffectPurcent = BoldText(*badgeText, "+0%", 40, Color::White());
 
   Ref<Rewards> handle = &rewards;
-  Button* regular = BuildRewardButton(engine, cardTransform, ButtonId::RewardPlain, "Regular Reward", {0, 0}, ToColor(data.at("regularColor")));
+  Button* regular = BuildRewardButton(engine, cardTransform, ButtonId::RewardPlain, "Regular Reward", layout.RegularWithBadge, ToColor(data.at("regularColor")));
   regular->AddListener([handle] {
     if (handle) handle->SelectRegularReward();
   });
@@ -214,7 +228,7 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
   SceneObject* regularText = UiKit::Fill(engine, regular->GetTransform(), "Amount");
   rewards.TextRegularScore = BoldText(*regularText, "$0", 60, Color::White());
 
-  Button* ads = BuildRewardButton(engine, cardTransform, ButtonId::RewardMultiplied, "Ads Reward", {0, -170}, ToColor(data.at("adsColor")));
+  Button* ads = BuildRewardButton(engine, cardTransform, ButtonId::RewardMultiplied, "Ads Reward", layout.AdsWithBadge, ToColor(data.at("adsColor")));
   ads->AddListener([handle] {
     if (handle) handle->SelectAdsReward();
   });
@@ -231,13 +245,13 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
   Ref<RectTransform> cardRect = card->GetComponent<RectTransform>();
   Ref<RectTransform> regularRect = rewards.RegularRewardButton;
   Ref<RectTransform> adsRect = rewards.AdsRewardButton;
-  rewards.LayoutForBadge = [cardRect, regularRect, adsRect](bool withBadge) {
+  rewards.LayoutForBadge = [cardRect, regularRect, adsRect, layout](bool withBadge) {
     if (cardRect) {
-      cardRect->SizeDelta = {560, withBadge ? 660.0f : 530.0f};
-      cardRect->SetAnchoredPosition({0, withBadge ? 20.0f : 85.0f});
+      cardRect->SizeDelta = withBadge ? layout.CardWithBadge : layout.CardWithout;
+      cardRect->SetAnchoredPosition({0, withBadge ? layout.CardYWithBadge : layout.CardYWithout});
     }
-    if (regularRect) regularRect->SetAnchoredPosition({0, withBadge ? 0.0f : 40.0f});
-    if (adsRect) adsRect->SetAnchoredPosition({0, withBadge ? -170.0f : -130.0f});
+    if (regularRect) regularRect->SetAnchoredPosition(withBadge ? layout.RegularWithBadge : layout.RegularWithout);
+    if (adsRect) adsRect->SetAnchoredPosition(withBadge ? layout.AdsWithBadge : layout.AdsWithout);
   };
   // Drawn over the buttons, so the dots are seen landing in the amounts.
   Color dotColor = ToColor(data.at("badgeColor"));
@@ -256,8 +270,9 @@ void BuildRewardScreen(Engine& engine, Rewards& rewards, Transform& canvas, cons
 
 namespace ProgressionContent {
 const json& DefaultData() {
-  static const json data = DataFiles::Load(DataKind::Progression, "progression/Progression.json", ProgressionJson);
-  return data;
+  static const OrientedData data =
+      OrientedDataFiles::Load(DataKind::Progression, "progression/Progression.json", ProgressionJson);
+  return data.InEffect();
 }
 
 void BuildProgression(Engine& engine, Gameplay& gameplay, Transform& screenCanvas, const json& data) {

@@ -10,6 +10,7 @@ class Transform;
 
 namespace ProgressionContent {
 void BuildProgression(Engine& engine, Gameplay& gameplay, Transform& screenCanvas, const nlohmann::json& data);
-// The progression data (assets/progression/Progression.json), validated: DataFileError when it does not.
+// The progression data (assets/progression/Progression.json) for the way the screen is held now, both
+// ways validated: DataFileError when either is not.
 const nlohmann::json& DefaultData();
 }  // namespace ProgressionContent

@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/SpritePainter.h"
 #include "platform/ui/UiImage.h"
 
@@ -25,10 +26,12 @@ constexpr float kArrowLength = 3.2f;
 constexpr Vector2 kArrowScale{0.8f, 1.8f};
 constexpr float kSquash = 0.16f;
 constexpr float kReleaseDuration = 0.3f;
-// The gauge stands to the right of where the held ball shows, in canvas units from the bottom
-// centre.
+// The gauge stands to the right of where the held ball shows: its bottom at this share of the
+// screen's height (the camera shows the ball at the same share held either way) and this many units
+// right of the centre.
 constexpr Vector2 kGaugeSize{52, 300};
-constexpr Vector2 kGaugePosition{270, 400};
+constexpr float kGaugeHeightOnScreen = 400.0f / 1280;
+constexpr float kGaugeX = 270;
 
 MaterialPtr Plain(const char* name, unsigned rgb, bool unlit) {
   auto material = std::make_shared<Material>(name, Color::Hex(rgb));
@@ -74,7 +77,8 @@ Transform* BuildArrow(Engine& engine, Transform& view, float radius) {
 }
 
 void BuildGauge(Engine& engine, Ball& ball, Transform& canvas) {
-  SceneObject* gauge = UiKit::Element(engine, canvas, "Power Gauge", {0.5f, 0}, kGaugeSize, kGaugePosition);
+  SceneObject* gauge = UiKit::Element(engine, canvas, "Power Gauge", {0.5f, kGaugeHeightOnScreen}, kGaugeSize, {kGaugeX, 0});
+  gauge->GetComponent<RectTransform>()->Pivot = {0.5f, 0};
   gauge->AddComponent<CanvasGroup>()->BlocksRaycasts = false;
   auto w = static_cast<int>(kGaugeSize.x), h = static_cast<int>(kGaugeSize.y);
   UiKit::AddImage(*gauge, SpritePainter::RoundedRect(w, h, kGaugeSize.x * 0.5f), Color(0.1f, 0.1f, 0.14f, 0.6f))->RaycastTarget = false;

@@ -23,7 +23,18 @@ constexpr int kSettingsCanvasOrder = 60;
 constexpr Color kInk = UiKit::Palette::Ink;
 constexpr Color kNavigate = UiKit::Palette::Navigate;
 constexpr Color kTrack = Color::Hex(0xDCE2EA);
-constexpr float kCardWidth = 600, kCardHeight = 1120;
+constexpr float kCardWidth = 600;
+// Where the rows stand, each given by the top of its box: upright in one column under the title with
+// the close button at the bottom; on a wide screen the volumes and the close button on the left, the
+// switches (and the language, last) on the right, `SwitchPitch` apart from `FirstSwitch` down.
+struct SettingsLayout {
+  Vector2 Card;
+  Vector2 Music, Effects, FirstSwitch;
+  float SwitchPitch;
+  Vector2 Close;
+};
+constexpr SettingsLayout kSettingsPortrait{{kCardWidth, 1120}, {0, -156}, {0, -316}, {0, -486}, 98, {0, 40}};
+constexpr SettingsLayout kSettingsLandscape{{1160, 660}, {-280, -140}, {-280, -300}, {280, -150}, 100, {-280, 48}};
 // Every control is at least this tall, so a thumb finds it at 720x1280.
 constexpr float kTarget = 88;
 constexpr float kTrackWidth = 300;
@@ -63,12 +74,12 @@ void StepButton(Engine& engine, Transform& row, ButtonId id, float x, bool plus,
 }
 
 // A titled row: the volume's name above, then minus, the slider's track and plus.
-UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const std::string& title, float y,
+UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const std::string& title, Vector2 at,
                     ButtonId down, ButtonId up, void (SettingsPanel::*set)(float)) {
   // As tall as the gap above the row allows, so that larger text has room to grow.
-  Label(engine, card, "Title", {0.5f, 1}, {kCardWidth - 80, 54}, {0, y}, title, 30, kInk)->Alignment =
+  Label(engine, card, "Title", {0.5f, 1}, {kCardWidth - 80, 54}, at, title, 30, kInk)->Alignment =
       TextAnchor::MiddleLeft;
-  SceneObject* row = UiKit::Element(engine, card, "Volume Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {0, y - 74});
+  SceneObject* row = UiKit::Element(engine, card, "Volume Row", {0.5f, 1}, {kCardWidth - 80, kTarget}, {at.x, at.y - 74});
   Transform& rowTransform = row->GetTransform();
 
   // The track takes presses over its whole height; the bar drawn on it is thinner.
@@ -109,16 +120,13 @@ UiSlider* VolumeRow(Engine& engine, SettingsPanel& panel, Transform& card, const
 constexpr float kRowWidth = kCardWidth - 80;
 constexpr float kRowInset = 24;
 constexpr float kSwitchWidth = 84;
-// Switch rows stand this far apart, the first at kFirstRowY.
-constexpr float kRowPitch = 98;
-constexpr float kFirstRowY = -486;
 
 // A row whose whole width is one button: the setting's name at the left, its state at the right.
 // The name's box takes the row's height and the width up to what stands at the right (`rightWidth`
 // wide, `rightInset` from the edge), so a larger text grows as far as the row allows.
-SceneObject* SwitchRow(Engine& engine, Transform& card, const std::string& title, float y, float rightWidth = kSwitchWidth,
+SceneObject* SwitchRow(Engine& engine, Transform& card, const std::string& title, Vector2 at, float rightWidth = kSwitchWidth,
                        float rightInset = kRowInset) {
-  SceneObject* row = UiKit::Element(engine, card, "Row", {0.5f, 1}, {kRowWidth, kTarget}, {0, y});
+  SceneObject* row = UiKit::Element(engine, card, "Row", {0.5f, 1}, {kRowWidth, kTarget}, at);
   Rounded(*row, Color::Hex(0xF2F5F9), 36);
   float labelWidth = kRowWidth - kRowInset - rightInset - rightWidth - 16;
   Text* label = Label(engine, row->GetTransform(), "Label", {0, 0.5f}, {labelWidth, kTarget - 12}, {kRowInset, 0}, title,
@@ -164,20 +172,27 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
   SceneObject* overlay = UiKit::Fill(engine, canvas->GetTransform(), "Settings Overlay");
   UiKit::AddImage(*overlay, nullptr, UiKit::Palette::Dim);
   panel->Overlay = overlay->AddComponent<CanvasGroup>();
-  // Its centre lies under the card, so the keyboard focus never lands on it.
-  overlay->AddComponent<Button>()->AddListener([handle] {
+  // The closing button is the card's sibling beneath it, not its parent: a press on the card, between
+  // its rows, closes nothing, and the keyboard focus, which tries a button at its centre, finds the
+  // card there and never lands on it.
+  SceneObject* beside = UiKit::Fill(engine, overlay->GetTransform(), "Beside The Card");
+  UiKit::AddImage(*beside, nullptr, Color::Clear());
+  beside->AddComponent<Button>()->AddListener([handle] {
     if (handle) handle->Close();
   });
 
-  SceneObject* card = UiKit::Element(engine, overlay->GetTransform(), "Card", {0.5f, 0.5f}, {kCardWidth, kCardHeight});
+  const SettingsLayout& layout = UiKit::ByOrientation(kSettingsPortrait, kSettingsLandscape);
+  // A frame of its own over the button, so nothing of the card lies beside the button in the tree.
+  SceneObject* frame = UiKit::Fill(engine, overlay->GetTransform(), "Card Frame");
+  SceneObject* card = UiKit::Element(engine, frame->GetTransform(), "Card", {0.5f, 0.5f}, layout.Card);
   Rounded(*card, UiKit::Palette::Card, 44);
   panel->Card = card->GetComponent<RectTransform>();
   Transform& body = card->GetTransform();
   Label(engine, body, "Title", {0.5f, 1}, {kCardWidth - 60, 90}, {0, -60}, Localisation::Get("settings.title"), 52, kInk);
 
-  panel->MusicSlider = VolumeRow(engine, *panel, body, Localisation::Get("settings.music"), -156, ButtonId::SettingsMusicDown,
+  panel->MusicSlider = VolumeRow(engine, *panel, body, Localisation::Get("settings.music"), layout.Music, ButtonId::SettingsMusicDown,
                                  ButtonId::SettingsMusicUp, &SettingsPanel::SetMusic);
-  panel->EffectsSlider = VolumeRow(engine, *panel, body, Localisation::Get("settings.effects"), -316, ButtonId::SettingsEffectsDown,
+  panel->EffectsSlider = VolumeRow(engine, *panel, body, Localisation::Get("settings.effects"), layout.Effects, ButtonId::SettingsEffectsDown,
                                    ButtonId::SettingsEffectsUp, &SettingsPanel::SetEffects);
 
   panel->SpriteSoundOn = SpritePainter::Switch(84, 48, true, UiKit::Palette::Take);
@@ -199,18 +214,18 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
       {Localisation::Get("settings.largerText"), ButtonId::SettingsLargerText, &SettingsPanel::LargerTextSwitch,
        &SettingsPanel::ToggleLargerText},
   };
-  float y = kFirstRowY;
+  Vector2 at = layout.FirstSwitch;
   for (const Switch& entry : switches) {
-    SceneObject* row = SwitchRow(engine, body, entry.Title, y);
+    SceneObject* row = SwitchRow(engine, body, entry.Title, at);
     panel->*entry.Picture = SwitchPicture(engine, *row);
     AddButton(*row, entry.Id, [handle, toggle = entry.Toggle] {
       if (handle) (handle.Get()->*toggle)();
     });
-    y -= kRowPitch;
+    at.y -= layout.SwitchPitch;
   }
 
   constexpr float kValueWidth = 240, kValueInset = 12;
-  SceneObject* language = SwitchRow(engine, body, Localisation::Get("settings.language"), y, kValueWidth, kValueInset);
+  SceneObject* language = SwitchRow(engine, body, Localisation::Get("settings.language"), at, kValueWidth, kValueInset);
   SceneObject* value =
       UiKit::Element(engine, language->GetTransform(), "Value", {1, 0.5f}, {kValueWidth, 64}, {-kValueInset, 0});
   value->GetComponent<RectTransform>()->Pivot = {1, 0.5f};
@@ -221,7 +236,7 @@ void Build(Engine& engine, RectTransform& menuToggle, SceneChange* curtain) {
     if (handle) handle->NextLanguage();
   });
 
-  SceneObject* close = UiKit::Element(engine, body, "Close", {0.5f, 0}, {440, 96}, {0, 40});
+  SceneObject* close = UiKit::Element(engine, body, "Close", {0.5f, 0}, {440, 96}, layout.Close);
   close->GetComponent<RectTransform>()->Pivot = {0.5f, 0};
   Rounded(*close, kNavigate, 48);
   Label(engine, close->GetTransform(), "Label", {0.5f, 0.5f}, {420, 90}, {}, Localisation::Get("settings.close"), 40,

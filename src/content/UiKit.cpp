@@ -1,7 +1,10 @@
 #include "content/UiKit.h"
 
+#include <algorithm>
+
 #include "audio/SoundSettings.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -9,25 +12,39 @@
 
 namespace UiKit {
 namespace {
-// The column's buttons are at most this wide; slots start above the upgrade row and its details.
+// The column's buttons are at most this wide. Upright, slots start above the upgrade row and its
+// details; on a wide screen the row leaves the corner free and the column starts at the bottom margin.
 constexpr float kColumnWidth = 120;
-constexpr float kColumnBottom = 330;
+constexpr float kColumnBottomPortrait = 330;
+constexpr float kColumnBottomLandscape = kSafeMargin;
 constexpr float kColumnStep = 140;
 }  // namespace
 
+bool Landscape() {
+  Device::ScreenSize screen = Device::Screen();
+  return screen.Width > screen.Height;
+}
+
+Vector2 ReferenceFor(Vector2 portrait) {
+  Vector2 upright{std::min(portrait.x, portrait.y), std::max(portrait.x, portrait.y)};
+  return Landscape() ? Vector2{upright.y, upright.x} : upright;
+}
+
 Vector2 SideColumnSlot(int slot, float size) {
   float inset = (kColumnWidth - size) * 0.5f;
-  return {-(kSafeMargin + inset), kColumnBottom + kColumnStep * static_cast<float>(slot) + inset};
+  float bottom = ByOrientation(kColumnBottomPortrait, kColumnBottomLandscape);
+  return {-(kSafeMargin + inset), bottom + kColumnStep * static_cast<float>(slot) + inset};
 }
 
 Vector2 ThumbCorner() { return {-kSafeMargin, kSafeMargin + 40}; }
 
-SceneObject* ScreenCanvas(Engine& engine, const std::string& name, Vector2 referenceResolution, int sortOrder) {
+SceneObject* ScreenCanvas(Engine& engine, const std::string& name, Vector2 portraitReference, int sortOrder) {
   SceneObject* object = engine.CreateObject(name);
   object->AddComponent<RectTransform>();
   Canvas* canvas = object->AddComponent<Canvas>();
-  canvas->ReferenceResolution = referenceResolution;
-  // Phones taller than the reference keep its whole width in view.
+  canvas->ReferenceResolution = ReferenceFor(portraitReference);
+  // Screens narrower than the reference's shape keep its whole width in view (a tall phone, a 4:3
+  // screen on its side); a screen turned after the build keeps the whole reference in view.
   canvas->ScaleMode = CanvasScaleMode::Expand;
   canvas->SortOrder = sortOrder;
   return object;

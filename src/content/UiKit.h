@@ -31,11 +31,25 @@ inline constexpr Color Disabled = Color::Hex(0xB8C0CC);
 inline constexpr Color Dim = Color(0.1f, 0.12f, 0.16f, 0.6f);
 }  // namespace Palette
 
-// The layout every screen shares, in canvas units of the 720 x 1280 reference, which a portrait
-// phone shows as it is and a landscape screen shows 1280 units high and wider: nothing that can be
-// pressed comes closer than kSafeMargin to a screen edge; the column of round menu buttons stands
-// against the right edge, above the upgrade row at the bottom, clear of the road in the middle; the
-// game's one big button sits in the bottom-right corner under the thumb.
+// Every screen is laid out for the way the screen is held when its scene is built: upright for a
+// 720 x 1280 reference, on its side for 1280 x 720. A canvas unit is then the same size on a phone
+// held either way (a 1280 x 720 screen shows a button as large as a 720 x 1280 one), and an element
+// that sits differently on a wide screen takes its landscape place from ByOrientation or from the
+// "landscape" part of its data file. A screen turned while a scene runs keeps that scene's layout,
+// fitted whole into the new shape, until the scene is built again (game/LayoutOrientation).
+bool Landscape();
+// The reference of the orientation in effect, `portrait` being the upright one: its sides swap on a
+// landscape screen.
+Vector2 ReferenceFor(Vector2 portrait);
+template <class T>
+T ByOrientation(T portrait, T landscape) {
+  return Landscape() ? landscape : portrait;
+}
+
+// The layout every screen shares: nothing that can be pressed comes closer than kSafeMargin to a
+// screen edge; the column of round menu buttons stands against the right edge, clear of the road in
+// the middle (upright above the upgrade row at the bottom, on a wide screen beside it, down in the
+// thumb's reach); the game's one big button sits in the bottom-right corner under the thumb.
 constexpr float kSafeMargin = 40;
 // Slot `slot` (0 lowest) of the right-hand column for a button of `size`: the anchored position of
 // an element anchored and pivoted at the bottom-right corner, every slot centred on one line.
@@ -44,9 +58,9 @@ Vector2 SideColumnSlot(int slot, float size);
 // that corner, a little higher off the bottom edge than the side (thumbs rest low on the glass).
 Vector2 ThumbCorner();
 
-// A screen-space canvas laid out for `referenceResolution` (all of it kept in view), drawn above
-// canvases of lower order.
-SceneObject* ScreenCanvas(Engine& engine, const std::string& name, Vector2 referenceResolution, int sortOrder);
+// A screen-space canvas laid out for ReferenceFor(`portraitReference`) (all of it kept in view),
+// drawn above canvases of lower order.
+SceneObject* ScreenCanvas(Engine& engine, const std::string& name, Vector2 portraitReference, int sortOrder);
 // An element anchored (anchors and pivot) at `point`, a fraction of the parent, offset by `position`.
 SceneObject* Element(Engine& engine, Transform& parent, const std::string& name, Vector2 point, Vector2 size,
                      Vector2 position = {});

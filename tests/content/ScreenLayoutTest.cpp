@@ -183,6 +183,13 @@ TEST_P(ScreenLayoutTest, EveryScreenKeepsItsButtonsOnScreenAndApart) {
   }
   Vector2 ballAt = OnScreen(ball);
   for (const Pressable& b : menu) EXPECT_FALSE(b.Box.Contains(ballAt)) << b.Name << " covers the ball";
+  // The drag hint presses where the ball waits.
+  for (RectTransform* rect : ctx.GetEngine().FindComponents<RectTransform>(true)) {
+    if (rect->GetSceneObject().Name != "Finger Hint") continue;
+    Vector2 hint = UiSystem::Current().ScreenBounds(*rect).Center();
+    EXPECT_LT((hint - ballAt).Magnitude(), 0.06f * static_cast<float>(GetParam().Height))
+        << "the hand presses at (" << hint.x << ", " << hint.y << "), the ball is at (" << ballAt.x << ", " << ballAt.y << ")";
+  }
 
   Tap(ButtonId::MenuToggle);
   ExpectClearLayout("menu panel");
@@ -235,12 +242,66 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,
                          ::testing::Values(Device::ScreenSize{640, 1136}, Device::ScreenSize{720, 1280},
                                            Device::ScreenSize{1080, 1920}, Device::ScreenSize{1080, 2340},
                                            Device::ScreenSize{768, 1024}, Device::ScreenSize{1024, 768},
-                                           Device::ScreenSize{1280, 720}, Device::ScreenSize{1920, 1080},
-                                           Device::ScreenSize{2560, 1440}),
+                                           Device::ScreenSize{1136, 640}, Device::ScreenSize{1280, 720},
+                                           Device::ScreenSize{1920, 1080}, Device::ScreenSize{2560, 1440}),
                          SizeName);
 }  // namespace
 
 namespace {
+// A phone turned on its side shows the menu's buttons as large as held upright: the landscape
+// layout is not the upright one shrunk to the screen's height.
+TEST(ScreenOrientationTest, ButtonsAreAsLargeOnTheScreenHeldEitherWay) {
+  auto upgradeHeight = [](Device::ScreenSize size) {
+    TempDataDir data{"screen-orientation"};
+    GameTestContext ctx;
+    Device::SetScreen(size);
+    GameScenes::AddAll(ctx.GetEngine());
+    ctx.GetEngine().LoadSceneNow(GameScenes::DowntownScene);
+    ctx.Simulate(0.5);
+    Button* button = FindButton(ctx.GetEngine(), ButtonId::Upgrade, 0);
+    float height = button ? UiSystem::Current().ScreenBounds(*button->GetComponent<RectTransform>()).Height : 0;
+    Device::SetScreen({});
+    return height;
+  };
+  for (Device::ScreenSize upright : {Device::ScreenSize{720, 1280}, Device::ScreenSize{1080, 1920}, Device::ScreenSize{640, 1136}}) {
+    float held = upgradeHeight(upright);
+    float turned = upgradeHeight({upright.Height, upright.Width});
+    ASSERT_GT(held, 0);
+    EXPECT_NEAR(turned, held, held * 0.02f) << upright.Width << "x" << upright.Height << " turned on its side";
+  }
+}
+
+// The game canvas's reference: how the scene in play was laid out.
+Vector2 GameCanvasReference(Engine& engine) {
+  for (Canvas* canvas : engine.FindComponents<Canvas>()) {
+    if (canvas->GetSceneObject().Name == "Game Canvas") return canvas->ReferenceResolution;
+  }
+  return {};
+}
+
+// A phone turned while the menu waits gets the menu laid out the new way; one turned during a game
+// keeps the game's layout until the game's own reload.
+TEST(ScreenOrientationTest, TurningTheScreenInTheMenuRebuildsTheSceneForIt) {
+  TempDataDir data{"screen-turn"};
+  GameTestContext ctx;
+  Device::SetScreen({1280, 720});
+  GameScenes::AddAll(ctx.GetEngine());
+  ctx.GetEngine().LoadSceneNow(GameScenes::DowntownScene);
+  ctx.Simulate(1.0);
+  ASSERT_EQ(GameCanvasReference(ctx.GetEngine()), Vector2(1280, 720));
+
+  ASSERT_TRUE(Gameplay::Instance);
+  Gameplay::Instance->SetIsInGameplay(true);
+  Device::SetScreen({720, 1280});
+  ctx.Simulate(2.0);
+  EXPECT_EQ(GameCanvasReference(ctx.GetEngine()), Vector2(1280, 720)) << "a game under way keeps its layout";
+
+  Gameplay::Instance->SetIsInGameplay(false);
+  ctx.Simulate(2.0);
+  EXPECT_EQ(GameCanvasReference(ctx.GetEngine()), Vector2(720, 1280)) << "the menu is rebuilt upright";
+  Device::SetScreen({});
+}
+
 // The alpha of everything above and on `object` multiplied together (canvas groups).
 float SeenAlpha(const Transform& object) {
   float alpha = 1;

@@ -261,7 +261,9 @@ TEST_P(TextFitTest, EveryTableTextFitsItsBoxAndBreaksOnlyBetweenWords) {
 INSTANTIATE_TEST_SUITE_P(
     LanguagesAndScreens, TextFitTest,
     ::testing::Combine(::testing::Values("en", "fr", "es"),
-                       ::testing::Values(Screen{"Landscape", {1280, 720}}, Screen{"Portrait", {720, 1280}}),
+                       ::testing::Values(Screen{"Landscape", {1280, 720}}, Screen{"Portrait", {720, 1280}},
+                                         Screen{"SmallLandscape", {1136, 640}}, Screen{"SmallPortrait", {640, 1136}},
+                                         Screen{"LargeLandscape", {2560, 1440}}),
                        ::testing::Bool()),
     [](const ::testing::TestParamInfo<TextFitTest::ParamType>& info) {
       return std::string(std::get<0>(info.param)) + std::get<1>(info.param).Name +

@@ -381,6 +381,8 @@ TEST_F(DataFilesProgramTest, ABrokenDataFileEndsTheProgramWithOneLineAndExitTwo)
       {DataKind::Upgrades, "/Settings/MaxLevel", 0, 0, "Settings.MaxLevel"},
       {DataKind::Upgrades, "/Settings/MaxLevel", 256, 1, "Settings.MaxLevel"},
       {DataKind::Save, "/Money", "lots", 1, "Money"},
+      // The wide screen's layout is checked too, on any screen.
+      {DataKind::Menu, "/landscape/upgrades/rowY", "low", 1, "landscape.upgrades.rowY"},
   };
   for (const Case& c : cases) {
     json data = json::parse(Shipped(c.Kind));
