@@ -147,10 +147,13 @@ void KeyboardControls::Reward(InputSystem& input) {
 std::vector<RectTransform*> KeyboardControls::RewardButtons() const {
   std::vector<RectTransform*> buttons;
   const Rewards* rewards = Rewards::Instance.Get();
-  if (!rewards) return buttons;
+  UiSystem* ui = UiSystem::Existing();
+  if (!rewards || !ui) return buttons;
+  // One layout for both buttons: this runs every input stage while the reward shows.
+  ui->Layout();
   for (RectTransform* rect : {rewards->RegularRewardButton.Get(), rewards->AdsRewardButton.Get()}) {
     const Button* button = Shown(rect) ? rect->GetSceneObject().GetComponent<Button>() : nullptr;
-    if (button && KeyboardFocus::IsReachable(*button)) buttons.push_back(rect);
+    if (button && KeyboardFocus::IsReachableLaidOut(*button)) buttons.push_back(rect);
   }
   return buttons;
 }
