@@ -433,7 +433,11 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
   return roots;
 }
 
-void UiSystem::OnLateFrame() { Build(); }
+void UiSystem::OnLateFrame() {
+  // With nothing to draw, a layout every frame would serve no one: hit tests and bounds queries
+  // lay the UI out as they come.
+  if (_drawListsEnabled) Build();
+}
 
 void UiSystem::Layout() {
   std::vector<Canvas*> roots = RootCanvases();

@@ -17,8 +17,8 @@
 // BlocksRaycasts off, and neither it nor an ancestor is a Button that is not interactable; elements
 // that do not take presses are passed over and the point is tested against what lies beneath.
 //
-// Headless: no GL is involved; SetDrawListsEnabled(false) skips building geometry (layout and hit
-// testing still run).
+// Headless: no GL is involved; SetDrawListsEnabled(false) skips building geometry and the late
+// stage's layout (hit tests and bounds queries still lay out, as they always do).
 #include <memory>
 #include <vector>
 
