@@ -17,10 +17,10 @@
 #include "traffic/Vehicle.h"
 #include "traffic/VehicleSpawner.h"
 
-CrashScene::CrashScene(const GameScenes::MapEntry& map, Output output) : _map(map) {
+CrashScene::CrashScene(const GameScenes::MapEntry& map, Output output, int width, int height) : _map(map) {
   if (output == Output::Offscreen) {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    _screen = Window::Open({"bench", 1280, 720, false, false});
+    _screen = Window::Open({"bench", width, height, false, false});
     if (!_screen) return;
   }
   _world = std::make_unique<Engine>(_clock);

@@ -1,8 +1,8 @@
 #pragma once
 // A map scene brought to its crash as a game would: launched at full strength, flown to the
 // crossroads view, then a pile of knocked-out vehicles dropped into the junction (seeded) and left
-// to settle, so every run starts from the same frame. Headless, or with an offscreen 1280x720
-// GL ES 3 window for the render benchmarks.
+// to settle, so every run starts from the same frame. Headless, or with an offscreen GL ES 3 window
+// (1280x720 unless told) for the render benchmarks.
 #include <cstdint>
 #include <memory>
 
@@ -23,7 +23,7 @@ class CrashScene {
   enum class Output { Headless, Offscreen };
   static constexpr float FrameStep = 0.02f;  // one physics step per frame
 
-  CrashScene(const GameScenes::MapEntry& map, Output output);
+  CrashScene(const GameScenes::MapEntry& map, Output output, int width = 1280, int height = 720);
   ~CrashScene();
 
   // False when the GL context could not be made (offscreen) or the game never reached its crash.

@@ -91,8 +91,8 @@ struct CrashFeel {
 };
 
 // The crash as a game plays it, each frame's wall time fed to the dynamic resolution.
-CrashFeel CrashFrames(const GameScenes::MapEntry& map) {
-  CrashScene scene(map, CrashScene::Output::Offscreen);
+CrashFeel CrashFrames(const GameScenes::MapEntry& map, int width, int height) {
+  CrashScene scene(map, CrashScene::Output::Offscreen, width, height);
   CrashFeel feel;
   if (!scene.Ready()) return feel;
   DynamicResolution& resolution = scene.World().Require<Renderer>().Resolution;
@@ -151,12 +151,21 @@ const bool registered = RegisterSummaryProbe("speed", [] {
       lines.push_back({SummaryLine::Kind::Time, "first_map_frame", first * 1000.0});
       lines.push_back({SummaryLine::Kind::Time, "first_map_frame_from_window", fromStart * 1000.0});
     }
-    for (const GameScenes::MapEntry& map : GameScenes::Maps()) {
-      CrashFeel feel = CrashFrames(map);
-      if (feel.P95OverBudget <= 0) continue;
-      lines.push_back({SummaryLine::Kind::Ratio, PerMap("crash_frame_p95_over_budget", map), feel.P95OverBudget});
-      // In percent: count lines print whole numbers.
-      lines.push_back({SummaryLine::Kind::Count, PerMap("render_scale_min", map), feel.LowestScale * 100.0});
+    // A landscape screen, then a phone held upright (its names end in "_upright").
+    struct Shape {
+      int Width, Height;
+      const char* Suffix;
+    };
+    for (Shape shape : {Shape{1280, 720, ""}, Shape{720, 1280, "_upright"}}) {
+      for (const GameScenes::MapEntry& map : GameScenes::Maps()) {
+        CrashFeel feel = CrashFrames(map, shape.Width, shape.Height);
+        if (feel.P95OverBudget <= 0) continue;
+        std::string p95 = std::string("crash_frame_p95_over_budget") + shape.Suffix;
+        std::string lowest = std::string("render_scale_min") + shape.Suffix;
+        lines.push_back({SummaryLine::Kind::Ratio, PerMap(p95.c_str(), map), feel.P95OverBudget});
+        // In percent: count lines print whole numbers.
+        lines.push_back({SummaryLine::Kind::Count, PerMap(lowest.c_str(), map), feel.LowestScale * 100.0});
+      }
     }
   }
   double cpu = HeadlessGameCpu();

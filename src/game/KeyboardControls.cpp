@@ -46,6 +46,7 @@ void KeyboardControls::OnDisable() {
 }
 
 void KeyboardControls::Translate(InputSystem& input) {
+  _rewardButtons.reset();
   FinishTap(input);
   KeyboardFocus* focus = GetSceneObject().GetComponent<KeyboardFocus>();
   if (PauseMenu::Instance && PauseMenu::Instance->IsPaused()) {
@@ -92,8 +93,8 @@ void KeyboardControls::Steer(InputSystem& input) {
   float y = static_cast<float>(screen.Height) * 0.5f;
   // The middle of each half: well clear of the column that splits them.
   float x = static_cast<float>(screen.Width) * (side < 0 ? 0.25f : 0.75f);
-  if (_steering != 0) input.FeedPointer({SteeringPointer, PointerPhase::Up, {x, y}});
-  if (side != 0) input.FeedPointer({SteeringPointer, PointerPhase::Down, {x, y}});
+  if (_steering != 0) Feed(input, {SteeringPointer, PointerPhase::Up, {x, y}});
+  if (side != 0) Feed(input, {SteeringPointer, PointerPhase::Down, {x, y}});
   _steering = side;
 }
 
@@ -110,7 +111,7 @@ void KeyboardControls::Launch(InputSystem& input) {
     _launchPress = {at.x, at.y};
     _pull = StartPull;
     _launching = true;
-    input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, _launchPress});
+    Feed(input, {PointerEvent::MouseId, PointerPhase::Down, _launchPress});
   } else {
     float step = PullRate * static_cast<float>(Time::RealDeltaTime());
     if (AnyHeld(input, {KeyCode::DownArrow, KeyCode::GamepadDown})) _pull += step;
@@ -121,7 +122,7 @@ void KeyboardControls::Launch(InputSystem& input) {
   float maxDrag = ball ? ball->MaxDrag : 0.0f;
   float pixels = _pull * maxDrag * (static_cast<float>(Device::Screen().Height) / 800.0f) / kDragWorldPerPixel;
   Vector2 at = _launchPress - Vector2(0, pixels);
-  input.FeedPointer({PointerEvent::MouseId, held ? PointerPhase::Move : PointerPhase::Up, at});
+  Feed(input, {PointerEvent::MouseId, held ? PointerPhase::Move : PointerPhase::Up, at});
   if (!held) _launching = false;
 }
 
@@ -144,13 +145,22 @@ void KeyboardControls::Reward(InputSystem& input) {
   if (AnyDown(input, {KeyCode::Return, KeyCode::Space, KeyCode::GamepadA})) Tap(input, *buttons[_rewardFocus]);
 }
 
+void KeyboardControls::Feed(InputSystem& input, const PointerSample& sample) {
+  input.FeedPointer(sample);
+  _rewardButtons.reset();
+}
+
 std::vector<RectTransform*> KeyboardControls::RewardButtons() const {
-  std::vector<RectTransform*> buttons;
+  if (_rewardButtons) return *_rewardButtons;
+  std::vector<RectTransform*>& buttons = _rewardButtons.emplace();
   const Rewards* rewards = Rewards::Instance.Get();
-  if (!rewards) return buttons;
+  UiSystem* ui = UiSystem::Existing();
+  if (!rewards || !ui) return buttons;
+  // One layout for both buttons: this runs every input stage while the reward shows.
+  ui->Layout();
   for (RectTransform* rect : {rewards->RegularRewardButton.Get(), rewards->AdsRewardButton.Get()}) {
     const Button* button = Shown(rect) ? rect->GetSceneObject().GetComponent<Button>() : nullptr;
-    if (button && KeyboardFocus::IsReachable(*button)) buttons.push_back(rect);
+    if (button && KeyboardFocus::IsReachableLaidOut(*button)) buttons.push_back(rect);
   }
   return buttons;
 }
@@ -173,12 +183,12 @@ void KeyboardControls::ShowRewardFocus(const std::vector<RectTransform*>& button
 void KeyboardControls::Tap(InputSystem& input, const RectTransform& rect) {
   if (_tapPending || _launching) return;
   _tapAt = UiSystem::Existing() ? UiSystem::Existing()->ScreenBounds(rect).Center() : Vector2{};
-  input.FeedPointer({PointerEvent::MouseId, PointerPhase::Down, _tapAt});
+  Feed(input, {PointerEvent::MouseId, PointerPhase::Down, _tapAt});
   _tapPending = true;
 }
 
 void KeyboardControls::FinishTap(InputSystem& input) {
   if (!_tapPending) return;
-  input.FeedPointer({PointerEvent::MouseId, PointerPhase::Up, _tapAt});
+  Feed(input, {PointerEvent::MouseId, PointerPhase::Up, _tapAt});
   _tapPending = false;
 }

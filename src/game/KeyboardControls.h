@@ -17,10 +17,12 @@
 //   no ring, Space and A press the ball as above.
 // Nothing happens while the game is paused (the ring goes away).
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/input/Input.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 
@@ -63,6 +65,8 @@ class KeyboardControls : public Component<KeyboardControls> {
   void Tap(InputSystem& input, const RectTransform& rect);
   // The reward screen's buttons a tap would reach now (none while a video's card covers them).
   std::vector<RectTransform*> RewardButtons() const;
+  // Feeds a pointer event; what it presses may change which buttons are reachable.
+  void Feed(InputSystem& input, const PointerSample& sample);
   void ShowRewardFocus(const std::vector<RectTransform*>& buttons);
 
   int _steering = 0;  // -1 left half held, +1 right half, 0 none
@@ -70,6 +74,8 @@ class KeyboardControls : public Component<KeyboardControls> {
   Vector2 _launchPress;
   float _pull = 0;
   bool _tapPending = false;
+  // RewardButtons() of this input stage until a pointer event is fed: each asks for a layout.
+  mutable std::optional<std::vector<RectTransform*>> _rewardButtons;
   Vector2 _tapAt;
   size_t _rewardFocus = 0;
 };

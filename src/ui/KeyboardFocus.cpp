@@ -48,18 +48,25 @@ float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
 
 bool KeyboardFocus::IsReachable(const Button& button) {
   UiSystem* ui = UiSystem::Existing();
+  if (!ui) return false;
+  ui->Layout();
+  return IsReachableLaidOut(button);
+}
+
+bool KeyboardFocus::IsReachableLaidOut(const Button& button) {
+  UiSystem* ui = UiSystem::Existing();
   const SceneObject& object = button.GetSceneObject();
   if (!ui || !button.IsActiveAndEnabled() || !button.IsInteractable()) return false;
   const Canvas* canvas = RootCanvas(object);
-  if (!canvas || canvas->IsWorldSpace() || !object.GetComponent<RectTransform>()) return false;
-  UiRect bounds = Bounds(button);
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  if (!canvas || canvas->IsWorldSpace() || !rect) return false;
+  UiRect bounds = ui->ScreenBoundsLaidOut(*rect);
   Device::ScreenSize screen = Device::Screen();
   Vector2 centre = bounds.Center();
   if (bounds.Width < 1 || bounds.Height < 1 || centre.x < 0 || centre.y < 0 ||
       centre.x > static_cast<float>(screen.Width) || centre.y > static_cast<float>(screen.Height))
     return false;
   // The press goes to the nearest button at or above the element hit, as the input routing does.
-  // Bounds() has just laid the UI out.
   SceneObject* hit = ui->RaycastLaidOut(centre);
   for (const Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent()) {
     const Button* owner = t->GetSceneObject().GetComponent<Button>();
@@ -76,8 +83,11 @@ std::vector<Button*> KeyboardFocus::Reachable() {
     Vector2 Centre;
   };
   std::vector<Entry> entries;
+  UiSystem& ui = *UiSystem::Existing();
+  ui.Layout();
   for (Button* button : engine->FindComponents<Button>()) {
-    if (IsReachable(*button)) entries.push_back({button, Bounds(*button).Center()});
+    if (!IsReachableLaidOut(*button)) continue;
+    entries.push_back({button, ui.ScreenBoundsLaidOut(*button->GetSceneObject().GetComponent<RectTransform>()).Center()});
   }
   // Reading order: rows from the top of the screen down (y is up), then left to right.
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

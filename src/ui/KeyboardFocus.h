@@ -59,6 +59,9 @@ class KeyboardFocus : public Component<KeyboardFocus> {
   static std::vector<Button*> Reachable();
   // Whether a tap at the button's centre reaches it now.
   static bool IsReachable(const Button& button);
+  // The same against the layout as it stands: for a caller that has just called UiSystem::Layout()
+  // and asks about several buttons (each layout walks every canvas).
+  static bool IsReachableLaidOut(const Button& button);
   // The rectangle (screen pixels, origin bottom-left) nearest to `from` in that direction, or -1:
   // the one whose centre lies ahead with the least distance ahead plus twice the sideways gap between
   // the two rectangles (zero when they overlap sideways), the earliest on a tie.

@@ -3,21 +3,24 @@
 // rendered at, following the measured frame time. The window loop reports every frame's wall time;
 // the renderer draws the world at Scale() and stretches it over the screen, the UI at full size.
 //
-// Frames are judged in windows of WindowFrames by their median, so that one long frame (a scene
-// load, a stall) moves nothing. A window whose median is over the budget lowers the
-// scale at once, by as much as the fill cost (the pixels, so the square of the scale) needs to
-// come back under it, in steps of Step, never under Floor. Only after RiseWindows windows in a row
-// with a median under RiseShare of the budget does it rise, one Step at a time. Between the two
-// thresholds the scale stays put, so a frame time near the budget does not make it flicker.
+// Frames are judged by medians, so that one long frame (a scene load, a stall) moves nothing. Every
+// LowerFrames frames, a median of those over the budget lowers the scale at once, by as much as the
+// fill cost (the pixels, so the square of the scale) needs to come back under it, in steps of Step,
+// never under Floor: a frame that turns heavy (the crash) is answered within a few frames. Rising
+// is slow: only after RiseWindows windows of WindowFrames in a row with a median under RiseShare
+// of the budget does it rise, one Step at a time. Between the two thresholds the scale stays put,
+// so a frame time near the budget does not make it flicker.
 #include <array>
 
 class DynamicResolution {
  public:
   static constexpr float Floor = 0.5f;
   static constexpr float Step = 0.05f;
+  static constexpr int LowerFrames = 3;
   static constexpr int WindowFrames = 15;
   static constexpr int RiseWindows = 3;
   static constexpr double RiseShare = 0.7;
+  static_assert(WindowFrames % LowerFrames == 0, "a rise window is whole lowering checks");
 
   // Off: always full scale.
   bool Enabled() const { return _enabled; }

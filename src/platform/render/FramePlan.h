@@ -68,6 +68,9 @@ struct FramePlan {
   Color LightColor;
   bool Shadows = false;
   float ShadowStrength = 0;
+  // The shadow map's side in texels: the settings' size at full scale, shrunk with the view's scale
+  // (see Renderer::ShadowMapSizeFor).
+  int ShadowMapSize = 0;
   glm::mat4 LightViewProjection{1.0f};
   // Shadow-map texels about a pixel wide (1.5 at most) where the view meets the ground: the 2x2
   // filtered lookup then softens nothing the eye can see, and one tap costs half as much.

@@ -854,7 +854,7 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
 
 void GlDevice::DrawShadowMap(const FramePlan& plan, const RenderSettings& settings) {
   State& s = *_state;
-  s.EnsureShadowMap(settings.ShadowMapSize);
+  s.EnsureShadowMap(plan.ShadowMapSize > 0 ? plan.ShadowMapSize : settings.ShadowMapSize);
   glBindFramebuffer(GL_FRAMEBUFFER, s.ShadowFbo);
   glViewport(0, 0, s.ShadowSize, s.ShadowSize);
   glDisable(GL_SCISSOR_TEST);

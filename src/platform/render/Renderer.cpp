@@ -136,6 +136,14 @@ void BuildSorted(std::vector<Item>& items, std::vector<DrawBatch>& out, std::vec
 }
 }  // namespace Batcher
 
+int Renderer::ShadowMapSizeFor(int fullSize, float viewScale) {
+  if (fullSize <= 0) return 0;
+  constexpr int kQuantum = 32, kSmallest = 256;
+  float scale = std::clamp(viewScale, 0.0f, 1.0f);
+  int size = static_cast<int>(std::lround(static_cast<float>(fullSize) * scale / kQuantum)) * kQuantum;
+  return std::min(fullSize, std::max(size, kSmallest));
+}
+
 FramePlan Renderer::PlanFrame(const Camera* camera, const std::vector<const Transform*>& excludedStages) const {
   if (!camera) camera = Camera::Main();
   if (!camera) return FramePlan();
@@ -182,6 +190,7 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
     plan.LightDirection = light->Direction();
     plan.LightColor = light->LightColor * light->Intensity;
     plan.Shadows = shadows && light->Shadows && Settings.ShadowMapSize > 0;
+    plan.ShadowMapSize = ShadowMapSizeFor(Settings.ShadowMapSize, Resolution.Scale());
     plan.ShadowStrength = light->ShadowStrength;
   }
   glm::vec3 lightDir = RenderMath::ToGlm(plan.LightDirection);
@@ -260,7 +269,8 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
   if (plan.Shadows) {
     Batcher::Build(casters, _batching, plan.ShadowCasters, plan.Instances);
     plan.LightViewProjection =
-        LightViewProjection(plan.LightDirection, focus, radius, depthMin, depthMax, Settings.ShadowMapSize);
+        LightViewProjection(plan.LightDirection, focus, radius, depthMin, depthMax, plan.ShadowMapSize);
+    // Texels and pixels shrink together below full scale: the full-scale ratio decides.
     plan.SharpShadows = ShadowTexelPixels(view, cameraForward, radius, Settings.ShadowMapSize) <= kSharpShadowTexelPixels;
   }
 

@@ -78,6 +78,10 @@ class Renderer : public EngineSystem {
   // Plans a frame for `camera` (or Camera::Main() when nullptr). Renderers under any of
   // `excludedStages` (3D previews shown in the UI) are left out. Works headless.
   FramePlan PlanFrame(const Camera* camera = nullptr, const std::vector<const Transform*>& excludedStages = {}) const;
+  // The shadow map's side for a view drawn at `viewScale` of the screen's resolution: `fullSize`
+  // shrunk with it (whole multiples of 32 texels, never under 256 or over `fullSize`), so that a
+  // shadow texel keeps its size on the screen and the shadow pass's fill falls with the view's.
+  static int ShadowMapSizeFor(int fullSize, float viewScale);
   // Plans a 3D preview: the renderers under `stage` seen from `view`, lit by the main light
   // without shadows or fog, over the UI (no colour clear).
   FramePlan PlanPreview(const Transform& stage, const ViewPoint& view) const;

@@ -433,7 +433,11 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
   return roots;
 }
 
-void UiSystem::OnLateFrame() { Build(); }
+void UiSystem::OnLateFrame() {
+  // With nothing to draw, a layout every frame would serve no one: hit tests and bounds queries
+  // lay the UI out as they come.
+  if (_drawListsEnabled) Build();
+}
 
 void UiSystem::Layout() {
   std::vector<Canvas*> roots = RootCanvases();
@@ -728,12 +732,24 @@ Vector2 UiSystem::LocalToScreen(const RectTransform& rect, Vector2 local) {
 }
 
 UiRect UiSystem::ScreenBounds(const RectTransform& rect) {
-  UiRect r = rect.Rect();
-  // One layout for the four corners: the built-in player and the keyboard focus ask for many
-  // bounds a frame, and each layout walks every canvas.
   Layout();
-  Vector2 corners[4] = {ToScreen(rect, r.Min()), ToScreen(rect, {r.X + r.Width, r.Y}), ToScreen(rect, r.Max()),
-                        ToScreen(rect, {r.X, r.Y + r.Height})};
+  return ScreenBoundsLaidOut(rect);
+}
+
+UiRect UiSystem::ScreenBoundsLaidOut(const RectTransform& rect) const {
+  UiRect r = rect.Rect();
+  // One walk up to the root canvas for the four corners.
+  UiSystem::Affine toCanvas;
+  Canvas* root = nullptr;
+  Vector2 corners[4] = {r.Min(), {r.X + r.Width, r.Y}, r.Max(), {r.X, r.Y + r.Height}};
+  if (ToRootCanvas(rect, toCanvas, root)) {
+    float scale = root->IsWorldSpace() ? 1.0f : root->ScaleFactor();
+    Vector2 size = root->IsWorldSpace() ? Vector2{} : root->CanvasSize();
+    for (Vector2& c : corners) {
+      Vector2 p = toCanvas.Apply(c);
+      c = root->IsWorldSpace() ? p : Vector2{(p.x + size.x * 0.5f) * scale, (p.y + size.y * 0.5f) * scale};
+    }
+  }
   Vector2 min = corners[0], max = corners[0];
   for (Vector2 c : corners) {
     min = {std::min(min.x, c.x), std::min(min.y, c.y)};

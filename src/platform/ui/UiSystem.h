@@ -17,8 +17,8 @@
 // BlocksRaycasts off, and neither it nor an ancestor is a Button that is not interactable; elements
 // that do not take presses are passed over and the point is tested against what lies beneath.
 //
-// Headless: no GL is involved; SetDrawListsEnabled(false) skips building geometry (layout and hit
-// testing still run).
+// Headless: no GL is involved; SetDrawListsEnabled(false) skips building geometry and the late
+// stage's layout (hit tests and bounds queries still lay out, as they always do).
 #include <memory>
 #include <vector>
 
@@ -69,8 +69,11 @@ class UiSystem final : public EngineSystem {
   // Where a point of a rect transform's own space lands on the screen (pixels, origin bottom-left,
   // y up), for elements of screen-space canvases; for world-space ones, the canvas point.
   Vector2 LocalToScreen(const RectTransform& rect, Vector2 local);
-  // Screen-aligned bounds of a rect transform's rectangle, same convention.
+  // Screen-aligned bounds of a rect transform's rectangle, same convention. Lays out first.
   UiRect ScreenBounds(const RectTransform& rect);
+  // The same against the layout as it stands, for a caller that asks for many bounds after one
+  // Layout() and changes nothing in between.
+  UiRect ScreenBoundsLaidOut(const RectTransform& rect) const;
 
   FontCache& Fonts() { return _fonts; }
 

@@ -257,3 +257,22 @@ TEST_F(BatchingTest, ShadowsAreLookedUpWithOneTapOnlyWhereTheirTexelsAreAboutAPi
   }
   Device::SetScreen(screen);
 }
+
+// Below full scale the shadow map shrinks with the view, in whole steps, within its bounds; the
+// plan carries the size the device draws at.
+TEST_F(BatchingTest, TheShadowMapShrinksWithTheViewScale) {
+  struct Case {
+    int Full;
+    float Scale;
+    int Expected;
+  };
+  for (Case c : {Case{1024, 1.0f, 1024}, Case{1024, 0.5f, 512}, Case{1024, 0.55f, 576}, Case{1024, 0.1f, 256},
+                 Case{200, 0.5f, 200}, Case{0, 0.5f, 0}}) {
+    EXPECT_EQ(Renderer::ShadowMapSizeFor(c.Full, c.Scale), c.Expected) << c.Full << " at " << c.Scale;
+  }
+  Add(box, red);
+  renderer().Resolution.Fix(0.5f);
+  EXPECT_EQ(renderer().PlanFrame().ShadowMapSize, Renderer::ShadowMapSizeFor(renderer().Settings.ShadowMapSize, 0.5f));
+  renderer().Resolution.Fix(0);
+  EXPECT_EQ(renderer().PlanFrame().ShadowMapSize, renderer().Settings.ShadowMapSize);
+}

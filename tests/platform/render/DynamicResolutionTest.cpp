@@ -14,10 +14,17 @@ void Feed(DynamicResolution& resolution, double seconds, int windows) {
 TEST(DynamicResolutionTest, SlowFramesLowerTheScaleToTheFloorAndNoFurther) {
   DynamicResolution resolution;
   EXPECT_FLOAT_EQ(resolution.Scale(), 1.0f);
-  Feed(resolution, kBudget * 1.3, 1);
+  // Answered within a few frames, by as much as the pixels need: 1.3 times the budget calls for
+  // about 0.83 of each side, not the floor.
+  for (int i = 0; i < DynamicResolution::LowerFrames - 1; ++i) resolution.AddFrame(kBudget * 1.3);
+  EXPECT_FLOAT_EQ(resolution.Scale(), 1.0f);
+  resolution.AddFrame(kBudget * 1.3);
   float first = resolution.Scale();
   EXPECT_LT(first, 1.0f);
-  EXPECT_GT(first, DynamicResolution::Floor);
+  EXPECT_GT(first, 0.75f);
+  // Frames that stay slow at the lower scale lower it again.
+  for (int i = 0; i < DynamicResolution::LowerFrames; ++i) resolution.AddFrame(kBudget * 1.3);
+  EXPECT_LT(resolution.Scale(), first);
   Feed(resolution, kBudget * 4, 10);
   EXPECT_FLOAT_EQ(resolution.Scale(), DynamicResolution::Floor);
   EXPECT_FLOAT_EQ(resolution.LowestScale(), DynamicResolution::Floor);

@@ -154,4 +154,18 @@ TEST_F(RaycastTest, HitAreasFollowTheScreenScale) {
   EXPECT_EQ(At(201, 100), nullptr);
 }
 
+
+// Headless (no draw lists) the frame lays nothing out; a hit test or a bounds query still sees
+// the UI as it is now, moves made since the last frame included.
+TEST_F(RaycastTest, WithoutDrawListsQueriesStillSeeTheUiAsItIsNow) {
+  Ui().SetDrawListsEnabled(false);
+  SceneObject* moved = MakeImage("Moved", {100, 100});
+  Context().Frame();
+  auto* rect = moved->GetComponent<RectTransform>();
+  rect->SetAnchoredPosition({300, 0});
+  EXPECT_EQ(At(640 + 300, 360), moved);
+  EXPECT_EQ(At(640, 360), nullptr);
+  rect->SetAnchoredPosition({-300, 0});
+  EXPECT_FLOAT_EQ(Ui().ScreenBounds(*rect).Center().x, 640 - 300);
+}
 }  // namespace
