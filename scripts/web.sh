@@ -38,7 +38,7 @@ emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRC_WEB=ON -
 cmake --build "$build" --target rollcrash -j"$jobs"
 site=$build/site
 mkdir -p "$site"
-cp "$build"/rollcrash.js "$build"/rollcrash.wasm "$build"/rollcrash.data web/index.html web/page.js "$site/"
+cp "$build"/rollcrash.js "$build"/rollcrash.wasm web/index.html web/page.js "$site/"
 echo "web.sh: built $site" >&2
 [ $build_only = 1 ] && exit 0
 echo "Rollcrash: http://127.0.0.1:$port/"
