@@ -16,8 +16,8 @@ command -v emcc >/dev/null || need+=(emscripten)
 command -v chromium >/dev/null || need+=(chromium)
 command -v chromedriver >/dev/null || need+=(chromium-driver)
 dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
-# The header-only libraries the game builds with, and SQLite's amalgamation build (tclsh).
-for pkg in libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev libvalijson-dev libstb-dev tcl dpkg-dev; do
+# The header-only libraries the game builds with, SQLite's amalgamation build (tclsh) and fontTools (the page's fonts).
+for pkg in libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev libvalijson-dev libstb-dev tcl dpkg-dev python3-fonttools; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
