@@ -46,7 +46,9 @@ rc_web_target(PkgConfig::SDL2_MIXER INCLUDES ${p}/include LIBS "${p}/lib/libSDL2
 rc_web_target(PkgConfig::BULLET INCLUDES ${p}/include/bullet
   LIBS "${p}/lib/libBulletDynamics.a;${p}/lib/libBulletCollision.a;${p}/lib/libLinearMath.a")
 rc_web_target(SQLite::SQLite3 INCLUDES ${p}/include LIBS ${p}/lib/libsqlite3.a)
-rc_web_target(PkgConfig::GLESV2 LINK "SHELL:-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2")
+# The renderer uses WebGL 2's core only: no enabling of every extension the browser offers as the
+# context is made (a part of the time before the first frame).
+rc_web_target(PkgConfig::GLESV2 LINK "SHELL:-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0")
 # CMake knows no whole-archive link for emscripten; wasm-ld takes the usual flags.
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)

@@ -16,8 +16,8 @@ command -v emcc >/dev/null || need+=(emscripten)
 command -v chromium >/dev/null || need+=(chromium)
 command -v chromedriver >/dev/null || need+=(chromium-driver)
 dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
-# The header-only libraries the game builds with, and SQLite's amalgamation build (tclsh).
-for pkg in libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev libvalijson-dev libstb-dev tcl dpkg-dev; do
+# The header-only libraries the game builds with, SQLite's amalgamation build (tclsh) and fontTools (the page's fonts).
+for pkg in libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev libvalijson-dev libstb-dev tcl dpkg-dev python3-fonttools; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -38,7 +38,7 @@ emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRC_WEB=ON -
 cmake --build "$build" --target rollcrash -j"$jobs"
 site=$build/site
 mkdir -p "$site"
-cp "$build"/rollcrash.js "$build"/rollcrash.wasm "$build"/rollcrash.data web/index.html web/page.js "$site/"
+cp "$build"/rollcrash.js "$build"/rollcrash.wasm web/index.html web/page.js "$site/"
 echo "web.sh: built $site" >&2
 [ $build_only = 1 ] && exit 0
 echo "Rollcrash: http://127.0.0.1:$port/"

@@ -46,6 +46,18 @@
     document.body.appendChild(script);
   }
 
+  // The browser starts audio only from a gesture. SDL resumes its audio context on the first
+  // touchstart, mousedown or keydown and stops listening, but a touch is a gesture only once it
+  // ends (and the game's touch handling cancels the mouse events a tap would also send): so every
+  // gesture that counts resumes the context until it runs. Capturing, before the game's handlers.
+  function resumeAudio() {
+    var context = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, true);
+  });
+
   if (!window.WebAssembly || !document.createElement('canvas').getContext('webgl2')) {
     refuse('Rollcrash needs a browser with WebAssembly and WebGL 2.');
     return;

@@ -1,7 +1,7 @@
 // Linked before the game's code: the data directory on IndexedDB in the browser.
 // It is read into memory before main() runs, and written back after every file written in it is
 // closed, renamed or removed (the save's atomic replace, the leaderboard's transactions).
-// Under node (the headless checks) it stays in memory.
+// Under node (the headless runs) it stays in memory; the host folders those runs reach: below.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   if (typeof window === 'undefined' || typeof indexedDB === 'undefined') return;
@@ -52,12 +52,50 @@ Module.preRun.push(function () {
   wrap('unlink', function (path) { if (inDir(path)) changed(); });
 });
 
-// Under node a run whose files could not be read (rollcrash.data is looked for in the current
-// folder) would otherwise end quietly with exit 0.
-if (typeof window === 'undefined' && typeof process === 'object') {
-  process.on('beforeExit', function () {
-    if (Module['calledRun']) return;
-    console.error('rollcrash: did not start: rollcrash.data could not be read (run from the folder that holds it)');
-    process.exitCode = 1;
-  });
+// Under node (the headless runs) the program's own file system stays in memory, as in the page,
+// except for the host's folders the command line names: the current folder and, for every
+// argument read as a path (relative ones from the current folder), its deepest existing folder,
+// each mounted at its own path, so that `--replay F`, `--record-dir D` or `--data-dir D` read and
+// write the host's files. A host folder that holds the program's own in-memory folders (the fonts
+// embedded in the wasm, the home folder) would hide them, and /dev and /proc are the program's
+// own: a command line needing one of those is refused before anything runs.
+if (typeof window === 'undefined' && typeof process === 'object' && process.versions && process.versions.node) {
+  (function () {
+    var nodeFs = require('fs'), nodePath = require('path');
+    var own = ['/usr/share/fonts/truetype/dejavu', '/home/web_user'];
+    var inside = function (path, dir) { return path === dir || path.indexOf(dir === '/' ? '/' : dir + '/') === 0; };
+    var isDir = function (path) {
+      try { return nodeFs.statSync(path).isDirectory(); } catch (e) { return false; }
+    };
+    var deepestFolder = function (path) {
+      while (path !== '/' && !isDir(path)) path = nodePath.dirname(path);
+      return path;
+    };
+    var cwd = process.cwd();
+    var wanted = [cwd];
+    process.argv.slice(2).forEach(function (arg) {
+      // --option=VALUE as well as a value on its own.
+      var value = /^--[^=]+=/.test(arg) ? arg.slice(arg.indexOf('=') + 1) : arg;
+      if (value !== '') wanted.push(deepestFolder(nodePath.resolve(cwd, value)));
+    });
+    var refused = wanted.filter(function (dir) {
+      return own.some(function (path) { return inside(path, dir); }) || inside(dir, '/dev') || inside(dir, '/proc');
+    });
+    if (refused.length) {
+      console.error('rollcrash: under node, the host folder ' + JSON.stringify(refused[0]) + ' cannot be reached: ' +
+                    'it holds or lies in one of the program\'s own folders (' + own.concat(['/dev', '/proc']).join(', ') + ')');
+      process.exit(2);
+    }
+    // Only the outermost of nested folders: the mount shows what lies below.
+    var mounts = wanted.filter(function (dir, i) {
+      return wanted.indexOf(dir) === i && !wanted.some(function (other) { return other !== dir && inside(dir, other); });
+    });
+    Module.preRun.push(function () {
+      mounts.forEach(function (dir) {
+        FS.mkdirTree(dir);
+        FS.mount(NODEFS, { root: dir }, dir);
+      });
+      FS.chdir(cwd);
+    });
+  })();
 }

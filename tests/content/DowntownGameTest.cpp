@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "scoring/Scoring.h"
 #include "support/GameTestContext.h"
+#include "support/TempDataDir.h"
 #include "traffic/Traffic.h"
 #include "traffic/TrafficManager.h"
 #include "traffic/TrafficPoint.h"
@@ -260,8 +261,10 @@ TEST_F(DowntownGameTest, PopUpsOfAPileOfHitsAreLargeOutlinedAndApartOnTheCrashVi
 }  // namespace
 
 namespace {
-// Plays a fixed game on the first map and hashes where everything ended up.
+// Plays a fixed game on the first map and hashes where everything ended up. In a fresh data
+// directory: the progress saved in the default one (upgrades, skins) would change the game.
 uint64_t PlayAndHash() {
+  TempDataDir data("downtown-hash");
   GameTestContext ctx;
   Engine& engine = ctx.GetEngine();
   GameScenes::AddAll(engine);

@@ -1,7 +1,8 @@
 // Pictures and timings of the page in headless Chromium (not a test): node tests/web/shots.mjs OUTDIR [RUNS]
-// For 390x844 (a phone held upright) and 1280x720: the time from navigation to the first frame in
-// RUNS fresh profiles (default 3), and screenshots of the menu, then of the built-in player's game
-// as it rolls and as it crashes: OUTDIR/<size>-menu.png, -roll.png, -crash.png.
+// For 390x844 at a pixel ratio of 3 (a phone held upright) and 1280x720 at 1: the time from
+// navigation to the first frame in RUNS fresh profiles (default 3), and screenshots of the menu, then
+// of the built-in player's game as it rolls and as it crashes: OUTDIR/<size>-menu.png, -roll.png,
+// -crash.png.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { serve, launch, open, firstFrame } from './support.mjs';
@@ -16,9 +17,9 @@ mkdirSync(out, { recursive: true });
 const server = await serve();
 const browser = await launch();
 try {
-  for (const [width, height] of [[390, 844], [1280, 720]]) {
+  for (const [width, height, ratio] of [[390, 844, 3], [1280, 720, 1]]) {
     const size = `${width}x${height}`;
-    const viewport = { viewport: { width, height }, deviceScaleFactor: 1, hasTouch: width < height };
+    const viewport = { viewport: { width, height }, deviceScaleFactor: ratio, hasTouch: width < height };
     const times = [];
     for (let run = 0; run < runs; run++) {
       const context = await browser.newContext(viewport);
@@ -30,7 +31,7 @@ try {
       }
       await context.close();
     }
-    console.log(`${size}: first frame ${times.join(', ')} ms after navigation`);
+    console.log(`${size} at pixel ratio ${ratio}: first frame ${times.join(', ')} ms after navigation`);
     const context = await browser.newContext(viewport);
     const { page } = await open(context, `${server.url}?demo=1&seed=3`);
     await firstFrame(page);

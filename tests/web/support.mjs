@@ -33,12 +33,14 @@ export async function serve() {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
 }
 
-export async function launch() {
+// `gestureForAudio`: the browser's own rule, audio only after a gesture, in place of audio at once.
+// (Under that rule any page.evaluate counts as a gesture: playwright evaluates as the user.)
+export async function launch({ gestureForAudio = false } = {}) {
   return chromium.launch({
     executablePath: process.env.RC_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-      '--autoplay-policy=no-user-gesture-required'],
+      ...(gestureForAudio ? [] : ['--autoplay-policy=no-user-gesture-required'])],
   });
 }
 

@@ -7,8 +7,13 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include "platform/log/Log.h"
 #include "platform/sdk/SoundSynth.h"
@@ -25,13 +30,15 @@ void CountMixed(void*, Uint8*, int length) { g_mixedFrames += length / static_ca
 }  // namespace
 
 struct MixerAudio::State {
-  explicit State(int frequency) : Frequency(frequency), Mixer(frequency), Impacts(kImpactSeed) {}
+  explicit State(int frequency) : Frequency(frequency), Mixer(frequency) {}
 
   int Frequency;
   // Held by the mixer's thread while it mixes and by the game's thread while it changes the mix.
   std::mutex Lock;
   VoiceMixer Mixer;
-  SoundSynth::ImpactBank Impacts;
+  // Empty until made (in the page, after the first frame): until then hits are silent.
+  std::optional<SoundSynth::ImpactBank> Impacts;
+  // A sound not made yet plays nothing.
   std::unordered_map<std::string, VoiceMixer::Samples> Sounds;
   std::unordered_map<std::string, int> Loops;
   std::string MusicName;
@@ -58,6 +65,60 @@ void MixEffect(int, void* stream, int length, void* user) {
   }
   for (size_t i = 0; i < state->Block.size(); ++i) out[i] = static_cast<int16_t>(std::lround(state->Block[i] * 32767.0f));
 }
+
+#ifdef __EMSCRIPTEN__
+// In the page the synthesis would take a third of the time before the first frame, for sounds the
+// browser keeps silent until the player's first gesture anyway: the sounds are made after the first
+// frame instead, one per browser task so that frames go on between them. The "impact_*" sounds are
+// left out (hits are composed from the bank, the last task).
+// The state whose sounds are being made; cleared when it is destroyed, so that a task left behind
+// does nothing.
+MixerAudio::State* g_synthesising = nullptr;
+struct Synthesis {
+  std::vector<std::string> Names;
+  size_t Next = 0;
+  double Started = 0, Busy = 0;
+};
+Synthesis g_synthesis;
+
+void SynthesiseNext(void* user) {
+  auto* state = static_cast<MixerAudio::State*>(user);
+  if (state != g_synthesising) return;
+  double start = emscripten_get_now();
+  if (g_synthesis.Next < g_synthesis.Names.size()) {
+    SoundSynth::Sound sound = SoundSynth::Render(g_synthesis.Names[g_synthesis.Next++]);
+    auto samples = std::make_shared<const std::vector<int16_t>>(std::move(sound.Samples));
+    std::lock_guard<std::mutex> guard(state->Lock);
+    state->Sounds.emplace(sound.Name, samples);
+    // The music asked for before it was made starts now.
+    if (sound.Name == state->MusicName) state->Mixer.SetMusic(std::move(samples), state->Rate(1));
+  } else {
+    SoundSynth::ImpactBank bank(kImpactSeed);
+    std::lock_guard<std::mutex> guard(state->Lock);
+    state->Impacts.emplace(std::move(bank));
+  }
+  g_synthesis.Busy += emscripten_get_now() - start;
+  if (!state->Impacts) {
+    emscripten_async_call(SynthesiseNext, state, 0);
+    return;
+  }
+  g_synthesising = nullptr;
+  Log::Info("Audio: {} sounds and the impact bank synthesised after the first frame: {:.0f} ms of work over {:.0f} ms",
+            state->Sounds.size(), g_synthesis.Busy, emscripten_get_now() - g_synthesis.Started);
+}
+
+void SynthesiseLater(MixerAudio::State& state) {
+  g_synthesising = &state;
+  g_synthesis = {};
+  for (std::string& name : SoundSynth::Names()) {
+    SoundSynth::ImpactKind kind{};
+    if (!SoundSynth::ImpactKindOf(name, kind)) g_synthesis.Names.push_back(std::move(name));
+  }
+  g_synthesis.Started = emscripten_get_now();
+  // The next animation frame is the first one; the tasks start once it has been drawn.
+  emscripten_async_call([](void* user) { emscripten_async_call(SynthesiseNext, user, 0); }, &state, -1);
+}
+#endif
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::Open() {
@@ -65,9 +126,13 @@ std::unique_ptr<MixerAudio> MixerAudio::Open() {
     Log::Info("Audio: no audio device ({}); playing without sound", SDL_GetError());
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  std::vector<SoundSynth::Sound> sounds;  // made later (SynthesiseLater)
+#else
   // Synthesised before the device opens: the device mixes from the moment it opens, and the count of
   // mixed seconds must start there, or the log's audio positions lag the mix by the synthesis time.
   std::vector<SoundSynth::Sound> sounds = SoundSynth::RenderAll();
+#endif
   if (Mix_OpenAudio(SoundSynth::SampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     Log::Info("Audio: cannot open the mixer ({}); playing without sound", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -98,12 +163,22 @@ std::unique_ptr<MixerAudio> MixerAudio::Open() {
   Mix_RegisterEffect(kMixChannel, MixEffect, nullptr, &state);
   Mix_Volume(kMixChannel, MIX_MAX_VOLUME);
   Mix_PlayChannel(kMixChannel, state.Carrier, -1);
+#ifdef __EMSCRIPTEN__
+  Log::Info("Audio: {} Hz on the \"{}\" driver, the sounds to be synthesised after the first frame", frequency,
+            SDL_GetCurrentAudioDriver());
+  SynthesiseLater(state);
+#else
+  state.Impacts.emplace(kImpactSeed);
   Log::Info("Audio: {} Hz on the \"{}\" driver, {} sounds synthesised", frequency, SDL_GetCurrentAudioDriver(),
             state.Sounds.size());
+#endif
   return audio;
 }
 
 MixerAudio::~MixerAudio() {
+#ifdef __EMSCRIPTEN__
+  if (g_synthesising == _state.get()) g_synthesising = nullptr;
+#endif
   Mix_HaltChannel(-1);
   Mix_SetPostMix(nullptr, nullptr);
   Mix_UnregisterAllEffects(kMixChannel);
@@ -117,7 +192,8 @@ void MixerAudio::PlayEffect(std::string_view name, float volume, float pitch, fl
   bool impact = SoundSynth::ImpactKindOf(name, kind);
   VoiceMixer::Samples samples;
   if (impact) {
-    samples = std::make_shared<const std::vector<int16_t>>(_state->Impacts.Compose(kind));
+    if (!_state->Impacts) return;
+    samples = std::make_shared<const std::vector<int16_t>>(_state->Impacts->Compose(kind));
   } else {
     auto found = _state->Sounds.find(std::string(name));
     if (found == _state->Sounds.end()) return;

@@ -360,6 +360,12 @@ std::vector<Sound> RenderAll() {
   return sounds;
 }
 
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (const Recipe& recipe : Recipes()) names.emplace_back(recipe.Name);
+  return names;
+}
+
 Sound Render(std::string_view name) {
   for (const Recipe& recipe : Recipes()) {
     if (name == recipe.Name) return {recipe.Name, recipe.Make(), recipe.Loops};

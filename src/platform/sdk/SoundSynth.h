@@ -22,6 +22,8 @@ struct Sound {
 
 // Every sound above, in that order.
 std::vector<Sound> RenderAll();
+// Their names, in the same order, for rendering them one at a time.
+std::vector<std::string> Names();
 // One of them; an empty Sound for an unknown name.
 Sound Render(std::string_view name);
 
