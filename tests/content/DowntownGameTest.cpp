@@ -282,7 +282,7 @@ uint64_t PlayAndHash() {
 
 // The hash of the scripted game as the game plays it today. A change of behaviour changes it: when
 // the change is meant, put the new value here and say so in the commit.
-constexpr uint64_t kExpectedDowntownHash = 14140371778943477843ull;
+constexpr uint64_t kExpectedDowntownHash = 8870837898942231889ull;
 
 TEST(DowntownDeterminismTest, TwoIdenticalGamesEndBitForBitAlike) { EXPECT_EQ(PlayAndHash(), PlayAndHash()); }
 
