@@ -40,7 +40,7 @@ struct BonusData {
   float SpawnY = 0, HoverHeight = 0, MinDistance = 0;
   std::vector<Vector3> MultiplyPos;
   Vector3 MultiplyVelocity;
-  float SpeedBoost = 1, AutoTriggerTimeout = 0;
+  float SpeedBoost = 1, AutoTriggerTimeout = 0, SpikesThrowSpeed = 0;
   Vector3 PadPosition, PadEuler;
   float ArrowSpeed = 0;
   float AnimDuration = 1;
@@ -60,6 +60,7 @@ BonusData Read(const json& bonus) {
   d.MultiplyVelocity = ToVector3(bonus.at("MultiplyVelocity"));
   d.SpeedBoost = bonus.at("SpeedBoost").get<float>();
   d.AutoTriggerTimeout = bonus.at("BonusAutoTriggerTimeout").get<float>();
+  d.SpikesThrowSpeed = bonus.at("SpikesThrowSpeed").get<float>();
   const json& pad = bonus.at("pad");
   d.PadPosition = ToVector3(pad.at("position"));
   d.PadEuler = ToVector3(pad.at("euler"));
@@ -381,6 +382,9 @@ SceneObject* BuildSpikesBurst(Engine& engine, Transform& templates) {
     }
     animation->Rings.emplace_back(&ring->GetTransform());
   }
+  // The spikes spear what stands over the rings, ring by ring as they rise.
+  spikes->Reach = radii[std::size(radii) - 1];
+  spikes->RisingSteps = static_cast<int32_t>(std::size(radii));
   return root;
 }
 }  // namespace
@@ -396,6 +400,7 @@ void Build(Engine& engine, Gameplay& gameplay, Transform& templates, const json&
   gameplay.MultiplyVelocity = data.MultiplyVelocity;
   gameplay.SpeedBoost = data.SpeedBoost;
   gameplay.BonusAutoTriggerTimeout = data.AutoTriggerTimeout;
+  gameplay.SpikesThrowSpeed = data.SpikesThrowSpeed;
 
   gameplay.Bonuses.clear();
   for (const PickupKind& kind : kPickups) gameplay.Bonuses.emplace_back(BuildPickup(engine, templates, kind, data));

@@ -86,6 +86,8 @@ class Gameplay : public Component<Gameplay> {
   Vector3 MultiplyVelocity;
   float SpeedBoost = 1;
   float BonusAutoTriggerTimeout = 0;
+  // How fast the spikes burst throws the vehicles it spears upwards (0: it spears nothing).
+  float SpikesThrowSpeed = 0;
 
   // --- Crash camera ---
   Vector3 CrashCameraPos;

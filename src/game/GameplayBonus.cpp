@@ -4,6 +4,7 @@
 
 #include "bonus/BonusMagnet.h"
 #include "bonus/BonusPlacement.h"
+#include "bonus/BonusSpikes.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
@@ -105,7 +106,11 @@ void Gameplay::FireSpikes() {
   if (_spikesFeedback) GetEngine().Destroy(_spikesFeedback.Get());
   if (!SpikesEffectPrefab) return;
   Vector3 ball = WreckingBall->GetTransform().Position();
-  GetEngine().Instantiate(*SpikesEffectPrefab, {ball.x, kSpikesBurstHeight, ball.z}, Quaternion::Identity(), nullptr);
+  SceneObject* burst = GetEngine().Instantiate(*SpikesEffectPrefab, {ball.x, kSpikesBurstHeight, ball.z}, Quaternion::Identity(), nullptr);
+  if (auto* spikes = burst->GetComponent<BonusSpikes>()) {
+    if (TrafficManager::Instance) spikes->VehiclesParent = TrafficManager::Instance->VehiclesParent;
+    spikes->ThrowSpeed = SpikesThrowSpeed;
+  }
 }
 
 void Gameplay::FireMultiply() {

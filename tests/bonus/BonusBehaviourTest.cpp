@@ -1,6 +1,6 @@
 // What the bonuses set in motion, on a small traffic world: the magnet's reach and its stop, the
-// speed pad (the ball boosted once, vehicles each time), the spikes burst's ten steps, and a pick-up
-// taken only by the ball.
+// speed pad (the ball boosted once, vehicles each time), the spikes burst's ten steps and the
+// vehicles it spears, and a pick-up taken only by the ball.
 #include <gtest/gtest.h>
 
 #include "bonus/Bonus.h"
@@ -140,6 +140,60 @@ TEST_F(BonusBehaviourTest, TenStepsOfTheSpikesBurstShakeSixTimesAndRemoveIt) {
   ctx.Frame();
   EXPECT_FALSE(handle);
   EXPECT_EQ(shakenAt, (std::vector<int>{2, 3, 4, 6, 7, 8}));
+}
+
+// The burst spears the vehicles over its rings as they rise from the centre outwards (reach 12 over
+// four steps: 3, 6, 9, 12 across the ground, whatever the height): each vehicle once, thrown up and
+// away from the centre, out of the traffic, with one Effect hit; one beyond the reach is left alone.
+TEST_F(BonusBehaviourTest, TheSpikesBurstSpearsTheVehiclesOverItsRisingRingsOnceEach) {
+  StartScene();
+  struct Case {
+    Vector3 at;
+    int thrownAtStep;  // 0: never
+  };
+  const Case cases[] = {{{2, 0, 0}, 1}, {{0, 3, -6}, 2}, {{-6.5f, 0, 0}, 3}, {{0, 0, 11.9f}, 4}, {{12.3f, 0, 0}, 0}};
+  std::vector<Vehicle*> vehicles;
+  for (const Case& c : cases) vehicles.push_back(WaitingAt(c.at));
+  SceneObject* burst = engine.CreateObject("Spikes Burst");
+  burst->GetTransform().SetPosition({0, -0.3f, 0});
+  auto* spikes = burst->AddComponent<BonusSpikes>();
+  spikes->VehiclesParent = vehiclesParent;
+  spikes->Reach = 12;
+  spikes->RisingSteps = 4;
+  spikes->ThrowSpeed = 8;
+
+  for (int step = 1; step <= 10; ++step) {
+    int32_t before = scoring->GetScore();
+    spikes->AnimStep();
+    int thrownNow = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      bool due = cases[i].thrownAtStep != 0 && cases[i].thrownAtStep <= step;
+      EXPECT_EQ(vehicles[i]->IsDriving(), !due) << "vehicle " << i << " after step " << step;
+      if (cases[i].thrownAtStep != step) continue;
+      ++thrownNow;
+      Vector3 v = vehicles[i]->GetComponent<Rigidbody>()->Velocity();
+      Vector3 away = cases[i].at;
+      away.y = 0;
+      EXPECT_FLOAT_EQ(v.y, 8) << "vehicle " << i;
+      EXPECT_NEAR(Vector3::Dot({v.x, 0, v.z}, away.Normalized()), 4, 1e-4f) << "vehicle " << i << ": outwards at half the speed";
+    }
+    EXPECT_EQ(scoring->GetScore() - before, thrownNow * 30) << "one Effect hit (10 x 3) per vehicle speared at step " << step;
+  }
+}
+
+// Without the traffic to spear, or with no throw, the burst only shows.
+TEST_F(BonusBehaviourTest, ASpikesBurstWithoutVehiclesOrThrowSpearsNothing) {
+  StartScene();
+  Vehicle* vehicle = WaitingAt({1, 0, 0});
+  for (bool withParent : {false, true}) {
+    SceneObject* burst = engine.CreateObject("Spikes Burst");
+    auto* spikes = burst->AddComponent<BonusSpikes>();
+    if (withParent) spikes->VehiclesParent = vehiclesParent;
+    spikes->Reach = 12;
+    spikes->ThrowSpeed = withParent ? 0 : 8;
+    for (int step = 0; step < 4; ++step) spikes->AnimStep();
+    EXPECT_TRUE(vehicle->IsDriving());
+  }
 }
 
 TEST_F(BonusBehaviourTest, APickUpIsTakenOnceByTheBallAndByNothingElse) {

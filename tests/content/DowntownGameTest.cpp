@@ -49,6 +49,7 @@ class DowntownGameTest : public ::testing::Test {
     return ctx.RunUntil([&] { return gameplay().CurrentPhase() == phase; }, seconds);
   }
 
+  TempDataDir dir{"downtown"};
   GameTestContext ctx;
 };
 
@@ -261,10 +262,10 @@ TEST_F(DowntownGameTest, PopUpsOfAPileOfHitsAreLargeOutlinedAndApartOnTheCrashVi
 }  // namespace
 
 namespace {
-// Plays a fixed game on the first map and hashes where everything ended up. In a fresh data
-// directory: the progress saved in the default one (upgrades, skins) would change the game.
+// Plays a fixed game on the first map from a first start's save and hashes where everything ended up.
+// The fresh data directory keeps whatever save the machine's own data directory holds out of it.
 uint64_t PlayAndHash() {
-  TempDataDir data("downtown-hash");
+  TempDataDir dir{"determinism"};
   GameTestContext ctx;
   Engine& engine = ctx.GetEngine();
   GameScenes::AddAll(engine);
@@ -285,7 +286,7 @@ uint64_t PlayAndHash() {
 
 // The hash of the scripted game as the game plays it today. A change of behaviour changes it: when
 // the change is meant, put the new value here and say so in the commit.
-constexpr uint64_t kExpectedDowntownHash = 14140371778943477843ull;
+constexpr uint64_t kExpectedDowntownHash = 16348761302150301022ull;
 
 TEST(DowntownDeterminismTest, TwoIdenticalGamesEndBitForBitAlike) { EXPECT_EQ(PlayAndHash(), PlayAndHash()); }
 

@@ -13,6 +13,7 @@
 #include "platform/sdk/Audio.h"
 #include "scoring/Scoring.h"
 #include "support/GameTestContext.h"
+#include "support/TempDataDir.h"
 
 namespace {
 // A whole Downtown game heard through a recording backend: launch, roll, crash, the blast.
@@ -29,21 +30,24 @@ class GameSoundsTest : public ::testing::Test {
     engine().Require<InputSystem>().FeedPointer({PointerEvent::MouseId, phase, at});
     ctx.Frame();
   }
-  void Launch() {
+  void Launch(Vector2 pull = {0, -200}) {
     Vector3 p = Camera::Main()->WorldToScreenPoint(gameplay().WreckingBall->GetTransform().Position());
     Vector2 press{p.x, p.y};
     Pointer(PointerPhase::Down, press);
-    Pointer(PointerPhase::Move, press + Vector2(0, -200));
-    Pointer(PointerPhase::Up, press + Vector2(0, -200));
+    Pointer(PointerPhase::Move, press + pull);
+    Pointer(PointerPhase::Up, press + pull);
   }
   // The crossroads' traffic takes a few seconds to come in from its entries; launched once it has, the
-  // ball finds it there.
+  // ball finds it there. Aimed a little to the side, the ball crosses the lanes: straight down the
+  // centre it can run through the gap between its own road's two flows.
   void LaunchIntoTraffic() {
     ctx.Simulate(6.0);
-    Launch();
+    Launch({30, -200});
   }
   size_t Count(std::string_view prefix) { return audio.Recorder().CallsStartingWith(prefix).size(); }
 
+  // A first start's save, whatever the machine's own data directory holds.
+  TempDataDir dir{"sounds"};
   ScopedRecordingAudio audio;
   GameTestContext ctx;
 };

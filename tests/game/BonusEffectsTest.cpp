@@ -1,12 +1,13 @@
 // The controller's bonuses on the game spine: placing and replacing the pick-ups, what each kind
-// does when taken, and the armed spikes and multiply bonuses firing at the crossroads centre or at
-// the time-out.
+// does when taken, and the armed spikes (set to spear the traffic) and multiply bonuses firing at
+// the crossroads centre or at the time-out.
 #include <gtest/gtest.h>
 
 #include "SpineFixture.h"
 #include "bonus/Bonus.h"
 #include "bonus/BonusMagnet.h"
 #include "bonus/BonusSpeedBooster.h"
+#include "bonus/BonusSpikes.h"
 #include "traffic/Repartition.h"
 #include "traffic/TrafficManager.h"
 #include "ui/FreezeRotation.h"
@@ -34,6 +35,8 @@ class BonusEffectsTest : public SpineFixture {
     gameplay->SpikesFeedbackPrefab = kept("Spikes Feedback");
     gameplay->MultiplyFeedbackPrefab = kept("Multiply Feedback");
     gameplay->SpikesEffectPrefab = kept("Spikes Burst");
+    gameplay->SpikesEffectPrefab->AddComponent<BonusSpikes>();
+    gameplay->SpikesThrowSpeed = 7;
 
     SceneObject* ballEffects = engine.CreateObject("Effects", &ball->GetTransform());
     ballEffects->AddComponent<FreezeRotation>();
@@ -205,6 +208,9 @@ TEST_P(ArmedBonusTest, ArmedSpikesAndMultiplyFireOnceAtTheCentreOrAtTheTimeOut) 
     SceneObject& object = root->GetSceneObject();
     if (object.Name == "Spikes Burst") {
       EXPECT_FLOAT_EQ(root->Position().y, -0.3f);
+      const auto* spikes = object.GetComponent<BonusSpikes>();
+      EXPECT_EQ(spikes->VehiclesParent.Get(), traffic->VehiclesParent.Get()) << "it spears the traffic's vehicles";
+      EXPECT_EQ(spikes->ThrowSpeed, 7);
     }
     if (object.Name != "Ball" || &object == ball) continue;
     copiesZ.push_back(root->Position().z);
