@@ -20,6 +20,8 @@ TEST(SoundSettingsTest, SavedSettingsLoadBackTheSame) {
   settings.DynamicResolution = false;
   settings.Language = "es";
   settings.LargerText = true;
+  settings.ReducedMotion = true;
+  settings.LeftHanded = true;
   ASSERT_TRUE(settings.Save(SoundSettings::DefaultPath()));
   LogCapture log;
   EXPECT_EQ(SoundSettings::Load(SoundSettings::DefaultPath()), settings);
@@ -73,6 +75,12 @@ TEST(SoundSettingsTest, ABadValueFallsBackToItsDefaultWithOneLineAndTheOthersAre
       {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": 7}", "\"language\" must be one of"},
       {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": \"fr\", \"largerText\": \"yes\"}",
        "\"largerText\" must be true or false, not \"yes\""},
+      {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": \"fr\", \"reducedMotion\": 1}",
+       "\"reducedMotion\" must be true or false"},
+      {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": \"fr\", \"leftHanded\": null}",
+       "\"leftHanded\" must be true or false"},
+      {"{\"music\": 0.2, \"effects\": 0.3, \"sound\": false, \"language\": \"fr\", \"dynamic_resolution\": \"off\"}",
+       "\"dynamic_resolution\" must be true or false"},
   };
   TempDataDir dir("settings");
   for (const Case& c : cases) {
@@ -90,6 +98,9 @@ TEST(SoundSettingsTest, ABadValueFallsBackToItsDefaultWithOneLineAndTheOthersAre
     EXPECT_EQ(loaded.Sound, reason.find("sound") != std::string::npos ? defaults.Sound : false);
     EXPECT_EQ(loaded.Language, reason.find("language") != std::string::npos ? defaults.Language : "fr");
     EXPECT_EQ(loaded.LargerText, defaults.LargerText);
+    EXPECT_EQ(loaded.ReducedMotion, defaults.ReducedMotion);
+    EXPECT_EQ(loaded.LeftHanded, defaults.LeftHanded);
+    EXPECT_EQ(loaded.DynamicResolution, defaults.DynamicResolution);
   }
 }
 
