@@ -462,8 +462,10 @@ struct GlDevice::State {
                  GL_STATIC_DRAW);
   }
 
+  // blendLevels: a minified texture blends its two nearest mip levels (trilinear); else it reads
+  // the nearest level only.
   GLuint Upload(GpuTexture& gpu, uint64_t version, int width, int height, const uint8_t* pixels, bool flipRows,
-                bool nearest, bool repeat) {
+                bool nearest, bool repeat, bool blendLevels) {
     gpu.LastUsed = Frame;
     if (gpu.Handle && gpu.Version == version) return gpu.Handle;
     if (!gpu.Handle) glGenTextures(1, &gpu.Handle);
@@ -482,7 +484,8 @@ struct GlDevice::State {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     bool mipmaps = !nearest;
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    GLint minify = nearest ? GL_NEAREST : blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -495,17 +498,20 @@ struct GlDevice::State {
     if (!texture) return WhiteTexture;
     return Upload(Textures[texture->Id()], texture->Version(), texture->Width(), texture->Height(),
                   texture->Pixels().data(), true, texture->Filter == TextureFilter::Nearest,
-                  texture->Wrap == TextureWrap::Repeat);
+                  texture->Wrap == TextureWrap::Repeat, true);
   }
 
-  // UI textures: v = 0 is the top row, as the UI lays out its atlases.
+  // UI textures: v = 0 is the top row, as the UI lays out its atlases. They read the nearest mip
+  // level only: the UI is drawn at about its atlases' size, where blending two levels changes
+  // little, and on llvmpipe the second level's work on every UI pixel cost a crash frame 1-2 ms of
+  // processor time.
   GLuint UiTextureFor(const UiTexture* texture) {
     if (!texture || texture->Id == 0 || texture->Pixels.size() < static_cast<size_t>(texture->Width) * texture->Height * 4 ||
         texture->Width <= 0 || texture->Height <= 0) {
       return WhiteTexture;
     }
     return Upload(UiTextures[texture->Id], texture->Version, texture->Width, texture->Height, texture->Pixels.data(),
-                  false, false, false);
+                  false, false, false, false);
   }
 
   void EnsureShadowMap(int size) {
