@@ -54,7 +54,8 @@ void DynamicResolution::AddFrame(double seconds) {
   auto middle = _window.begin() + WindowFrames / 2;
   std::nth_element(_window.begin(), middle, _window.end());
   double median = *middle;
-  if (median < _budget * RiseShare) {
+  double riseShare = _scale <= Floor ? RiseShareFromFloor : RiseShare;
+  if (median < _budget * riseShare) {
     if (++_quietWindows >= RiseWindows) {
       _scale = std::min(ToStep(_scale + Step), 1.0f);
       _quietWindows = 0;

@@ -8,8 +8,11 @@
 // fill cost (the pixels, so the square of the scale) needs to come back under it, in steps of Step,
 // never under Floor: a frame that turns heavy (the crash) is answered within a few frames. Rising
 // is slow: only after RiseWindows windows of WindowFrames in a row with a median under RiseShare
-// of the budget does it rise, one Step at a time. Between the two thresholds the scale stays put,
-// so a frame time near the budget does not make it flicker.
+// of the budget does it rise, one Step at a time; off the floor only under RiseShareFromFloor of
+// it, because the floor is drawn doubled (on an even-sized screen) and the step above it brings
+// back the filtered stretch, which costs far more than the step's extra pixels (on llvmpipe at
+// 1280x720 about 2 ms of a 9-12 ms crash frame). Between the two thresholds the scale stays put, so a frame time near the budget
+// does not make it flicker.
 #include <array>
 
 class DynamicResolution {
@@ -20,6 +23,7 @@ class DynamicResolution {
   static constexpr int WindowFrames = 15;
   static constexpr int RiseWindows = 3;
   static constexpr double RiseShare = 0.7;
+  static constexpr double RiseShareFromFloor = 0.5;
   static_assert(WindowFrames % LowerFrames == 0, "a rise window is whole lowering checks");
 
   // Off: always full scale.

@@ -462,8 +462,10 @@ struct GlDevice::State {
                  GL_STATIC_DRAW);
   }
 
+  // blendLevels: a minified texture blends its two nearest mip levels (trilinear); else it reads
+  // the nearest level only.
   GLuint Upload(GpuTexture& gpu, uint64_t version, int width, int height, const uint8_t* pixels, bool flipRows,
-                bool nearest, bool repeat) {
+                bool nearest, bool repeat, bool blendLevels) {
     gpu.LastUsed = Frame;
     if (gpu.Handle && gpu.Version == version) return gpu.Handle;
     if (!gpu.Handle) glGenTextures(1, &gpu.Handle);
@@ -482,7 +484,8 @@ struct GlDevice::State {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     bool mipmaps = !nearest;
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    GLint minify = nearest ? GL_NEAREST : blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -495,17 +498,20 @@ struct GlDevice::State {
     if (!texture) return WhiteTexture;
     return Upload(Textures[texture->Id()], texture->Version(), texture->Width(), texture->Height(),
                   texture->Pixels().data(), true, texture->Filter == TextureFilter::Nearest,
-                  texture->Wrap == TextureWrap::Repeat);
+                  texture->Wrap == TextureWrap::Repeat, true);
   }
 
-  // UI textures: v = 0 is the top row, as the UI lays out its atlases.
+  // UI textures: v = 0 is the top row, as the UI lays out its atlases. They read the nearest mip
+  // level only: the UI is drawn at about its atlases' size, where blending two levels changes
+  // little, and on llvmpipe the second level's work on every UI pixel cost a crash frame 1-2 ms of
+  // processor time.
   GLuint UiTextureFor(const UiTexture* texture) {
     if (!texture || texture->Id == 0 || texture->Pixels.size() < static_cast<size_t>(texture->Width) * texture->Height * 4 ||
         texture->Width <= 0 || texture->Height <= 0) {
       return WhiteTexture;
     }
     return Upload(UiTextures[texture->Id], texture->Version, texture->Width, texture->Height, texture->Pixels.data(),
-                  false, false, false);
+                  false, false, false, false);
   }
 
   void EnsureShadowMap(int size) {
@@ -724,6 +730,15 @@ void GlDevice::WarmUp() {
     plan.SharpShadows = shadowKind == 2;
     Draw(plan, settings, ui, stats);
   }
+  // The half-scale frames were doubled unfiltered; the stretch of the scales between needs the
+  // filtered blit's variant.
+  if (const State& s = *_state; s.ViewFbo && s.ViewWidth > 0) {
+    Device::ScreenSize screen = Device::Screen();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.ViewFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.ViewWidth, s.ViewHeight, 0, 0, std::max(screen.Width, 1), std::max(screen.Height, 1),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
   // Nothing of it stays on the screen; its meshes and textures are freed once unused.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(0, 0, 0, 1);
@@ -800,8 +815,9 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
   if (shadows) DrawShadowMap(plan, settings);
 
   // Below full scale the 3D view (with the world-space canvases, which share its depth) renders
-  // into a smaller target that is then stretched over the screen with filtering; the screen-space
-  // UI is drawn after it at the screen's own resolution, so it stays sharp.
+  // into a smaller target that is then stretched over the screen (filtered unless it is exactly
+  // doubled); the screen-space UI is drawn after it at the screen's own resolution, so it stays
+  // sharp.
   int viewWidth = screen.Width, viewHeight = screen.Height;
   bool scaled = false;
   if (plan.HasCamera && plan.ViewScale < 1) {
@@ -827,7 +843,12 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
   if (scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.ViewFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, screen.Width, screen.Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // An exact doubling (the lowest scale on an even-sized screen) copies each pixel into a 2x2
+    // block: on llvmpipe that costs a 1280x720 crash frame some 3.5 ms of processor time less than
+    // the filtered stretch, whose filter at that ratio mostly softened the blocks' edges.
+    bool doubling = viewWidth * 2 == screen.Width && viewHeight * 2 == screen.Height;
+    glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, screen.Width, screen.Height, GL_COLOR_BUFFER_BIT,
+                      doubling ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screen.Width, screen.Height);
   }

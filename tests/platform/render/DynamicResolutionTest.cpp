@@ -33,10 +33,24 @@ TEST(DynamicResolutionTest, SlowFramesLowerTheScaleToTheFloorAndNoFurther) {
 TEST(DynamicResolutionTest, FastFramesBringItBackStepByStepToFullScale) {
   DynamicResolution resolution;
   Feed(resolution, kBudget * 4, 10);
-  Feed(resolution, kBudget * 0.5, DynamicResolution::RiseWindows);
+  Feed(resolution, kBudget * 0.4, DynamicResolution::RiseWindows);
   EXPECT_NEAR(resolution.Scale(), DynamicResolution::Floor + DynamicResolution::Step, 1e-5f);
-  Feed(resolution, kBudget * 0.5, 100);
+  Feed(resolution, kBudget * 0.4, 100);
   EXPECT_FLOAT_EQ(resolution.Scale(), 1.0f);
+}
+
+// The floor is left only for frames well under its usual rise threshold: the step above it costs
+// more than its pixels. Above the floor the usual threshold holds.
+TEST(DynamicResolutionTest, FramesAtTheFloorMustBeQuickerToLeaveIt) {
+  DynamicResolution resolution;
+  Feed(resolution, kBudget * 4, 10);
+  double between = (DynamicResolution::RiseShareFromFloor + DynamicResolution::RiseShare) / 2;
+  Feed(resolution, kBudget * between, 10 * DynamicResolution::RiseWindows);
+  EXPECT_FLOAT_EQ(resolution.Scale(), DynamicResolution::Floor);
+  Feed(resolution, kBudget * DynamicResolution::RiseShareFromFloor * 0.9, DynamicResolution::RiseWindows);
+  EXPECT_NEAR(resolution.Scale(), DynamicResolution::Floor + DynamicResolution::Step, 1e-5f);
+  Feed(resolution, kBudget * between, DynamicResolution::RiseWindows);
+  EXPECT_NEAR(resolution.Scale(), DynamicResolution::Floor + 2 * DynamicResolution::Step, 1e-5f);
 }
 
 // Frame times between the rise threshold and the budget, or one long frame among quick ones (a

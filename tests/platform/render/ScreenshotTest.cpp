@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/device/Device.h"
@@ -179,6 +180,19 @@ TEST(Screenshot, OffscreenFrameShowsLitShadowedShapesAndUi) {
     EXPECT_LT(inside.R + inside.B, 15) << "the UI quad's edge column is fully green";
     EXPECT_LT(outside.G, outside.R + 60) << "its neighbour outside shows the floor";
     EXPECT_GT(PixelAt(half, {40, 40, 0}).B, PixelAt(half, {40, 40, 0}).R + 80) << "the preview shows the ball";
+    // A view of exactly half each side is doubled: every 2x2 block of the world's pixels (here a
+    // band across the box's edges, clear of the UI) holds one colour.
+    int blocksBroken = 0, blocksSeen = 0;
+    for (int y = kHeight / 4; y < kHeight / 2; y += 2) {
+      for (int x = kWidth / 4; x < 3 * kWidth / 4; x += 2) {
+        size_t first = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+        for (size_t i : {first + 4, first + kWidth * 4, first + kWidth * 4 + 4}) {
+          if (std::memcmp(&half.Pixels[first], &half.Pixels[i], 3) != 0) ++blocksBroken;
+        }
+        ++blocksSeen;
+      }
+    }
+    EXPECT_EQ(blocksBroken, 0) << "of " << blocksSeen << " blocks";
     if (const char* keep = std::getenv("RC_KEEP_HALF_SCREENSHOT")) Png::Write(keep, half);
   }
   window.reset();
