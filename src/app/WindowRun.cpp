@@ -54,7 +54,8 @@
 #include "ui/PickupNames.h"
 
 namespace {
-constexpr double kScreenshotFrameStep = 1.0 / 60.0;
+// The step of the runs that move the game by an exact 60th of a second a frame.
+constexpr double kExactFrameStep = 1.0 / 60.0;
 constexpr int64_t kDefaultScreenshotFrames = 30;
 // Frames the built-in player may take to bring the game to the state of --at: five minutes of game
 // time, since some states come only after the games it takes to afford something.
@@ -334,7 +335,11 @@ class WindowGame {
       if (!head) return false;
       _recorder.emplace(std::move(*head));
     }
-    _engine = std::make_unique<Engine>(_recorder ? static_cast<Clock&>(_recordedClock) : _systemClock);
+    // The built-in player's games in the window move the game by exactly one 60th of a second a
+    // frame, as headless ones do, so a demo plays the same games as `--autoplay` for its seed (at
+    // real speed while the frames keep up, slower when they do not).
+    bool manualClock = _recorder || options.Demo > 0;
+    _engine = std::make_unique<Engine>(manualClock ? static_cast<Clock&>(_recordedClock) : _systemClock);
     Engine& engine = *_engine;
     if (!AttachDevice(engine)) return false;
     _overlay = std::make_unique<DebugOverlay>(engine.Require<Renderer>());
@@ -370,11 +375,11 @@ class WindowGame {
     ++_frame;
     auto frameStart = std::chrono::steady_clock::now();
     if (!_window->PumpEvents()) return FrameLoop::Next::Stop;
-    if (_recorder) {
+    if (_recorder || _player) {
       auto now = std::chrono::steady_clock::now();
-      double step = std::chrono::duration<double>(now - _lastFrame).count();
+      double step = _player ? kExactFrameStep : std::chrono::duration<double>(now - _lastFrame).count();
       _lastFrame = now;
-      _recorder->BeginFrame(step);
+      if (_recorder) _recorder->BeginFrame(step);
       _recordedClock.Advance(step);
     }
     if (_player) {
@@ -515,7 +520,7 @@ int RunScreenshot(const AppOptions& options) {
       if (playerDone && focusState && focusWalk.BeforeFrame(engine)) reached = true;
       if (playerDone && pickupsState && lineUp.BeforeFrame()) reached = true;
     }
-    clock.Advance(kScreenshotFrameStep);
+    clock.Advance(kExactFrameStep);
     engine.RunFrame();
     if (!options.At.empty() && player.CurrentStage() == goal) {
       playerDone = true;

@@ -2,7 +2,22 @@
 // built-in player finishes a game and reports it, the save outlives a reload, a second tab is refused.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, open, firstFrame, readPng, colourCount } from './support.mjs';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { serve, launch, open, firstFrame, readPng, colourCount, repo } from './support.mjs';
+
+// The desktop build beside it (scripts/build.sh build Release), whose headless game the page's must match.
+const desktop = process.env.RC_DESKTOP || join(repo, 'build', 'rollcrash');
+function desktopLine(args) {
+  const data = mkdtempSync(join(tmpdir(), 'rc-page-'));
+  return new Promise((done, fail) =>
+    execFile(desktop, [...args, '--data-dir', data], { timeout: 300000 }, (error, stdout) => {
+      rmSync(data, { recursive: true, force: true });
+      error ? fail(error) : done(stdout.trim());
+    }));
+}
 
 let server, browser;
 before(async () => {
@@ -14,8 +29,8 @@ after(async () => {
   await server?.close();
 });
 
-// A game takes a while on a software renderer (a few frames a second).
-const gameTimeout = 240000;
+// A game takes a while on a software renderer: its 1300-odd frames at a few dozen a second.
+const gameTimeout = 420000;
 
 
 test('the page starts, draws the menu and raises no GL error', { timeout: 120000 }, async () => {
@@ -96,6 +111,8 @@ test('the built-in player plays a game in the page; the save outlives a reload',
     assert.equal(game.game, 1);
     assert.equal(game.saved, true);
     assert.ok(game.money > 0 && game.score > 0, lines[0]);
+    // The page's game runs on the same exact clock steps as a headless one: the same game.
+    if (existsSync(desktop)) assert.equal(lines[0], await desktopLine(['--headless', '--autoplay', '1', '--seed', '3']));
     // Every write of the save went back to the browser's storage.
     await page.waitForFunction(() => Module.rcSyncs > 0);
     const saved = await page.evaluate(() => Array.from(Module.FS.readFile('/data/0.save')));
