@@ -27,7 +27,9 @@
 namespace {
 constexpr float kStep = 0.02f;  // one physics step per frame
 constexpr float kWaitSeconds = 4;
-constexpr int kWaitGames = 20;
+// The junction's state when the ball arrives varies a lot from seed to seed: over 20 games the ratio
+// moved by more than 0.1 between seed sets (Harbour's seeds 1-20 gave 1.15, 1-40 gave 1.05).
+constexpr int kWaitGames = 60;
 constexpr int kSweepLaunches = 100;
 
 int Frames(float seconds) { return static_cast<int>(std::lround(seconds / kStep)); }
