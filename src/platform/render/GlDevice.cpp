@@ -180,8 +180,9 @@ void main() {
 
 // The lowered 3D view stretched over the screen: a quad of the view's texture with its coordinates
 // interpolated, sampled nearest for an exact doubling and filtered for the scales between. On
-// llvmpipe this draws a 1280x720 screen some 0.6 ms (of a two-thread crash frame) quicker than
-// glBlitFramebuffer did, and quicker than a texelFetch at the pixel's own position.
+// llvmpipe with two rasteriser threads it covers a 1280x720 screen in about 2.4 ms doubled and
+// 4.1 ms filtered (from 0.75), where glBlitFramebuffer took 3.2 and 5.1; a texelFetch at the
+// pixel's own position was no quicker than the blit.
 const char* kUpscaleVertex = R"(#version 300 es
 out vec2 vUv;
 void main() {
