@@ -178,6 +178,29 @@ void main() {
 }
 )";
 
+// The lowered 3D view stretched over the screen: a quad of the view's texture with its coordinates
+// interpolated, sampled nearest for an exact doubling and filtered for the scales between. On
+// llvmpipe with two rasteriser threads it covers a 1280x720 screen in about 2.4 ms doubled and
+// 4.1 ms filtered (from 0.75), where glBlitFramebuffer took 3.2 and 5.1; a texelFetch at the
+// pixel's own position was no quicker than the blit.
+const char* kUpscaleVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  // A fan of the four corners (0,0), (1,0), (1,1), (0,1).
+  vec2 corner = vec2(float((gl_VertexID + 1) & 2) * 0.5, float(gl_VertexID & 2) * 0.5);
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFragment = R"(#version 300 es
+precision mediump float;
+uniform mediump sampler2D uView;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = texture(uView, vUv); }
+)";
+
 const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -382,7 +405,8 @@ void Uniform(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
 struct GlDevice::State {
   LitProgram Lit, LitTextured;
-  GLuint Depth = 0, Sky = 0, Ui = 0;
+  GLuint Depth = 0, Sky = 0, Ui = 0, Upscale = 0;
+  GLint UpscaleView = -1;
   GLint DepthViewProjection = -1;
   GLint SkyInverse = -1, SkyTop = -1, SkyHorizon = -1, SkyBottom = -1;
   GLint UiTransform = -1, UiSampler = -1;
@@ -392,11 +416,20 @@ struct GlDevice::State {
   GLuint TintBuffer = 0;
   GLuint ShadowFbo = 0, ShadowMap = 0;
   int ShadowSize = 0;
-  // The 3D view's offscreen target while it renders below the screen's resolution.
+  // The 3D view's offscreen target while it renders below the screen's resolution: a colour
+  // texture, which the upscale program draws over the screen, and a depth renderbuffer.
   GLuint ViewFbo = 0, ViewColor = 0, ViewDepth = 0;
   int ViewWidth = 0, ViewHeight = 0;
+  bool ViewNearest = false;  // the colour texture's filter
   bool ShadowSharp = false;  // the map's filter: one tap (GL_NEAREST) or 2x2 (GL_LINEAR)
   GLuint WhiteTexture = 0;
+  // Screen-space UI samples its textures through this: their full size filtered, no mip level.
+  // That UI is drawn at about its atlases' size, where the nearest level is almost always the
+  // full size anyway, and llvmpipe then works out no level of detail for any of its pixels: on a
+  // 1280x720 crash frame with two rasteriser threads the screen's UI took about 1.1 ms instead
+  // of 1.3 (only small icons drawn below their size change, a little sharper). World-space
+  // canvases, which the camera can see from afar, keep their levels.
+  GLuint UiScreenSampler = 0;
   GLuint UiVao = 0, UiVbo = 0, UiIbo = 0;
   int64_t Frame = 0;
   std::unordered_map<uint64_t, GpuMesh> Meshes;
@@ -501,10 +534,10 @@ struct GlDevice::State {
                   texture->Wrap == TextureWrap::Repeat, true);
   }
 
-  // UI textures: v = 0 is the top row, as the UI lays out its atlases. They read the nearest mip
-  // level only: the UI is drawn at about its atlases' size, where blending two levels changes
-  // little, and on llvmpipe the second level's work on every UI pixel cost a crash frame 1-2 ms of
-  // processor time.
+  // UI textures: v = 0 is the top row, as the UI lays out its atlases. World-space canvases read
+  // their nearest mip level only (the screen's UI reads none, see UiScreenSampler): the UI is
+  // drawn at about its atlases' size, where blending two levels changes little, and on llvmpipe
+  // the second level's work on every UI pixel cost a crash frame 1-2 ms of processor time.
   GLuint UiTextureFor(const UiTexture* texture) {
     if (!texture || texture->Id == 0 || texture->Pixels.size() < static_cast<size_t>(texture->Width) * texture->Height * 4 ||
         texture->Width <= 0 || texture->Height <= 0) {
@@ -541,23 +574,27 @@ struct GlDevice::State {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
-  // Renderbuffers, not textures: the view is only ever blitted to the screen.
   bool EnsureViewTarget(int width, int height) {
     if (ViewFbo && ViewWidth == width && ViewHeight == height) return true;
     if (!ViewFbo) {
       glGenFramebuffers(1, &ViewFbo);
-      glGenRenderbuffers(1, &ViewColor);
+      glGenTextures(1, &ViewColor);
       glGenRenderbuffers(1, &ViewDepth);
     }
     ViewWidth = width;
     ViewHeight = height;
-    glBindRenderbuffer(GL_RENDERBUFFER, ViewColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    ViewNearest = false;
+    glBindTexture(GL_TEXTURE_2D, ViewColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, ViewDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, ViewFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ViewColor);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ViewColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ViewDepth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -566,6 +603,30 @@ struct GlDevice::State {
       ViewWidth = ViewHeight = 0;
     }
     return complete;
+  }
+
+  // Draws the lowered view's texture over the whole of the bound framebuffer (the screen), each
+  // texel doubled unfiltered (`nearest`) or stretched with the filter.
+  void DrawUpscaled(Device::ScreenSize screen, bool nearest) {
+    glViewport(0, 0, screen.Width, screen.Height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(Upscale);
+    glUniform1i(UpscaleView, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, ViewColor);
+    if (nearest != ViewNearest) {
+      ViewNearest = nearest;
+      GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+    glBindVertexArray(EmptyVao);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDepthMask(GL_TRUE);
   }
 
   void UploadInstances(const std::vector<glm::mat4>& instances) {
@@ -637,7 +698,9 @@ GlDevice::GlDevice() : _state(std::make_unique<State>()) {
   s.Depth = Link(kDepthVertex, kDepthFragment);
   s.Sky = Link(kSkyVertex, kSkyFragment);
   s.Ui = Link(kUiVertex, kUiFragment);
+  s.Upscale = Link(kUpscaleVertex, kUpscaleFragment);
   if (!Ready()) return;
+  s.UpscaleView = glGetUniformLocation(s.Upscale, "uView");
   s.DepthViewProjection = glGetUniformLocation(s.Depth, "uViewProjection");
   s.SkyInverse = glGetUniformLocation(s.Sky, "uInverseViewProjection");
   s.SkyTop = glGetUniformLocation(s.Sky, "uTop");
@@ -654,6 +717,11 @@ GlDevice::GlDevice() : _state(std::make_unique<State>()) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenSamplers(1, &s.UiScreenSampler);
+  glSamplerParameteri(s.UiScreenSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(s.UiScreenSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(s.UiScreenSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(s.UiScreenSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenVertexArrays(1, &s.UiVao);
   glGenBuffers(1, &s.UiVbo);
   glGenBuffers(1, &s.UiIbo);
@@ -731,13 +799,10 @@ void GlDevice::WarmUp() {
     Draw(plan, settings, ui, stats);
   }
   // The half-scale frames were doubled unfiltered; the stretch of the scales between needs the
-  // filtered blit's variant.
-  if (const State& s = *_state; s.ViewFbo && s.ViewWidth > 0) {
-    Device::ScreenSize screen = Device::Screen();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.ViewFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.ViewWidth, s.ViewHeight, 0, 0, std::max(screen.Width, 1), std::max(screen.Height, 1),
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  // filtered sampling's variant.
+  if (State& s = *_state; s.ViewFbo && s.ViewWidth > 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.DrawUpscaled(Device::Screen(), false);
   }
   // Nothing of it stays on the screen; its meshes and textures are freed once unused.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -750,7 +815,7 @@ GlDevice::~GlDevice() {
   for (auto& [id, mesh] : s.Meshes) mesh.Delete();
   for (auto& [id, texture] : s.Textures) glDeleteTextures(1, &texture.Handle);
   for (auto& [id, texture] : s.UiTextures) glDeleteTextures(1, &texture.Handle);
-  for (GLuint program : {s.Lit.Program, s.LitTextured.Program, s.Depth, s.Sky, s.Ui}) {
+  for (GLuint program : {s.Lit.Program, s.LitTextured.Program, s.Depth, s.Sky, s.Ui, s.Upscale}) {
     if (program) glDeleteProgram(program);
   }
   glDeleteVertexArrays(1, &s.EmptyVao);
@@ -760,20 +825,21 @@ GlDevice::~GlDevice() {
   glDeleteBuffers(1, &s.InstanceBuffer);
   glDeleteBuffers(1, &s.TintBuffer);
   glDeleteTextures(1, &s.WhiteTexture);
+  glDeleteSamplers(1, &s.UiScreenSampler);
   if (s.ShadowFbo) {
     glDeleteFramebuffers(1, &s.ShadowFbo);
     glDeleteTextures(1, &s.ShadowMap);
   }
   if (s.ViewFbo) {
     glDeleteFramebuffers(1, &s.ViewFbo);
-    glDeleteRenderbuffers(1, &s.ViewColor);
+    glDeleteTextures(1, &s.ViewColor);
     glDeleteRenderbuffers(1, &s.ViewDepth);
   }
 }
 
 bool GlDevice::Ready() const {
   const State& s = *_state;
-  return s.Lit.Program && s.LitTextured.Program && s.Depth && s.Sky && s.Ui;
+  return s.Lit.Program && s.LitTextured.Program && s.Depth && s.Sky && s.Ui && s.Upscale;
 }
 
 namespace {
@@ -841,16 +907,12 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
     DrawUiCommands(list, 0, list.Commands.size(), false, stats);
   }
   if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.ViewFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // An exact doubling (the lowest scale on an even-sized screen) copies each pixel into a 2x2
-    // block: on llvmpipe that costs a 1280x720 crash frame some 3.5 ms of processor time less than
-    // the filtered stretch, whose filter at that ratio mostly softened the blocks' edges.
-    bool doubling = viewWidth * 2 == screen.Width && viewHeight * 2 == screen.Height;
-    glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, screen.Width, screen.Height, GL_COLOR_BUFFER_BIT,
-                      doubling ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screen.Width, screen.Height);
+    // An exact doubling (the lowest scale on an even-sized screen) is sampled nearest, each pixel
+    // a 2x2 block: llvmpipe filters no texel, and the filter at that ratio mostly softened the
+    // blocks' edges.
+    bool doubling = viewWidth * 2 == screen.Width && viewHeight * 2 == screen.Height;
+    s.DrawUpscaled(screen, doubling);
   }
   for (const UiLayer& layer : ui) {
     const UiDrawList& list = *layer.List;
@@ -869,6 +931,7 @@ void GlDevice::Draw(const FramePlan& plan, const RenderSettings& settings, const
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
+  glBindSampler(0, 0);
   glBindVertexArray(0);
   s.Evict();
 }
@@ -1018,6 +1081,8 @@ void GlDevice::DrawMeshes(const FramePlan& plan, const RenderSettings& settings,
 
 void GlDevice::DrawPreview(const PreviewPlan& preview, const RenderSettings& settings, Device::ScreenSize screen) {
   if (preview.Rect.Width <= 0 || preview.Rect.Height <= 0) return;
+  // The preview's materials sample with their own textures' settings.
+  glBindSampler(0, 0);
   _state->UploadInstances(preview.View.Instances);
   SetRect(glViewport, preview.Rect, screen.Height);
   glEnable(GL_SCISSOR_TEST);
@@ -1052,6 +1117,8 @@ void GlDevice::ResumeUiList(const glm::mat4& transform, bool depthTest) {
   glUseProgram(s.Ui);
   glUniform1i(s.UiSampler, 0);
   glActiveTexture(GL_TEXTURE0);
+  // World-space lists, the ones drawn with the scene's depth, keep their textures' mip levels.
+  glBindSampler(0, depthTest ? 0 : s.UiScreenSampler);
   glBindVertexArray(s.UiVao);
   glUniformMatrix4fv(s.UiTransform, 1, GL_FALSE, glm::value_ptr(transform));
 }
