@@ -132,6 +132,8 @@ class Gameplay : public Component<Gameplay> {
   // The blast: throws the vehicles within reach, scores them and ends the game.
   void TriggerEffect();
   bool IsEnded() const { return _currentPhase > Phase::Crash; }
+  // The ball's lowest point is more than MagnetLetGoClearance above the crossroads' ground.
+  bool BallCarriedAloft() const;
   float GetCrashCurrentProgressRatio() const { return _crashCurrentProgressRatio; }
   // The ball was first pressed: the menus leave the screen (the upgrades panel, the menu, the
   // tutorial overlay if the scene has one, the level bar) and the game is under way.

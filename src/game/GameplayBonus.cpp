@@ -1,5 +1,7 @@
 // Gameplay's bonuses: placing the pick-ups, what each kind does when taken, and the armed spikes and
 // multiply bonuses firing at the crossroads.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "bonus/BonusMagnet.h"
@@ -7,6 +9,7 @@
 #include "bonus/BonusSpikes.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
 #include "platform/time/GameClock.h"
@@ -22,6 +25,10 @@ constexpr float kSizeBonusScale = 5;
 constexpr float kSizeBonusDuration = 0.2f;
 constexpr float kMagnetForce = 100;
 constexpr float kMagnetReach = 20;
+// The field pulls vehicles and nothing pulls back on the ball, so vehicles drawn up under a grown
+// ball push it up with them and the pile can carry it over the rooftops. Past this clearance
+// (a vehicle stacked on another) the field lets go, and takes hold again once the ball is back down.
+constexpr float kMagnetLetGoClearance = 6;
 constexpr float kSpikesBurstHeight = -0.3f;
 
 // One entry of the bonus mix for the upgrade's value; 0 without a mix or with an empty one.
@@ -84,8 +91,17 @@ void Gameplay::AddMagnet() {
   auto* magnet = WreckingBall->AddComponent<BonusMagnet>();
   Ref<SceneObject> vehicles = TrafficManager::Instance ? TrafficManager::Instance->VehiclesParent : Ref<SceneObject>();
   magnet->Setup(vehicles, kMagnetForce, kMagnetReach);
-  magnet->Stopped = [self = Ref<Gameplay>(this)] { return !self || self->IsEnded(); };
+  magnet->Stopped = [self = Ref<Gameplay>(this)] { return !self || self->IsEnded() || self->BallCarriedAloft(); };
   AttachEffect(MagnetEffectPrefab, BallEffectsTransform);
+}
+
+bool Gameplay::BallCarriedAloft() const {
+  const Transform& ball = WreckingBall->GetTransform();
+  Vector3 scale = ball.LocalScale();
+  const SphereCollider* sphere = WreckingBall->GetComponent<SphereCollider>();
+  float radius = sphere ? sphere->Radius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) : 0;
+  float ground = TrafficCenter ? TrafficCenter->Position().y : 0;
+  return ball.Position().y - radius - ground > kMagnetLetGoClearance;
 }
 
 void Gameplay::TriggerSpeedBoost() {
