@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "common/Common.h"
@@ -112,6 +113,12 @@ class Gameplay : public Component<Gameplay> {
   // --- Crash follow ---
   float FollowCrashSpeed = 0;
   float FollowCrashMinDistance = 0;
+
+  // --- Magnet ---
+  // Nothing pulls back on the ball, so the vehicles the field draws up under a grown ball push it up
+  // with them. While the ball's lowest point is more than this above the crossroads' ground the field
+  // lets go, taking hold again once the ball is back down; infinite, it holds however high the ball goes.
+  float MagnetLetGoClearance = std::numeric_limits<float>::infinity();
 
   // --- Timing ---
   float TimeAfterLaunchDuration = 0;

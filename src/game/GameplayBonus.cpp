@@ -25,10 +25,6 @@ constexpr float kSizeBonusScale = 5;
 constexpr float kSizeBonusDuration = 0.2f;
 constexpr float kMagnetForce = 100;
 constexpr float kMagnetReach = 20;
-// The field pulls vehicles and nothing pulls back on the ball, so vehicles drawn up under a grown
-// ball push it up with them and the pile can carry it over the rooftops. Past this clearance
-// (a vehicle stacked on another) the field lets go, and takes hold again once the ball is back down.
-constexpr float kMagnetLetGoClearance = 6;
 constexpr float kSpikesBurstHeight = -0.3f;
 
 // One entry of the bonus mix for the upgrade's value; 0 without a mix or with an empty one.
@@ -101,7 +97,7 @@ bool Gameplay::BallCarriedAloft() const {
   const SphereCollider* sphere = WreckingBall->GetComponent<SphereCollider>();
   float radius = sphere ? sphere->Radius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) : 0;
   float ground = TrafficCenter ? TrafficCenter->Position().y : 0;
-  return ball.Position().y - radius - ground > kMagnetLetGoClearance;
+  return ball.Position().y - radius - ground > MagnetLetGoClearance;
 }
 
 void Gameplay::TriggerSpeedBoost() {

@@ -138,14 +138,17 @@ TEST_F(BonusEffectsTest, MagnetPutsAPullOfHundredReachingTwentyOnTheBallAndItsFi
 }
 
 // Nothing pulls back on the ball, so vehicles drawn up under it would carry it over the rooftops:
-// the field lets go while the ball's lowest point is more than 6 above the crossroads' ground, and
-// takes hold again once it is back down.
+// with a clearance set, the field lets go while the ball's lowest point is higher than that above the
+// crossroads' ground, and takes hold again once it is back down; unset, it holds at any height.
 TEST_F(BonusEffectsTest, MagnetLetsGoWhileThePileCarriesTheBallAloft) {
   Step();
   gameplay->TriggerBonus(BonusType::Magnet, BonusRarity::Common);
   auto* magnet = ball->GetComponent<BonusMagnet>();
   ASSERT_NE(magnet, nullptr);
   ASSERT_TRUE(magnet->Stopped);
+  ball->GetTransform().SetPosition({0, 500, 0});
+  EXPECT_FALSE(magnet->Stopped()) << "no clearance set";
+  gameplay->MagnetLetGoClearance = 6;
   struct Case {
     float scale, ballY, groundY;
     bool holdsOff;
