@@ -1,6 +1,6 @@
 #pragma once
-// Pulls the vehicles within reach of the ball towards it, every physics step until the game ends:
-// each one leaves the traffic and gets a continuous force towards the ball.
+// Pulls the vehicles within reach of the ball towards it, every physics step it is not told to
+// hold off: each one leaves the traffic and gets a continuous force towards the ball.
 #include <functional>
 
 #include "platform/core/Component.h"
@@ -8,7 +8,8 @@
 
 class BonusMagnet : public Component<BonusMagnet> {
  public:
-  // The magnet stops pulling once this says so (the game has ended); unset, it never stops.
+  // The magnet does not pull while this says so (the game has ended, the ball is carried aloft);
+  // unset, it always pulls.
   std::function<bool()> Stopped;
 
   void Setup(Ref<SceneObject> vehiclesParent, float force, float distance);

@@ -240,6 +240,7 @@ void ApplyTuning(Gameplay& g, const json& t) {
   g.RollCameraGrowthTime = 0.8f;
   g.FollowCrashSpeed = t.at("FollowCrashSpeed").get<float>();
   g.FollowCrashMinDistance = t.at("FollowCrashMinDistance").get<float>();
+  if (t.contains("MagnetLetGoClearance")) g.MagnetLetGoClearance = t.at("MagnetLetGoClearance").get<float>();
   g.TimeAfterLaunchDuration = t.at("TimeAfterLaunchDuration").get<float>();
   g.EndSlowMotionDuration = t.at("EndSlowMotionDuration").get<float>();
   g.EndSlowMoCurve = ToCurve(t.at("EndSlowMoCurve"));

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "common/Common.h"
@@ -113,6 +114,12 @@ class Gameplay : public Component<Gameplay> {
   float FollowCrashSpeed = 0;
   float FollowCrashMinDistance = 0;
 
+  // --- Magnet ---
+  // Nothing pulls back on the ball, so the vehicles the field draws up under a grown ball push it up
+  // with them. While the ball's lowest point is more than this above the crossroads' ground the field
+  // lets go, taking hold again once the ball is back down; infinite, it holds however high the ball goes.
+  float MagnetLetGoClearance = std::numeric_limits<float>::infinity();
+
   // --- Timing ---
   float TimeAfterLaunchDuration = 0;
   float EndSlowMotionDuration = 0;
@@ -132,6 +139,8 @@ class Gameplay : public Component<Gameplay> {
   // The blast: throws the vehicles within reach, scores them and ends the game.
   void TriggerEffect();
   bool IsEnded() const { return _currentPhase > Phase::Crash; }
+  // The ball's lowest point is more than MagnetLetGoClearance above the crossroads' ground.
+  bool BallCarriedAloft() const;
   float GetCrashCurrentProgressRatio() const { return _crashCurrentProgressRatio; }
   // The ball was first pressed: the menus leave the screen (the upgrades panel, the menu, the
   // tutorial overlay if the scene has one, the level bar) and the game is under way.

@@ -1,5 +1,7 @@
 // Gameplay's bonuses: placing the pick-ups, what each kind does when taken, and the armed spikes and
 // multiply bonuses firing at the crossroads.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "bonus/BonusMagnet.h"
@@ -7,6 +9,7 @@
 #include "bonus/BonusSpikes.h"
 #include "game/Gameplay.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
 #include "platform/time/GameClock.h"
@@ -84,8 +87,17 @@ void Gameplay::AddMagnet() {
   auto* magnet = WreckingBall->AddComponent<BonusMagnet>();
   Ref<SceneObject> vehicles = TrafficManager::Instance ? TrafficManager::Instance->VehiclesParent : Ref<SceneObject>();
   magnet->Setup(vehicles, kMagnetForce, kMagnetReach);
-  magnet->Stopped = [self = Ref<Gameplay>(this)] { return !self || self->IsEnded(); };
+  magnet->Stopped = [self = Ref<Gameplay>(this)] { return !self || self->IsEnded() || self->BallCarriedAloft(); };
   AttachEffect(MagnetEffectPrefab, BallEffectsTransform);
+}
+
+bool Gameplay::BallCarriedAloft() const {
+  const Transform& ball = WreckingBall->GetTransform();
+  Vector3 scale = ball.LocalScale();
+  const SphereCollider* sphere = WreckingBall->GetComponent<SphereCollider>();
+  float radius = sphere ? sphere->Radius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) : 0;
+  float ground = TrafficCenter ? TrafficCenter->Position().y : 0;
+  return ball.Position().y - radius - ground > MagnetLetGoClearance;
 }
 
 void Gameplay::TriggerSpeedBoost() {

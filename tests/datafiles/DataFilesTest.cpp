@@ -142,6 +142,7 @@ const Broken kBroken[] = {
     {DataKind::Map, "/gameplay/EndSlowMotionDuration", 0, "gameplay.EndSlowMotionDuration", "greater than 0"},
     {DataKind::Map, "/gameplay/CrashCameraTransitionDuration", -1, "gameplay.CrashCameraTransitionDuration", "greater than 0"},
     {DataKind::Map, "/gameplay/MinSpeed", 0, "gameplay.MinSpeed", "greater than 0"},
+    {DataKind::Map, "/gameplay/MagnetLetGoClearance", 0, "gameplay.MagnetLetGoClearance", "greater than 0"},
     {DataKind::Map, "/gameplay/ZMinMax", {7, -7}, "gameplay.ZMinMax", "lower bound must come first"},
     {DataKind::Map, "/gameplay/PreCrashX", 10, "gameplay.PreCrashX", "ahead of the ball"},
     {DataKind::Map, "/gameplay/EndSlowMoCurve", {{"linear", {{0, 0.15}, {1, 0.25}, {0.5, 1}}}}, "gameplay.EndSlowMoCurve.linear[2][0]",

@@ -137,6 +137,33 @@ TEST_F(BonusEffectsTest, MagnetPutsAPullOfHundredReachingTwentyOnTheBallAndItsFi
   EXPECT_TRUE(magnet->Stopped()) << "the magnet stops pulling once the game has ended";
 }
 
+// Nothing pulls back on the ball, so vehicles drawn up under it would carry it over the rooftops:
+// with a clearance set, the field lets go while the ball's lowest point is higher than that above the
+// crossroads' ground, and takes hold again once it is back down; unset, it holds at any height.
+TEST_F(BonusEffectsTest, MagnetLetsGoWhileThePileCarriesTheBallAloft) {
+  Step();
+  gameplay->TriggerBonus(BonusType::Magnet, BonusRarity::Common);
+  auto* magnet = ball->GetComponent<BonusMagnet>();
+  ASSERT_NE(magnet, nullptr);
+  ASSERT_TRUE(magnet->Stopped);
+  ball->GetTransform().SetPosition({0, 500, 0});
+  EXPECT_FALSE(magnet->Stopped()) << "no clearance set";
+  gameplay->MagnetLetGoClearance = 6;
+  struct Case {
+    float scale, ballY, groundY;
+    bool holdsOff;
+  };
+  for (Case c : {Case{5, 5, 0, false}, Case{5, 11, 0, false}, Case{5, 11.5f, 0, true}, Case{1, 7.5f, 0, true},
+                 Case{1, 6.5f, 0, false}, Case{1, 9.5f, 3, false}, Case{1, 10.5f, 3, true}, Case{5, 5, 0, false}}) {
+    ball->GetTransform().SetLocalScale({c.scale, c.scale, c.scale});
+    Vector3 p = ball->GetTransform().Position();
+    ball->GetTransform().SetPosition({p.x, c.ballY, p.z});
+    Vector3 centre = gameplay->TrafficCenter->Position();
+    gameplay->TrafficCenter->SetPosition({centre.x, c.groundY, centre.z});
+    EXPECT_EQ(magnet->Stopped(), c.holdsOff) << "scale " << c.scale << ", ball at " << c.ballY << ", ground at " << c.groundY;
+  }
+}
+
 // The extra balls are copies of the ball, its contact handler included: a copy that runs into the
 // "Finish" must not use up the player's one bounce.
 TEST_F(BonusEffectsTest, AnExtraBallHittingTheFinishLeavesTheBounceToThePlayersBall) {
