@@ -1,7 +1,8 @@
 // The crash's frames with the 3D view held at its lowest scale, where the dynamic resolution sits
 // on a slow machine: what one piece of the frame costs shows here without the scale moving under
 // it. Wall times for two rasteriser threads, and the processor time of all the program's threads,
-// which other work on the machine disturbs less:
+// which other work on the machine disturbs less. With them, what the last of those frames drew
+// (camera and shadow passes), to read a change in what reaches the rasteriser beside its time:
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/rollcrash-bench --summary=floor
 #include <time.h>
 
@@ -51,6 +52,12 @@ const bool registered = RegisterSummaryProbe("floor", [] {
       lines.push_back({SummaryLine::Kind::Time, name("crash_frame_median_at_floor"), frames[kFrames / 2] * 1000.0});
       lines.push_back({SummaryLine::Kind::Time, name("crash_frame_p95_at_floor"), frames[kFrames * 95 / 100] * 1000.0});
       lines.push_back({SummaryLine::Kind::Time, name("crash_frame_cpu_at_floor"), processor * 1000.0});
+      const RenderStats& drawn = scene.World().Require<Renderer>().Stats();
+      lines.push_back({SummaryLine::Kind::Count, name("crash_triangles"), static_cast<double>(drawn.Triangles)});
+      lines.push_back({SummaryLine::Kind::Count, name("crash_draw_calls"), static_cast<double>(drawn.DrawCalls)});
+      lines.push_back({SummaryLine::Kind::Count, name("crash_culled"), static_cast<double>(drawn.Culled)});
+      lines.push_back({SummaryLine::Kind::Count, name("crash_shadow_triangles"), static_cast<double>(drawn.ShadowTriangles)});
+      lines.push_back({SummaryLine::Kind::Count, name("crash_shadow_draw_calls"), static_cast<double>(drawn.ShadowDrawCalls)});
     }
   }
   if (setThreads) unsetenv("LP_NUM_THREADS");

@@ -25,6 +25,8 @@ struct RenderStats {
   // Triangles drawn by the main pass (instances included).
   int64_t Triangles = 0;
   int ShadowDrawCalls = 0;
+  // Triangles drawn into the shadow map (instances included).
+  int64_t ShadowTriangles = 0;
   // Mesh renderers drawn (before batching), and those left out because the camera cannot see them.
   int Renderers = 0;
   int Culled = 0;

@@ -282,6 +282,9 @@ FramePlan Renderer::PlanView(const ViewPoint& view, const std::vector<MeshRender
     }
   }
   plan.Stats.ShadowDrawCalls = static_cast<int>(plan.ShadowCasters.size());
+  for (const DrawBatch& batch : plan.ShadowCasters) {
+    plan.Stats.ShadowTriangles += batch.MeshData->TriangleCount(batch.SubMesh) * batch.InstanceCount;
+  }
   return plan;
 }
 

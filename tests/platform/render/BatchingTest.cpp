@@ -49,6 +49,7 @@ TEST_F(BatchingTest, TwoHundredIdenticalMeshesDrawInOneInstancedCall) {
   glm::mat4 fifth = plan.Instances[plan.Opaque[0].FirstInstance + 5];
   EXPECT_FLOAT_EQ(fifth[3].x, 5);
   EXPECT_EQ(plan.Stats.ShadowDrawCalls, 1);
+  EXPECT_EQ(plan.Stats.ShadowTriangles, 200 * 12) << "every instance counts";
 }
 
 TEST_F(BatchingTest, WithBatchingOffEachRendererIsOneCall) {
