@@ -401,6 +401,19 @@ void SetTintAttribute(GLuint buffer, int32_t firstTint) {
 }
 
 void Uniform(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+
+// The bound 2D texture's filter, the same for minifying and magnifying.
+void SetFilter(GLint filter) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+// The bound 2D texture filtered linearly and clamped at its edges.
+void SetLinearClamped() {
+  SetFilter(GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 }  // namespace
 
 struct GlDevice::State {
@@ -557,10 +570,7 @@ struct GlDevice::State {
     ShadowSharp = false;
     glBindTexture(GL_TEXTURE_2D, ShadowMap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetLinearClamped();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, ShadowFbo);
@@ -586,10 +596,7 @@ struct GlDevice::State {
     ViewNearest = false;
     glBindTexture(GL_TEXTURE_2D, ViewColor);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetLinearClamped();
     glBindRenderbuffer(GL_RENDERBUFFER, ViewDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -621,8 +628,7 @@ struct GlDevice::State {
     if (nearest != ViewNearest) {
       ViewNearest = nearest;
       GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      SetFilter(filter);
     }
     glBindVertexArray(EmptyVao);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
@@ -715,8 +721,7 @@ GlDevice::GlDevice() : _state(std::make_unique<State>()) {
   glBindTexture(GL_TEXTURE_2D, s.WhiteTexture);
   const uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  SetFilter(GL_NEAREST);
   glGenSamplers(1, &s.UiScreenSampler);
   glSamplerParameteri(s.UiScreenSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(s.UiScreenSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1027,8 +1032,7 @@ void GlDevice::DrawMeshes(const FramePlan& plan, const RenderSettings& settings,
   if (shadows && plan.SharpShadows != s.ShadowSharp) {
     s.ShadowSharp = plan.SharpShadows;
     GLint filter = s.ShadowSharp ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    SetFilter(filter);
   }
   glActiveTexture(GL_TEXTURE0);
 
